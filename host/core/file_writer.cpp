@@ -1,0 +1,149 @@
+#include "core/file_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillary {
+
+void WriteGrants::grant(std::string const& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_paths.insert(path);
+}
+
+bool WriteGrants::allows(std::string const& path) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paths.contains(path);
+}
+
+std::string percent_decode(std::string_view text)
+{
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int high = hex(text[i + 1]);
+            int low = hex(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+namespace {
+
+Error system_error(std::string const& what, std::string const& path, int code)
+{
+    return Error::from_errno("Could not " + what + " " + path + ": " + std::strerror(code), code);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(FileDescriptor const&) = delete;
+    FileDescriptor& operator=(FileDescriptor const&) = delete;
+
+    int fd() const { return m_fd; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd { -1 };
+};
+
+}
+
+Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
+{
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    if (target.filename().empty())
+        return Error::from_message("Could not write " + path + ": the path names no file");
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    struct stat existing { };
+    bool replaces = ::stat(path.c_str(), &existing) == 0;
+    if (replaces && !S_ISREG(existing.st_mode))
+        return Error::from_message("Could not write " + path + ": it is not a regular file");
+
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.fd() < 0)
+        return system_error("write", path, errno);
+
+    auto discard = [&](Error error) -> Result<void> {
+        ::unlink(temporary.c_str());
+        return error;
+    };
+    if (::fchmod(file.fd(), replaces ? (existing.st_mode & 07777) : 0644) != 0)
+        return discard(system_error("write", path, errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        auto count = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return discard(system_error("write", path, errno));
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fsync(file.fd()) != 0)
+        return discard(system_error("write", path, errno));
+    if (::close(file.release()) != 0)
+        return discard(system_error("write", path, errno));
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return discard(system_error("write", path, errno));
+
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd() >= 0)
+        ::fsync(directory.fd());
+    return {};
+}
+
+Result<void> write_file_command(CommandCall const& call, WriteGrants const& grants)
+{
+    if (!call.has_bytes())
+        return Error::from_message("The file write needs the file's bytes as the call's body.");
+    auto header = call.headers.find("path");
+    if (header == call.headers.end() || header->second.empty())
+        return Error::from_message("The file write needs a path.");
+    std::string path = percent_decode(header->second);
+    if (!grants.allows(path))
+        return Error::from_message("Writing to " + path + " is not allowed: only a file chosen in a dialog can be written.");
+    return write_file_atomically(path, std::get<Bytes>(call.arguments));
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillary {
+
+// The shell commands that the page of the window "main" may call, as full names
+// ("plugin:" module "|" command). The program's own seven commands are not in this table:
+// the page may always call them.
+std::vector<std::string> const& granted_shell_commands();
+
+// True when `window` may call the shell command `name` from the app's own page.
+bool shell_command_allowed(std::string_view window, std::string_view name);
+
+std::string not_allowed_error(std::string const& name);
+
+}

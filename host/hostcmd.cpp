@@ -1,0 +1,79 @@
+// Runs one command exactly as a page call would (same argument reading, texts and threads)
+// and prints the outcome: the success value as JSON with exit status 0, or the failure text
+// with exit status 1.
+//
+//   hostcmd NAME ['JSON-ARGUMENTS']
+
+#include "core/file_writer.h"
+#include "core/handlers.h"
+#include "core/paths.h"
+#include "core/router.h"
+
+#include <cstdio>
+#include <glib.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Without a window there are no dialogs, so no path is ever granted for writing.
+class DriverServices final : public quillary::ShellServices {
+public:
+    void handle(quillary::CommandCall& call) override
+    {
+        if (call.name == "plugin:fs|write_file") {
+            auto written = quillary::write_file_command(call, m_grants);
+            if (written.is_error())
+                call.reply->fail(written.error().message);
+            else
+                call.reply->succeed(nullptr);
+            return;
+        }
+        call.reply->fail("Command " + call.name + " needs the application window");
+    }
+
+private:
+    quillary::WriteGrants m_grants;
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    using namespace quillary;
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: hostcmd NAME ['JSON-ARGUMENTS']\n";
+        return 2;
+    }
+    Json arguments = Json::object();
+    if (argc == 3) {
+        arguments = Json::parse(argv[2], nullptr, false);
+        if (arguments.is_discarded()) {
+            std::cerr << "hostcmd: the arguments are not valid JSON\n";
+            return 2;
+        }
+    }
+
+    auto* pool = new TaskPool();
+    Host host { HostHandle { app_data_dir() }, default_handlers(), pool };
+    DriverServices services;
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    int status = 1;
+
+    CommandCall call;
+    call.name = argv[1];
+    call.arguments = std::move(arguments);
+    call.reply = std::make_shared<Reply>([&](bool ok, std::string json) {
+        if (ok) {
+            std::cout << json << "\n";
+            status = 0;
+        } else {
+            std::cout << Json::parse(json).get<std::string>() << "\n";
+        }
+        g_main_loop_quit(loop);
+    });
+    route_call(call, host, services);
+    g_main_loop_run(loop);
+    std::cout.flush();
+    _exit(status);
+}

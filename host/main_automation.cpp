@@ -1,0 +1,41 @@
+#include "shell/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The test build: the same program with WebDriver automation allowed and dialogs answered
+// from the file named by QUILLARY_TEST_DIALOGS (one line per dialog: a path, or an empty
+// line for a cancel). The line is read when the dialog opens, so a test may append to the
+// file while the app runs.
+int main(int argc, char** argv)
+{
+    quillary::shell::ShellOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--automation") == 0)
+            options.automation = true;
+    }
+    if (char const* script_path = std::getenv("QUILLARY_TEST_DIALOGS"); script_path && *script_path) {
+        auto used = std::make_shared<std::size_t>(0);
+        options.dialog_script = [path = std::string(script_path), used]() -> std::optional<std::optional<std::string>> {
+            std::ifstream in(path);
+            std::string line;
+            for (std::size_t i = 0; i <= *used; ++i) {
+                if (!std::getline(in, line))
+                    return std::nullopt;
+            }
+            ++*used;
+            if (line.empty())
+                return std::optional<std::string> {};
+            return std::optional<std::string> { line };
+        };
+    }
+    int status = quillary::shell::run_application(std::move(options));
+    std::fflush(nullptr);
+    _exit(status);
+}

@@ -1,0 +1,53 @@
+import { afterAll } from "vitest";
+import { chromium, type Browser, type Page } from "playwright-core";
+import { serveFolder, type StaticServer } from "../support/staticServer";
+
+const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+let browser: Promise<Browser> | undefined;
+const servers = new Map<string, Promise<StaticServer>>();
+
+function ensureBrowser(): Promise<Browser> {
+  browser ??= chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+  return browser;
+}
+
+function ensureServer(root: string): Promise<StaticServer> {
+  let server = servers.get(root);
+  if (!server) {
+    server = serveFolder(root);
+    servers.set(root, server);
+  }
+  return server;
+}
+
+afterAll(async () => {
+  if (browser) await (await browser).close();
+  browser = undefined;
+  for (const server of servers.values()) await (await server).close();
+  servers.clear();
+});
+
+export interface OpenedPage {
+  page: Page;
+  origin: string;
+  close(): Promise<void>;
+}
+
+// Opens a page of a built folder ("dist" or "dist-gallery") in Debian's Chromium, each in a
+// fresh browser context so that storage never leaks between tests.
+export async function openPage(root: "dist" | "dist-gallery", path: string): Promise<OpenedPage> {
+  const [instance, server] = await Promise.all([ensureBrowser(), ensureServer(root)]);
+  const context = await instance.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(server.origin + path);
+  return { page, origin: server.origin, close: () => context.close() };
+}

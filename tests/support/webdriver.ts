@@ -1,0 +1,96 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { createServer } from "node:net";
+
+// A small W3C WebDriver client for WebKitWebDriver: one driver process per session.
+
+export interface DrivenPage {
+  execute<T>(script: string, ...args: unknown[]): Promise<T>;
+  executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
+  navigate(url: string): Promise<void>;
+  screenshot(): Promise<Buffer>;
+  close(): Promise<void>;
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+    server.on("error", reject);
+  });
+}
+
+async function waitForDriver(base: string, driver: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
+    try {
+      const response = await fetch(`${base}/status`);
+      if (response.ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+async function command<T>(base: string, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(base + path, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const payload = (await response.json()) as { value: T & { error?: string; message?: string } };
+  if (!response.ok) throw new Error(`${method} ${path}: ${payload.value.error}: ${payload.value.message}`);
+  return payload.value;
+}
+
+// Starts WebKitWebDriver and one session on `binary`, which it launches with --automation
+// under this process's display.
+export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+export async function startSession(binary: string, env: NodeJS.ProcessEnv): Promise<DrivenPage> {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+  let driverErrors = "";
+  driver.stderr?.on("data", (chunk) => (driverErrors += String(chunk)));
+  const base = `http://127.0.0.1:${port}`;
+  await waitForDriver(base, driver);
+  let session: { sessionId: string };
+  try {
+    session = await command<{ sessionId: string }>(base, "POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+    });
+  } catch (error) {
+    driver.kill("SIGKILL");
+    throw new Error(`${(error as Error).message}\n${driverErrors}`);
+  }
+  const at = `/session/${session.sessionId}`;
+  let closed = false;
+  const page: DrivenPage = {
+    execute: (script, ...args) => command(base, "POST", `${at}/execute/sync`, { script, args }),
+    executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
+    navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
+    screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
+    async close() {
+      if (closed) return;
+      closed = true;
+      try {
+        await command(base, "DELETE", at);
+      } catch {
+        // The browser may already be gone.
+      }
+      driver.kill("SIGTERM");
+      await new Promise((done) => {
+        if (driver.exitCode !== null) done(null);
+        else driver.once("exit", done);
+      });
+    },
+  };
+  return page;
+}
+

@@ -1,0 +1,102 @@
+import { describe, expect, it } from "vitest";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { freshFolder, startApp } from "./harness";
+
+// Runs `body` in the page as an async function and gives its result; a rejection comes back
+// as { rejected: value }.
+const CALL = `
+  const [name, args, done] = arguments;
+  window.__quillary.invoke(name, args).then(
+    (value) => done({ value }),
+    (error) => done({ rejected: typeof error === "string" ? error : String(error) }),
+  );`;
+
+describe("the real window", () => {
+  it("serves the page under the policy: web images are refused, data: and blob: images and inline styles work", async () => {
+    const app = await startApp();
+    const result = await app.executeAsync<Record<string, unknown>>(`
+      const done = arguments[arguments.length - 1];
+      const load = (src) => new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => resolve("loaded");
+        image.onerror = () => resolve("refused");
+        image.src = src;
+      });
+      const pixel = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+      const blob = await (await fetch(pixel).catch(() => null))?.blob?.();
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = 2;
+      const blobUrl = await new Promise((resolve) => canvas.toBlob((b) => resolve(URL.createObjectURL(b))));
+      const probe = document.createElement("div");
+      probe.setAttribute("style", "width: 37px");
+      document.body.appendChild(probe);
+      done({
+        web: await load("http://127.0.0.1:9/x.png"),
+        data: await load(pixel),
+        blob: await load(blobUrl),
+        fetchedData: blob ? "allowed" : "refused",
+        inlineStyle: probe.getBoundingClientRect().width,
+        secure: window.isSecureContext,
+        shell: window.__QUILLARY_SHELL__ === true,
+        origin: location.origin,
+      });`);
+    expect(result).toMatchObject({ web: "refused", data: "loaded", blob: "loaded", fetchedData: "refused", inlineStyle: 37, secure: true, shell: true });
+    await app.close();
+  });
+
+  it("answers every host command and an unknown name through invokeHost", async () => {
+    const app = await startApp();
+    const names = ["ai_status", "ai_set_key", "ai_fetch", "ai_generate", "preview_export", "apply_export", "undo_last_apply"];
+    for (const name of names) {
+      const outcome = await app.executeAsync<{ rejected?: string; value?: unknown }>(CALL, name, {});
+      expect(outcome.rejected ?? outcome.value, name).toBeDefined();
+    }
+    expect(await app.executeAsync(CALL, "nope", {})).toEqual({ rejected: "Command nope not found" });
+    expect(await app.executeAsync(CALL, "ai_fetch", { url: "x" })).toEqual({
+      rejected: "invalid args `binary` for command `ai_fetch`: command ai_fetch missing required key binary",
+    });
+    expect(await app.executeAsync(CALL, "plugin:fs|read", {})).toEqual({ rejected: "Command plugin:fs|read not allowed by ACL" });
+    await app.close();
+  });
+
+  it("saves through the save dialog byte for byte, replaces an existing file, and refuses other paths", async () => {
+    const folder = freshFolder("saves");
+    const target = join(folder, "export.png");
+    writeFileSync(target, "an older file that is longer than the new one");
+    const app = await startApp({ dialogAnswers: [target, ""] });
+    const bytes = Array.from({ length: 256 }, (_, i) => i);
+    const save = `
+      const [bytes, done] = arguments;
+      const data = new Uint8Array(bytes);
+      (async () => {
+        const path = await window.__quillary.invoke("plugin:dialog|save", { options: { defaultPath: "export.png", filters: [{ name: "PNG", extensions: ["png"] }] } });
+        if (path === null) return "cancelled";
+        await window.__quillary.invoke("plugin:fs|write_file", data, { headers: { path: encodeURIComponent(path), options: "" } });
+        return path;
+      })().then(done, (error) => done({ rejected: String(error) }));`;
+    expect(await app.executeAsync(save, bytes)).toBe(target);
+    expect([...readFileSync(target)]).toEqual(bytes);
+    expect(await app.executeAsync(save, bytes)).toBe("cancelled");
+
+    const sibling = join(folder, "other.png");
+    const refused = await app.executeAsync<{ rejected?: string }>(`
+      const [path, done] = arguments;
+      window.__quillary.invoke("plugin:fs|write_file", new Uint8Array([1, 2]), { headers: { path: encodeURIComponent(path) } })
+        .then(() => done({}), (error) => done({ rejected: String(error) }));`, sibling);
+    expect(refused.rejected).toContain(sibling);
+    expect(existsSync(sibling)).toBe(false);
+    await app.close();
+  });
+
+  it("keeps local storage across a restart", async () => {
+    const dataHome = freshFolder("persist");
+    mkdirSync(dataHome, { recursive: true });
+    const first = await startApp({ dataHome });
+    await first.execute("localStorage.setItem('corvane-probe', 'kept')");
+    await first.close();
+    const second = await startApp({ dataHome });
+    expect(await second.execute("return localStorage.getItem('corvane-probe')")).toBe("kept");
+    await second.close();
+  });
+});

@@ -1,0 +1,91 @@
+import { afterAll } from "vitest";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { REPOSITORY, serveFolder, type StaticServer } from "../support/staticServer";
+import { MINIBROWSER, startSession as startDriverSession, type DrivenPage } from "../support/webdriver";
+
+export type { DrivenPage } from "../support/webdriver";
+
+export const AUTOMATION_BINARY = join(REPOSITORY, "build/quillary-automation");
+export const PRODUCT_BINARY = join(REPOSITORY, "build/quillary");
+
+
+const open = new Set<DrivenPage>();
+
+async function startSession(binary: string, env: NodeJS.ProcessEnv): Promise<DrivenPage> {
+  const page = await startDriverSession(binary, env);
+  open.add(page);
+  return page;
+}
+const servers = new Map<string, Promise<StaticServer>>();
+
+afterAll(async () => {
+  for (const page of open) await page.close();
+  open.clear();
+  for (const server of servers.values()) await (await server).close();
+  servers.clear();
+});
+
+export interface AppOptions {
+  // The data folder root (XDG_DATA_HOME); a fresh one when not given. Pass the same folder
+  // to a second start to see what the first one kept.
+  dataHome?: string;
+  // Answers of the dialogs, one line each (a path, or "" for a cancel); the file is read when
+  // each dialog opens, so `answerDialogs` may add lines later.
+  dialogAnswers?: string[];
+}
+
+export interface AppSession extends DrivenPage {
+  dataHome: string;
+  dialogFile: string;
+  answerDialogs(lines: string[]): void;
+}
+
+export function freshFolder(prefix: string): string {
+  return mkdtempSync(join(tmpdir(), `quillary-${prefix}-`));
+}
+
+// Starts the real application (the automation build) and waits until the interface mounted.
+export async function startApp(options: AppOptions = {}): Promise<AppSession> {
+  const dataHome = options.dataHome ?? freshFolder("data");
+  const dialogFile = join(freshFolder("dialogs"), "answers.txt");
+  writeFileSync(dialogFile, (options.dialogAnswers ?? []).map((line) => line + "\n").join(""));
+  const page = await startSession(AUTOMATION_BINARY, {
+    ...process.env,
+    XDG_DATA_HOME: dataHome,
+    XDG_CACHE_HOME: join(dataHome, ".cache"),
+    QUILLARY_TEST_DIALOGS: dialogFile,
+  });
+  await waitFor(page, "return document.documentElement.dataset.mounted === 'true'");
+  return {
+    ...page,
+    dataHome,
+    dialogFile,
+    answerDialogs(lines) {
+      writeFileSync(dialogFile, lines.map((line) => line + "\n").join(""));
+    },
+  };
+}
+
+// Opens a page of a built folder, served on loopback, in WebKitGTK's MiniBrowser.
+export async function openWebKitPage(root: "dist" | "dist-gallery", path: string): Promise<DrivenPage> {
+  let server = servers.get(root);
+  if (!server) {
+    server = serveFolder(root);
+    servers.set(root, server);
+  }
+  const { origin } = await server;
+  const page = await startSession(MINIBROWSER, { ...process.env });
+  await page.navigate(origin + path);
+  return page;
+}
+
+export async function waitFor(page: DrivenPage, script: string, timeoutMs = 20000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await page.execute<boolean>(script)) return;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`timed out waiting for: ${script}`);
+}

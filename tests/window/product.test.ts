@@ -1,0 +1,51 @@
+import { describe, expect, it } from "vitest";
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { join } from "node:path";
+import { REPOSITORY } from "../support/staticServer";
+import { freshFolder, PRODUCT_BINARY } from "./harness";
+
+const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
+
+function windowsTitled(title: string): number {
+  return Number(execFileSync(WINDOWS_TOOL, ["count", title], { encoding: "utf8" }).trim());
+}
+
+function exitOf(child: ChildProcess): Promise<number | null> {
+  return new Promise((done) => (child.exitCode !== null ? done(child.exitCode) : child.once("exit", (code) => done(code))));
+}
+
+async function until(check: () => boolean, timeoutMs = 15000): Promise<boolean> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (check()) return true;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  return false;
+}
+
+describe("the product binary", () => {
+  it("opens one titled window per start and exits 0 when its window closes", async () => {
+    const env = { ...process.env, XDG_DATA_HOME: freshFolder("product") };
+    const before = windowsTitled("Quillary");
+    const first = spawn(PRODUCT_BINARY, ["--ignored", "argument"], { env, stdio: "ignore" });
+    expect(await until(() => windowsTitled("Quillary") === before + 1)).toBe(true);
+    const second = spawn(PRODUCT_BINARY, [], { env, stdio: "ignore" });
+    expect(await until(() => windowsTitled("Quillary") === before + 2)).toBe(true);
+
+    execFileSync(WINDOWS_TOOL, ["close", "Quillary"]);
+    expect(await exitOf(first)).toBe(0);
+    expect(await exitOf(second)).toBe(0);
+  });
+
+  it("without a display says so and exits 101", async () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const child = spawn(PRODUCT_BINARY, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+    let output = "";
+    child.stdout?.on("data", (chunk) => (output += String(chunk)));
+    child.stderr?.on("data", (chunk) => (output += String(chunk)));
+    expect(await exitOf(child)).toBe(101);
+    expect(output).toContain("Failed to initialize gtk backend!");
+  });
+});
