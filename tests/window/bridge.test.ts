@@ -89,6 +89,18 @@ describe("the real window", () => {
     await app.close();
   });
 
+  it("stays on its own origin: navigations elsewhere and new windows are refused", async () => {
+    const app = await startApp();
+    const origin = await app.execute<string>("return location.origin");
+    await app.execute("location.href = 'http://127.0.0.1:9/elsewhere'; return null");
+    await app.execute("window.open('http://127.0.0.1:9/popup'); return null");
+    await app.execute("const link = document.createElement('a'); link.href = 'file:///etc/hostname'; document.body.appendChild(link); link.click(); return null");
+    await new Promise((done) => setTimeout(done, 500));
+    expect(await app.execute("return location.origin")).toBe(origin);
+    expect(await app.execute("return document.documentElement.dataset.mounted")).toBe("true");
+    await app.close();
+  });
+
   it("keeps local storage across a restart", async () => {
     const dataHome = freshFolder("persist");
     mkdirSync(dataHome, { recursive: true });
