@@ -1,8 +1,15 @@
 #include "core/handlers.h"
 
+#include "install/install.h"
+
 namespace quillary {
 
 namespace {
+
+nlohmann::json as_plain_json(Json const& value)
+{
+    return nlohmann::json::parse(value.dump());
+}
 
 Error not_available(std::string const& command)
 {
@@ -19,10 +26,22 @@ CommandHandlers default_handlers()
     handlers.ai_fetch = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
     handlers.ai_generate = [](HostHandle const&, std::string const&, std::optional<std::string> const&, std::string const&,
                                std::string const&, Json const&) -> Result<Json> { return not_available("ai_generate"); };
-    handlers.preview_export = [](std::string const&, std::string const&) -> Result<Json> { return not_available("preview_export"); };
-    handlers.read_apply_request = [](Json const&) -> Result<void> { return {}; };
-    handlers.apply_export = [](HostHandle const&, Json const&) -> Result<Json> { return not_available("apply_export"); };
-    handlers.undo_last_apply = [](HostHandle const&) -> Result<Json> { return not_available("undo_last_apply"); };
+    handlers.preview_export = [](std::string const& archive_path, std::string const& project_path) -> Result<Json> {
+        auto preview = TRY(install::preview_export(archive_path, project_path));
+        return Json(install::to_json(preview));
+    };
+    handlers.read_apply_request = [](Json const& request) -> Result<void> {
+        TRY(install::read_apply_request(as_plain_json(request)));
+        return {};
+    };
+    handlers.apply_export = [](HostHandle const& host, Json const& request) -> Result<Json> {
+        auto record = TRY(install::read_apply_request(as_plain_json(request)));
+        return Json(TRY(install::apply_export(host.app_data_dir, record)));
+    };
+    handlers.undo_last_apply = [](HostHandle const& host) -> Result<Json> {
+        TRY(install::undo_last_apply(host.app_data_dir));
+        return Json(nullptr);
+    };
     return handlers;
 }
 

@@ -1,0 +1,428 @@
+#include "install/records.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace quillary::install {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+ordered_json to_json(PreviewFile const& file)
+{
+    ordered_json value = ordered_json::object();
+    value["source"] = file.source;
+    value["target"] = file.target;
+    value["size"] = file.size;
+    value["existing"] = file.existing;
+    value["existingSha256"] = file.existing_sha256 ? ordered_json(*file.existing_sha256) : ordered_json(nullptr);
+    return value;
+}
+
+ordered_json to_json(ApplyPreview const& preview)
+{
+    ordered_json files = ordered_json::array();
+    for (auto const& file : preview.files)
+        files.push_back(to_json(file));
+    ordered_json value = ordered_json::object();
+    value["archiveSha256"] = preview.archive_sha256;
+    value["projectKind"] = preview.project_kind;
+    value["files"] = std::move(files);
+    value["skipped"] = preview.skipped;
+    return value;
+}
+
+ordered_json to_json(BackupEntry const& entry)
+{
+    ordered_json value = ordered_json::object();
+    value["target"] = entry.target;
+    value["backupFile"] = entry.backup_file ? ordered_json(*entry.backup_file) : ordered_json(nullptr);
+    value["existed"] = entry.existed;
+    value["appliedSha256"] = entry.applied_sha256;
+    return value;
+}
+
+ordered_json to_json(BackupManifest const& manifest)
+{
+    ordered_json files = ordered_json::array();
+    for (auto const& entry : manifest.files)
+        files.push_back(to_json(entry));
+    ordered_json value = ordered_json::object();
+    value["transactionId"] = manifest.transaction_id;
+    value["projectPath"] = manifest.project_path;
+    value["files"] = std::move(files);
+    return value;
+}
+
+std::string to_compact_text(ordered_json const& value)
+{
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+// How the reader names a value that it did not expect.
+std::string describe(json const& value)
+{
+    switch (value.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+        return "integer `" + value.dump() + "`";
+    case json::value_t::number_float:
+        return "floating point `" + value.dump() + "`";
+    case json::value_t::string:
+        return "string " + value.dump(-1, ' ', false, json::error_handler_t::replace);
+    case json::value_t::array:
+        return "sequence";
+    case json::value_t::object:
+        return "map";
+    default:
+        return "bytes";
+    }
+}
+
+Error invalid_type(json const& value, std::string_view expected)
+{
+    return Error::from_message("invalid type: " + describe(value) + ", expected " + std::string(expected));
+}
+
+Result<std::string> read_string(json const& value)
+{
+    if (!value.is_string())
+        return invalid_type(value, "a string");
+    return value.get<std::string>();
+}
+
+Result<std::optional<std::string>> read_optional_string(json const& value)
+{
+    if (value.is_null())
+        return std::optional<std::string> {};
+    if (!value.is_string())
+        return invalid_type(value, "a string");
+    return std::optional<std::string> { value.get<std::string>() };
+}
+
+Result<bool> read_boolean(json const& value)
+{
+    if (!value.is_boolean())
+        return invalid_type(value, "a boolean");
+    return value.get<bool>();
+}
+
+Result<std::uint64_t> read_u64(json const& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number < 0)
+            return Error::from_message("invalid value: integer `" + std::to_string(number) + "`, expected u64");
+        return static_cast<std::uint64_t>(number);
+    }
+    return invalid_type(value, "u64");
+}
+
+// One key of a record as the request reader sees it: its name, whether it may be missing, and
+// how its value is stored into the record.
+template<typename Record>
+struct Field {
+    char const* name;
+    bool required;
+    std::function<Result<void>(json const&, Record&)> read;
+};
+
+// Object form: known keys are examined in byte order of their names, then the first missing
+// required key in table order is reported. Array form: exactly the table's values, in order.
+template<typename Record>
+Result<Record> read_record(json const& value, std::vector<Field<Record>> const& table, std::string_view record_name)
+{
+    Record record {};
+    if (value.is_object()) {
+        std::vector<Field<Record> const*> by_name;
+        for (auto const& field : table)
+            by_name.push_back(&field);
+        std::sort(by_name.begin(), by_name.end(), [](auto* a, auto* b) { return std::string_view(a->name) < std::string_view(b->name); });
+        for (auto const* field : by_name) {
+            auto found = value.find(field->name);
+            if (found != value.end())
+                TRY(field->read(*found, record));
+        }
+        for (auto const& field : table) {
+            if (field.required && !value.contains(field.name))
+                return Error::from_message(std::string("missing field `") + field.name + "`");
+        }
+        return record;
+    }
+    if (value.is_array()) {
+        for (size_t index = 0; index < table.size(); ++index) {
+            if (index >= value.size())
+                return Error::from_message("invalid length " + std::to_string(value.size()) + ", expected struct " + std::string(record_name) + " with " + std::to_string(table.size()) + " elements");
+            TRY(table[index].read(value[index], record));
+        }
+        if (value.size() > table.size())
+            return Error::from_message("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
+        return record;
+    }
+    return invalid_type(value, "struct " + std::string(record_name));
+}
+
+Result<PreviewFile> read_preview_file(json const& value)
+{
+    static std::vector<Field<PreviewFile>> const table {
+        { "source", true, [](json const& v, PreviewFile& r) -> Result<void> { r.source = TRY(read_string(v)); return {}; } },
+        { "target", true, [](json const& v, PreviewFile& r) -> Result<void> { r.target = TRY(read_string(v)); return {}; } },
+        { "size", true, [](json const& v, PreviewFile& r) -> Result<void> { r.size = TRY(read_u64(v)); return {}; } },
+        { "existing", true, [](json const& v, PreviewFile& r) -> Result<void> { r.existing = TRY(read_boolean(v)); return {}; } },
+        { "existingSha256", false, [](json const& v, PreviewFile& r) -> Result<void> { r.existing_sha256 = TRY(read_optional_string(v)); return {}; } },
+    };
+    return read_record(value, table, "PreviewFile");
+}
+
+Result<std::vector<PreviewFile>> read_preview_files(json const& value)
+{
+    if (!value.is_array())
+        return invalid_type(value, "a sequence");
+    std::vector<PreviewFile> files;
+    files.reserve(value.size());
+    for (auto const& element : value)
+        files.push_back(TRY(read_preview_file(element)));
+    return files;
+}
+
+} // namespace
+
+Result<ApplyRequest> read_apply_request(json const& value)
+{
+    static std::vector<Field<ApplyRequest>> const table {
+        { "archivePath", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.archive_path = TRY(read_string(v)); return {}; } },
+        { "projectPath", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.project_path = TRY(read_string(v)); return {}; } },
+        { "archiveSha256", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.archive_sha256 = TRY(read_string(v)); return {}; } },
+        { "files", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.files = TRY(read_preview_files(v)); return {}; } },
+    };
+    return read_record(value, table, "ApplyRequest");
+}
+
+namespace {
+
+// Builds a JSON value like the library's own parser, but stops at the first key that stands
+// twice in one object: the stock parser would silently keep the last one.
+class StrictBuilder final : public json::json_sax_t {
+public:
+    json root;
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, string_t const&) override { return add(value); }
+    bool string(string_t& value) override { return add(value); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& name) override
+    {
+        if (m_stack.back()->contains(name))
+            return false;
+        m_key = name;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const&) override { return false; }
+
+private:
+    json* place(json value)
+    {
+        if (m_stack.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        json& slot = parent[m_key];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool add(json value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(json value)
+    {
+        m_stack.push_back(place(std::move(value)));
+        return true;
+    }
+    bool close()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    std::vector<json*> m_stack;
+    std::string m_key;
+};
+
+bool all_digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The apply writes "<pid>-<nanoseconds>"; anything else could name a folder outside the data
+// folder once "sync-" is put before it.
+bool is_transaction_id(std::string_view text)
+{
+    auto dash = text.find('-');
+    return dash != std::string_view::npos && all_digits(text.substr(0, dash)) && all_digits(text.substr(dash + 1));
+}
+
+bool is_backup_name(std::string_view text)
+{
+    constexpr std::string_view suffix = ".backup";
+    return text.size() > suffix.size() && text.ends_with(suffix) && all_digits(text.substr(0, text.size() - suffix.size()));
+}
+
+// Reads one stored record in object or array form; `fields` lists the keys in table order with
+// whether each may be missing. Gives the values in table order (a missing optional as null).
+std::optional<std::vector<json const*>> stored_fields(json const& value, std::vector<std::pair<char const*, bool>> const& fields)
+{
+    static json const null_value = nullptr;
+    std::vector<json const*> values;
+    if (value.is_array()) {
+        if (value.size() != fields.size())
+            return std::nullopt;
+        for (auto const& element : value)
+            values.push_back(&element);
+        return values;
+    }
+    if (!value.is_object())
+        return std::nullopt;
+    for (auto const& [name, optional] : fields) {
+        auto found = value.find(name);
+        if (found == value.end()) {
+            if (!optional)
+                return std::nullopt;
+            values.push_back(&null_value);
+        } else {
+            values.push_back(&*found);
+        }
+    }
+    return values;
+}
+
+std::optional<BackupEntry> stored_entry(json const& value)
+{
+    auto fields = stored_fields(value, { { "target", false }, { "backupFile", true }, { "existed", false }, { "appliedSha256", false } });
+    if (!fields)
+        return std::nullopt;
+    auto const& v = *fields;
+    if (!v[0]->is_string() || !(v[1]->is_null() || v[1]->is_string()) || !v[2]->is_boolean() || !v[3]->is_string())
+        return std::nullopt;
+    BackupEntry entry;
+    entry.target = v[0]->get<std::string>();
+    if (v[1]->is_string()) {
+        entry.backup_file = v[1]->get<std::string>();
+        if (!is_backup_name(*entry.backup_file))
+            return std::nullopt;
+    }
+    entry.existed = v[2]->get<bool>();
+    entry.applied_sha256 = v[3]->get<std::string>();
+    return entry;
+}
+
+} // namespace
+
+std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
+{
+    StrictBuilder builder;
+    bool parsed = false;
+    try {
+        parsed = json::sax_parse(bytes.begin(), bytes.end(), &builder, json::input_format_t::json, true);
+    } catch (json::exception const&) {
+        return std::nullopt;
+    }
+    if (!parsed)
+        return std::nullopt;
+    auto fields = stored_fields(builder.root, { { "transactionId", false }, { "projectPath", false }, { "files", false } });
+    if (!fields)
+        return std::nullopt;
+    auto const& v = *fields;
+    if (!v[0]->is_string() || !v[1]->is_string() || !v[2]->is_array())
+        return std::nullopt;
+    BackupManifest manifest;
+    manifest.transaction_id = v[0]->get<std::string>();
+    if (!is_transaction_id(manifest.transaction_id))
+        return std::nullopt;
+    manifest.project_path = v[1]->get<std::string>();
+    for (auto const& element : *v[2]) {
+        auto entry = stored_entry(element);
+        if (!entry)
+            return std::nullopt;
+        manifest.files.push_back(std::move(*entry));
+    }
+    return manifest;
+}
+
+std::string utf8_lossy(std::string_view bytes)
+{
+    static constexpr char replacement[] = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    size_t i = 0;
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    while (i < bytes.size()) {
+        unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            text += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        }
+        if (length == 0) {
+            text += replacement;
+            ++i;
+            continue;
+        }
+        // Accept continuation bytes while they fit; a sequence cut short is one maximal
+        // invalid part and becomes a single replacement character.
+        size_t taken = 1;
+        while (taken < length && i + taken < bytes.size()) {
+            unsigned char next = byte(i + taken);
+            unsigned char min = taken == 1 ? low : 0x80, max = taken == 1 ? high : 0xBF;
+            if (next < min || next > max)
+                break;
+            ++taken;
+        }
+        if (taken == length)
+            text.append(bytes.substr(i, length));
+        else
+            text += replacement;
+        i += taken;
+    }
+    return text;
+}
+
+} // namespace quillary::install

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/result.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillary::install {
+
+// One file that an installation would write.
+struct PreviewFile {
+    std::string source;
+    std::string target;
+    std::uint64_t size { 0 };
+    bool existing { false };
+    std::optional<std::string> existing_sha256;
+
+    bool operator==(PreviewFile const&) const = default;
+};
+
+// The answer of `preview_export`.
+struct ApplyPreview {
+    std::string archive_sha256;
+    std::string project_kind;
+    std::vector<PreviewFile> files;
+    std::vector<std::string> skipped;
+};
+
+// The preview that the user confirmed, sent back to `apply_export`.
+struct ApplyRequest {
+    std::string archive_path;
+    std::string project_path;
+    std::string archive_sha256;
+    std::vector<PreviewFile> files;
+};
+
+// One written file of an undo record.
+struct BackupEntry {
+    std::string target;
+    std::optional<std::string> backup_file;
+    bool existed { false };
+    std::string applied_sha256;
+};
+
+// The undo record of one apply.
+struct BackupManifest {
+    std::string transaction_id;
+    std::string project_path;
+    std::vector<BackupEntry> files;
+};
+
+// Writers keep the records' fixed key order and write an absent optional as null.
+nlohmann::ordered_json to_json(PreviewFile const&);
+nlohmann::ordered_json to_json(ApplyPreview const&);
+nlohmann::ordered_json to_json(BackupEntry const&);
+nlohmann::ordered_json to_json(BackupManifest const&);
+
+// Compact JSON text: no white space outside strings, only the escapes JSON requires, and a
+// byte that is not UTF-8 written as U+FFFD rather than failing.
+std::string to_compact_text(nlohmann::ordered_json const&);
+
+// Reads the `request` argument: an object, or an array of the values in key order. The error
+// message is the reader's own text, which the dispatcher wraps in its argument error.
+Result<ApplyRequest> read_apply_request(nlohmann::json const& value);
+
+// Reads the stored undo record. The file lives in a folder that the user can edit, so it is
+// read strictly: duplicate keys, trailing data, and a transaction id or backup name that could
+// lead outside the transaction folder make it invalid (nullopt).
+std::optional<BackupManifest> read_backup_manifest(std::string_view bytes);
+
+// Replaces every maximal invalid UTF-8 sequence with U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+} // namespace quillary::install

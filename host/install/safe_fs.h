@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// File operations of the installer. Project files are reached through a chain of folder
+// descriptors opened one component at a time from the project root without following any
+// symbolic link, and new content becomes visible only by renaming a fully written and synced
+// temporary file over the target.
+namespace quillary::install {
+
+// An owned file descriptor, closed when it goes out of scope.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    Fd(Fd&& other) noexcept
+        : m_fd(other.release())
+    {
+    }
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(Fd const&) = delete;
+    Fd& operator=(Fd const&) = delete;
+    ~Fd();
+
+    int get() const { return m_fd; }
+    int release();
+
+private:
+    int m_fd { -1 };
+};
+
+inline constexpr std::uint64_t MAX_TARGET_SIZE = 33'554'432;
+
+// Whether a failed write had already put its new content in place: the rename happened and
+// only the sync of the folder that followed it failed.
+enum class WriteEffect {
+    None,
+    InPlace,
+};
+
+enum class CreateFolders {
+    No,
+    Yes,
+};
+
+struct ParentHandle {
+    Fd folder;
+    std::string name;
+};
+
+// The check of a stored or requested target text; gives the text back unchanged.
+Result<std::string> safe_relative_path(std::string const& text);
+
+// The components of a relative POSIX path as target text, joined with "/".
+Result<std::string> relative_string(std::filesystem::path const& path);
+
+// Nanoseconds since the Unix epoch (0 before it), and its decimal form.
+unsigned __int128 now_nanos();
+std::string to_decimal(unsigned __int128 value);
+
+Result<std::string> c_name(std::string_view bytes);
+Result<Fd> open_dir_at(int folder, std::string const& name);
+Result<ParentHandle> parent_at(std::string const& root, std::string const& target, CreateFolders create);
+
+// The bytes of a regular file of at most 32 MiB, or nullopt when it (or a folder on its way)
+// does not exist. Named pipes and devices are opened without blocking and refused.
+Result<std::optional<std::string>> read_target(std::string const& root, std::string const& target);
+
+Result<void> atomic_write(std::string const& root, std::string const& target, std::string_view bytes, WriteEffect* effect = nullptr);
+Result<void> unlink_target(std::string const& root, std::string const& target, WriteEffect* effect = nullptr);
+
+// The installer's own files in its data folder, addressed by full path.
+Result<void> write_new_file(std::filesystem::path const& path, std::string_view bytes);
+Result<void> atomic_write_absolute(std::filesystem::path const& path, std::string_view bytes, WriteEffect* effect = nullptr);
+Result<void> sync_dir(std::filesystem::path const& path);
+
+// The whole content of a file by path; a named pipe reads as empty instead of blocking.
+Result<std::string> read_whole_file(std::filesystem::path const& path);
+
+} // namespace quillary::install
