@@ -23,29 +23,6 @@ std::string bytes_payload_error(std::string const& command, std::string const& k
 
 namespace {
 
-std::string describe_found(Json const& value)
-{
-    switch (value.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return "integer `" + value.dump() + "`";
-    case Json::value_t::number_float:
-        return "floating point `" + value.dump() + "`";
-    case Json::value_t::string:
-        return "string " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    case Json::value_t::array:
-        return "sequence";
-    case Json::value_t::object:
-        return "map";
-    default:
-        return "value";
-    }
-}
-
 // Reads the arguments of one call by key, in the order the caller asks for them.
 class ArgumentReader {
 public:
@@ -110,7 +87,7 @@ private:
 
     Error type_error(std::string const& key, Json const& value, std::string const& expected) const
     {
-        return Error::from_message(argument_error(m_call.name, key, "invalid type: " + describe_found(value) + ", expected " + expected));
+        return Error::from_message(argument_error(m_call.name, key, "invalid type: " + describe_json_value(value) + ", expected " + expected));
     }
 
     CommandCall const& m_call;

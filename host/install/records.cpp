@@ -1,5 +1,7 @@
 #include "install/records.h"
 
+#include "core/json.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -61,33 +63,9 @@ std::string to_compact_text(ordered_json const& value)
 
 namespace {
 
-// How the reader names a value that it did not expect.
-std::string describe(json const& value)
-{
-    switch (value.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::boolean:
-        return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-        return "integer `" + value.dump() + "`";
-    case json::value_t::number_float:
-        return "floating point `" + value.dump() + "`";
-    case json::value_t::string:
-        return "string " + value.dump(-1, ' ', false, json::error_handler_t::replace);
-    case json::value_t::array:
-        return "sequence";
-    case json::value_t::object:
-        return "map";
-    default:
-        return "bytes";
-    }
-}
-
 Error invalid_type(json const& value, std::string_view expected)
 {
-    return Error::from_message("invalid type: " + describe(value) + ", expected " + std::string(expected));
+    return Error::from_message("invalid type: " + describe_json_value(value) + ", expected " + std::string(expected));
 }
 
 Result<std::string> read_string(json const& value)
