@@ -106,7 +106,7 @@ describe("the real window", () => {
     mkdirSync(dataHome, { recursive: true });
     const first = await startApp({ dataHome });
     await first.execute("localStorage.setItem('corvane-probe', 'kept')");
-    await first.close();
+    await first.closeWindow();
     const second = await startApp({ dataHome });
     expect(await second.execute("return localStorage.getItem('corvane-probe')")).toBe("kept");
     await second.close();

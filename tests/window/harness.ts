@@ -1,4 +1,5 @@
 import { afterAll } from "vitest";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -9,6 +10,16 @@ export type { DrivenPage } from "../support/webdriver";
 
 export const AUTOMATION_BINARY = join(REPOSITORY, "build/quillary-automation");
 export const PRODUCT_BINARY = join(REPOSITORY, "build/quillary");
+export const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
+
+function running(binary: string): boolean {
+  try {
+    execFileSync("pgrep", ["-f", binary], { stdio: "ignore" });
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 
 const open = new Set<DrivenPage>();
@@ -40,6 +51,9 @@ export interface AppSession extends DrivenPage {
   dataHome: string;
   dialogFile: string;
   answerDialogs(lines: string[]): void;
+  // Closes the window the way a user does (the window manager's close) and waits until the
+  // application has exited, then ends the driver session.
+  closeWindow(): Promise<void>;
 }
 
 export function freshFolder(prefix: string): string {
@@ -64,6 +78,12 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     dialogFile,
     answerDialogs(lines) {
       writeFileSync(dialogFile, lines.map((line) => line + "\n").join(""));
+    },
+    async closeWindow() {
+      execFileSync(WINDOWS_TOOL, ["close", "Quillary"]);
+      const deadline = Date.now() + 15000;
+      while (Date.now() < deadline && running(AUTOMATION_BINARY)) await new Promise((done) => setTimeout(done, 50));
+      await page.close();
     },
   };
 }

@@ -1,10 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
-import { join } from "node:path";
-import { REPOSITORY } from "../support/staticServer";
-import { freshFolder, PRODUCT_BINARY } from "./harness";
+import { freshFolder, PRODUCT_BINARY, WINDOWS_TOOL } from "./harness";
 
-const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
 
 function windowsTitled(title: string): number {
   return Number(execFileSync(WINDOWS_TOOL, ["count", title], { encoding: "utf8" }).trim());
