@@ -1,0 +1,64 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
+
+// Device frames in WebKitGTK, the engine the product runs in, through the scene gallery in the
+// engine's reference browser: the turn warps strip by strip, the island lies on the left in
+// landscape, and a device without shadow leaves nothing outside its silhouette.
+
+interface DeviceProbe {
+  leftX: number;
+  rightX: number;
+  leftHeight: number;
+  rightHeight: number;
+  outside: number;
+  points: number[][];
+}
+
+let page: DrivenPage;
+
+beforeAll(async () => {
+  page = await openWebKitPage("dist-gallery", "/?bare");
+  await waitFor(page, "return 'render2Probe' in window");
+});
+
+afterAll(async () => {
+  await page?.close();
+});
+
+async function probe(fields: object, inset = 10, margin = 4, points: number[][] = []): Promise<DeviceProbe> {
+  const result = await page.executeAsync<{ ok: DeviceProbe } | { error: string }>(
+    `const done = arguments[arguments.length - 1];
+     window.render2Probe.device(arguments[0], arguments[1], arguments[2], arguments[3]).then((ok) => done({ ok }), (e) => done({ error: String(e) }));`,
+    fields,
+    inset,
+    margin,
+    points,
+  );
+  if ("error" in result) throw new Error(result.error);
+  return result.ok;
+}
+
+describe("device pixels in WebKitGTK", () => {
+  it("a turn of 20 makes the right edge shorter than the left, and −20 mirrors it", async () => {
+    const right = await probe({ tiltY: 20 });
+    const left = await probe({ tiltY: -20 });
+    expect(right.rightHeight).toBeLessThan(right.leftHeight * 0.95);
+    expect(left.leftHeight).toBeLessThan(left.rightHeight * 0.95);
+    expect(Math.abs(right.leftHeight - left.rightHeight)).toBeLessThanOrEqual(right.leftHeight * 0.01);
+  });
+
+  it("puts the island on the left in landscape", async () => {
+    const land = await probe({ land: true, w: 866, screen: "ph:feed:#6d4aff:l" }, 10, 4, [[105, 500], [895, 500]]);
+    expect(land.points[0]).toEqual([0, 0, 0, 255]);
+    expect(land.points[1]![0]).toBeGreaterThan(200);
+  });
+
+  it.each([
+    ["iphone", 400],
+    ["laptop", 800],
+    ["browser", 800],
+  ])("%s with shadow 0 leaves nothing outside its silhouette", async (model, w) => {
+    expect((await probe({ model, w, shadow: 0 })).outside).toBe(0);
+    expect((await probe({ model, w, shadow: 0.6 })).outside).toBeGreaterThan(1000);
+  });
+});

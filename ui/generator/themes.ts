@@ -1,0 +1,134 @@
+// The theme catalogue: 34 themes in picker order and the blank theme that serves every
+// document whose theme id is not listed. Built once, in the interface language of the page.
+import { translate, uiLanguage } from "../foundation/i18n";
+import { copySets, type CopyPair } from "./copySets";
+import type { NamedPalette } from "./palettes";
+import { buildThemePalettes } from "./themePalettes";
+import { categoryRows, themeRows, type ThemeRow } from "./themeTables";
+
+export type DecorKind = "orbs" | "ring" | "blob" | "sparkle" | "none";
+
+export interface Theme {
+  id: string;
+  name: string;
+  category: string;
+  font: string;
+  weight: number;
+  /** Largest title size in reference units. */
+  size: number;
+  lh: number;
+  /** Letter spacing in em. */
+  ls: number;
+  upper?: boolean;
+  accentFont?: string;
+  accentScale?: number;
+  body: string;
+  decor: string;
+  /** Sample screen kind per slide, taken cyclically; empty for the blank theme. */
+  ph: string[];
+  /** Composition index per slide, taken cyclically. */
+  order: number[];
+  copy: readonly CopyPair[];
+  stickers?: string[];
+  chips?: string[];
+  bubbles?: string[];
+  stats?: [string, string][];
+  palettes: NamedPalette[];
+}
+
+export type ThemeFields = Partial<Omit<Theme, "id" | "name" | "category">>;
+
+/** Builds a theme from the defaults with the given fields on top (whole values replace). */
+export function makeTheme(id: string, name: string, category: string, fields: ThemeFields): Theme {
+  return {
+    id,
+    name,
+    category,
+    font: "Inter Variable",
+    weight: 800,
+    size: 104,
+    lh: 1.02,
+    ls: -0.03,
+    body: "Inter Variable",
+    decor: "orbs",
+    ph: ["feed", "chat", "stats", "grid", "player"],
+    order: [0, 1, 2, 3, 4],
+    copy: copySets[category] ?? [],
+    palettes: [],
+    ...fields,
+  };
+}
+
+// Texts shown as written in every language.
+const fixedTexts = new Set([
+  "Aurora", "Neural", "Pulse", "Cinema", "Stream", "Voyage", "Atlas", "Campus", "Mentor",
+  "Offline", "downloads", "Hi-fi", "shows", "GPS", "5 min", "4K", "24/7", "1:1", "2 min", "10 min", "24h",
+  "Flashcards", "Quizzes", "Podcasts", "¿Qué tal? 👋",
+]);
+
+function label(text: string): string {
+  return fixedTexts.has(text) ? text : translate(text);
+}
+
+// Two theme names follow the interface language itself rather than the translation table.
+function themeName(row: ThemeRow): string {
+  if (row.id === "bubble") return uiLanguage === "pt" ? "Bolha" : "Bubble";
+  if (row.id === "sinal") return uiLanguage === "pt" ? "Sinal" : "Volume";
+  return label(row.name);
+}
+
+// Only shopping and productivity apps show the figures screen; the others show progress.
+function screensFor(category: string, ph: readonly string[]): string[] {
+  const figures = category === "shopping" || category === "productivity";
+  return ph.map((kind) => (kind === "stats" && !figures ? "progress" : kind));
+}
+
+function themeOf(row: ThemeRow, palettes: NamedPalette[]): Theme {
+  const fields: ThemeFields = {
+    font: row.font,
+    weight: row.weight,
+    size: row.size,
+    lh: row.lh,
+    ls: row.ls,
+    body: row.body,
+    decor: row.decor,
+    ph: screensFor(row.category, row.ph),
+    order: [...row.order],
+    copy: copySets[row.copy],
+    palettes,
+  };
+  if (row.upper) fields.upper = true;
+  if (row.accentFont !== undefined) fields.accentFont = row.accentFont;
+  if (row.accentScale !== undefined) fields.accentScale = row.accentScale;
+  if (row.stickers) fields.stickers = [...row.stickers];
+  if (row.chips) fields.chips = row.chips.map(label);
+  if (row.bubbles) fields.bubbles = row.bubbles.map(label);
+  if (row.stats) fields.stats = row.stats.map(([value, caption]) => [label(value), label(caption)]);
+  return makeTheme(row.id, themeName(row), row.category, fields);
+}
+
+const palettesById = buildThemePalettes();
+const allThemes = themeRows.map((row) => themeOf(row, palettesById[row.id] ?? []));
+
+/** The eight [id, label] pairs of the theme categories, in chip order. */
+export const themeCategories: readonly (readonly [string, string])[] = categoryRows.map(([id, text]) => [id, translate(text)]);
+
+/** The 34 themes in picker order; the blank theme is not among them. */
+export const themes: readonly Theme[] = allThemes.filter((theme) => theme.id !== "blank");
+
+export const blankTheme: Theme = allThemes.find((theme) => theme.id === "blank")!;
+
+/**
+ * The theme's palette for a document's palette index: past the end gives the last palette.
+ * Indexes no caller writes (negative, fractional, not a number) give the first, so that a
+ * damaged stored index still draws.
+ */
+export function paletteAt(theme: Theme, index: number): NamedPalette {
+  const whole = Number.isFinite(index) ? Math.max(0, Math.floor(index)) : 0;
+  return theme.palettes[Math.min(whole, theme.palettes.length - 1)]!;
+}
+
+/** The theme with that id, else the blank theme. */
+export function findTheme(id: string): Theme {
+  return themes.find((theme) => theme.id === id) ?? blankTheme;
+}

@@ -1,0 +1,173 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
+import { engineCapabilities, setCanvasFactory, setEngineCapabilities } from "./context";
+import { getImage, resetImageState, setImageLoader, setUploads, type LoadedImage } from "./images";
+import { fakeCanvas, RecordingContext } from "./recordingContext";
+import type { Background } from "./types";
+
+function paint(bg: Background, W = 360, H = 720): string[] {
+  const ctx = new RecordingContext(W, H);
+  paintBackground(ctx, W, H, bg);
+  return ctx.ops;
+}
+
+beforeEach(() => {
+  resetImageState();
+  setCanvasFactory(fakeCanvas);
+});
+afterEach(() => {
+  setCanvasFactory(null);
+  setEngineCapabilities(null);
+  setImageLoader(null);
+});
+
+describe("grain", () => {
+  it("starts with the generator's first grey levels, opaque", () => {
+    const pixels = grainPixels();
+    expect([0, 1, 2, 3, 4, 5].map((i) => pixels[i * 4])).toEqual([61, 233, 156, 237, 12, 219]);
+    expect([pixels[1], pixels[2], pixels[3]]).toEqual([61, 61, 255]);
+    expect(pixels.length).toBe(192 * 192 * 4);
+  });
+
+  it("is laid with overlay compositing at 0.16 × strength", () => {
+    expect(paint({ type: "solid", color: "#123456", grain: 0.5 }).slice(2)).toEqual([
+      "save()", "globalAlpha=0.08", "globalCompositeOperation=overlay", "fillStyle=pattern(repeat)", "fillRect(0,0,360,720) pattern(repeat)", "restore()",
+    ]);
+  });
+});
+
+describe("paintBackground", () => {
+  it("paints nothing at all for none, pattern and grain included", () => {
+    expect(paint({ type: "none", pattern: "dots", grain: 0.5 })).toEqual([]);
+  });
+
+  it("treats a negative grain as none", () => {
+    expect(paint({ type: "solid", color: "#000", grain: -0.5 })).toEqual(["fillStyle=#000", "fillRect(0,0,360,720) #000"]);
+  });
+
+  it.each([
+    [{ type: "linear", colors: ["#abcdef"] }, "linear(180,720,180,0) 0:#abcdef"],
+    [{ type: "linear", colors: ["#000000", "#ffffff"], angle: 0 }, "linear(180,720,180,0) 0:#000000 1:#ffffff"],
+    [{ type: "linear", colors: ["#000000", "#808080", "#ffffff"], angle: 90 }, "linear(0,360,360,360) 0:#000000 0.5:#808080 1:#ffffff"],
+    [{ type: "linear" }, "linear(180,720,180,0) 0:#222 1:#444"],
+    [{ type: "solid" }, "#111"],
+  ] as const)("fills %j", (bg, fill) => {
+    const ops = paint({ angle: 0, ...bg } as Background);
+    expect(ops.at(-1)).toBe(`fillRect(0,0,360,720) ${fill}`);
+  });
+
+  it("lays mesh blobs over the base (a hex blob only over its square), a non-hex blob colour without alpha", () => {
+    const ops = paint({ type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0, r: 1, c: "#f00", a: 0.5 }, { x: 0, y: 1, r: 0.5, c: "rgb(10,20,30)" }] });
+    expect(ops.filter((op) => op.startsWith("fillRect"))).toEqual([
+      "fillRect(0,0,360,720) #101010",
+      "fillRect(0,0,360,504) radial(180,0,0,180,0,504) 0:rgba(255,0,0,0.5) 1:rgba(255,0,0,0)",
+      "fillRect(0,0,360,720) radial(0,720,0,0,720,252) 0:rgb(10,20,30) 1:rgb(10,20,30)",
+    ]);
+  });
+
+  it.each([
+    ["#eef1f6", "rgba(0,0,0,.09)"],
+    ["#1a1a1a", "rgba(255,255,255,.11)"],
+  ])("draws a grid on %s in %s", (color, line) => {
+    const ops = paint({ type: "solid", color, pattern: "grid" });
+    expect(ops).toContain(`strokeStyle=${line}`);
+    expect(ops.filter((op) => op.startsWith("moveTo"))).toHaveLength(19 + 37);
+    expect(ops).toContain("moveTo(360,0)");
+    expect(ops.filter((op) => op.startsWith("stroke("))).toHaveLength(1);
+  });
+
+  it("draws 18 dots per row", () => {
+    const ops = paint({ type: "solid", color: "#000", pattern: "dots" }, 360, 40);
+    expect(ops.filter((op) => op.startsWith("arc("))).toEqual(
+      Array.from({ length: 18 }, (_, i) => `arc(${10 + 20 * i},10,1.091,0,6.283)`).concat(
+        Array.from({ length: 18 }, (_, i) => `arc(${10 + 20 * i},30,1.091,0,6.283)`),
+      ),
+    );
+  });
+
+  it("shows colour and overlay before the picture arrives, the picture under the overlay after", async () => {
+    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    setUploads({ p: "data:photo" });
+    const bg: Background = { type: "image", src: "up:p", color: "#333", overlay: "#000", overlayOpacity: 0.4 };
+    expect(paint(bg)).toEqual(["fillStyle=#333", "fillRect(0,0,360,720) #333", "fillStyle=rgba(0,0,0,0.4)", "fillRect(0,0,360,720) rgba(0,0,0,0.4)"]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const after = paint(bg);
+    expect(after.slice(2, 5)).toEqual(["save()", "drawImage(·,25,0,50,100,0,0,360,720)", "restore()"]);
+    expect(after.at(-1)).toBe("fillRect(0,0,360,720) rgba(0,0,0,0.4)");
+  });
+
+  it("blurs with the engine's filter where it works and with its own blur where not", async () => {
+    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    const bg: Background = { type: "image", src: "data:photo", blur: 10 };
+    getImage("data:photo");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    setEngineCapabilities({ filterBlur: true, letterSpacing: true });
+    expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
+    setEngineCapabilities({ filterBlur: false, letterSpacing: true });
+    const ops = paint(bg, 500, 1000);
+    expect(ops).toContain("drawImage(·,-10,-10,520,1020)");
+    expect(ops.some((op) => op.includes("filter="))).toBe(false);
+    expect(paint({ ...bg, blur: -10 }, 500, 1000)).toContain("drawImage(·,25,0,50,100,0,0,500,1000)");
+  });
+});
+
+describe("paintBackgroundCached", () => {
+  const cached = (bg: Background, W = 40, H = 80) => {
+    const ctx = new RecordingContext(W, H);
+    paintBackgroundCached(ctx, W, H, bg);
+    return ctx.ops;
+  };
+
+  it("copies a background painted before at the same size, and repaints what changed", () => {
+    const bg: Background = { type: "mesh", base: "#202020", grain: 0.3 };
+    expect(cached(bg)).toEqual(["drawImage(·,0,0)"]);
+    const copies: string[] = [];
+    setCanvasFactory((w, h) => {
+      if (w !== 192) copies.push(`${w}x${h}`);
+      return fakeCanvas(w, h);
+    });
+    expect(cached({ ...bg })).toEqual(["drawImage(·,0,0)"]);
+    expect(cached({ ...bg, base: "#303030" })).toEqual(["drawImage(·,0,0)"]);
+    expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
+    setEngineCapabilities({ filterBlur: !engineCapabilities().filterBlur, letterSpacing: true });
+    expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
+    expect(copies).toEqual(["40x80", "41x80", "41x80"]);
+  });
+
+  it("paints export-sized canvases directly", () => {
+    expect(cached({ type: "solid", color: "#123456" }, 1320, 2868)).toEqual(["fillStyle=#123456", "fillRect(0,0,1320,2868) #123456"]);
+  });
+});
+
+describe("backgroundBaseColor and backgroundCss", () => {
+  it.each([
+    [{ type: "solid", color: "#eef1f6" }, "#eef1f6"],
+    [{ type: "linear", colors: ["#010203", "#fff"] }, "#010203"],
+    [{ type: "mesh", base: "#202020" }, "#202020"],
+    [{ type: "image", color: "#303030" }, "#303030"],
+    [{ type: "linear" }, "#111111"],
+    [undefined, "#111111"],
+  ])("base colour of %j is %s", (bg, expected) => {
+    expect(backgroundBaseColor(bg as Background)).toBe(expected);
+  });
+
+  it.each([
+    [undefined, "#111"],
+    [{ type: "none" }, "repeating-conic-gradient(#2b2b33 0% 25%, #1d1d23 0% 50%) 50% / 16px 16px"],
+    [{ type: "solid", color: "#abcdef" }, "#abcdef"],
+    [{ type: "solid" }, "#111"],
+    [{ type: "linear", colors: ["#000", "#fff"] }, "linear-gradient(160deg,#000,#fff)"],
+    [{ type: "linear", angle: 0 }, "linear-gradient(0deg,)"],
+    [
+      { type: "mesh", base: "#101010", blobs: [{ x: 0.125, y: 0.5, r: 0.5, c: "#ff0000" }, { x: 1.1, y: -0.1, r: 1, c: "#00f", a: 0.3 }] },
+      "radial-gradient(circle at 13% 50%,rgba(255,0,0,1) 0%,transparent 35%),radial-gradient(circle at 110% -10%,rgba(0,0,255,0.3) 0%,transparent 70%),#101010",
+    ],
+    [{ type: "image", src: "data:image/png;base64,AAA" }, 'center/cover url("data:image/png;base64,AAA")'],
+    [{ type: "image", src: 'x"y' }, 'center/cover url("x%22y")'],
+    [{ type: "image", src: "up:missing", color: "#444" }, "#444"],
+    [{ type: "image" }, "#222"],
+    [{ type: "other", color: "#555" }, "#555"],
+  ])("CSS of %j", (bg, expected) => {
+    expect(backgroundCss(bg as Background)).toBe(expected);
+  });
+});

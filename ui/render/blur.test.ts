@@ -1,0 +1,49 @@
+import { describe, expect, it } from "vitest";
+import { blurRgba, boxRadiiForSigma } from "./blur";
+
+// One opaque white pixel in the middle of a transparent row buffer.
+function dot(size: number): Uint8ClampedArray {
+  const data = new Uint8ClampedArray(size * size * 4);
+  const centre = ((size * size) >> 1) * 4;
+  data.set([255, 255, 255, 255], centre);
+  return data;
+}
+
+describe("blurRgba", () => {
+  it.each([2, 5, 12])("spreads a point with the variance of a Gaussian of sigma %i", (sigma) => {
+    const size = 8 * sigma + 1;
+    const data = new Uint8ClampedArray(size * size * 4);
+    // A bright stripe nine pixels wide and as high as the buffer keeps the rounding error of
+    // 8-bit storage small against the signal; its columns carry a one-dimensional profile.
+    const centre = size >> 1;
+    for (let y = 0; y < size; y++) for (let x = centre - 4; x <= centre + 4; x++) data.set([255, 255, 255, 255], (y * size + x) * 4);
+    blurRgba(data, size, size, sigma);
+    let total = 0, variance = 0;
+    for (let x = 0; x < size; x++) {
+      let column = 0;
+      for (let y = 0; y < size; y++) column += data[(y * size + x) * 4 + 3]!;
+      total += column;
+      variance += column * (x - centre) ** 2;
+    }
+    // The stripe itself adds a variance of (9² − 1) / 12 px² before blurring.
+    expect(Math.sqrt(variance / total - 80 / 12)).toBeCloseTo(sigma, 0);
+  });
+
+  it("keeps colours of a uniform picture and fades toward transparent edges", () => {
+    const size = 20;
+    const data = new Uint8ClampedArray(size * size * 4);
+    for (let i = 0; i < data.length; i += 4) data.set([200, 100, 50, 255], i);
+    blurRgba(data, size, size, 2);
+    const middle = ((10 * size + 10) * 4);
+    expect([...data.slice(middle, middle + 4)]).toEqual([200, 100, 50, 255]);
+    expect([...data.slice(0, 3)]).toEqual([200, 100, 50]);
+    expect(data[3]).toBeLessThan(128);
+  });
+
+  it("leaves pixels alone without a blur", () => {
+    const data = dot(5);
+    blurRgba(data, 5, 5, 0);
+    expect(data).toEqual(dot(5));
+    expect(boxRadiiForSigma(0)).toEqual([0, 0, 0]);
+  });
+});

@@ -1,0 +1,172 @@
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  clearWarpCache, deviceFinishes, deviceHeight, deviceModels, deviceSize, drawDevice, fittedRect, isComputerModel,
+  screenAspect, setDeviceScreen, tiltScale,
+} from "./devices";
+import { setCanvasFactory } from "./context";
+import { RecordingContext } from "./screens/recordingContext";
+import { clearScreenCache } from "./screens/index";
+import type { DeviceLayer } from "./types";
+
+const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({ id: "d", type: "device", x: 0, y: 0, model: "iphone", screen: "", w: 400, ...extra });
+
+describe("device tables", () => {
+  it("lists the models and finishes in picker order", () => {
+    expect(Object.keys(deviceModels)).toEqual(["iphone", "android", "ipad", "tablet", "frameless", "laptop", "desktop", "browser"]);
+    expect(Object.keys(deviceFinishes)).toEqual(["black", "silver", "natural", "blue", "white"]);
+    expect(["laptop", "desktop", "browser", "iphone"].map(isComputerModel)).toEqual([true, true, true, false]);
+  });
+
+  it.each([
+    [{ model: "iphone", w: 400 }, 400, 866.55],
+    [{ model: "iphone", w: 866, land: true }, 866, 399.7],
+    [{ model: "laptop", w: 700, land: true }, 700, 400],
+    [{ model: "ipad", w: 300 }, 300, 400],
+    [{ model: "tablet", w: 500, land: true }, 500, 312.5],
+    [{ model: "nonesuch", w: 300 }, 300, 300],
+  ])("deviceSize of %o is %d × %d", (layer, w, h) => {
+    const size = deviceSize(device(layer));
+    expect(size.w).toBe(w);
+    expect(size.h).toBeCloseTo(h, 1);
+  });
+
+  it("deviceHeight is the upright height", () => {
+    expect(deviceHeight("desktop", 1430)).toBeCloseTo(1000, 9);
+  });
+
+  it("setDeviceScreen starts the new picture centred, covering, at zoom 1", () => {
+    const layer = device({ screen: "up:1", fit: "contain", zoom: 2, panX: 1, panY: -1, shadow: 0.6 });
+    setDeviceScreen(layer, "ph:chat");
+    expect(layer).toEqual(device({ screen: "ph:chat", shadow: 0.6 }));
+  });
+});
+
+describe("fittedRect", () => {
+  // A 200 × 100 picture in a 100 × 100 screen at the origin.
+  it.each([
+    [{}, { x: -50, y: 0, w: 200, h: 100 }],
+    [{ fit: "contain" }, { x: 0, y: 25, w: 100, h: 50 }],
+    [{ fit: "contain", zoom: 0.5 }, { x: 25, y: 37.5, w: 50, h: 25 }],
+    [{ fit: "contain", zoom: 0.5, panX: 1 }, { x: 25, y: 37.5, w: 50, h: 25 }],
+    [{ panX: 1 }, { x: 0, y: 0, w: 200, h: 100 }],
+    [{ panX: -1 }, { x: -100, y: 0, w: 200, h: 100 }],
+    [{ panY: 1 }, { x: -50, y: 0, w: 200, h: 100 }],
+    [{ zoom: 2, panY: 0.5 }, { x: -150, y: -25, w: 400, h: 200 }],
+    [{ zoom: 0.05 }, { x: 30, y: 40, w: 40, h: 20 }],
+    [{ zoom: 0 }, { x: -50, y: 0, w: 200, h: 100 }],
+  ])("%o", (layer, rect) => {
+    expect(fittedRect(200, 100, 0, 0, 100, 100, layer)).toEqual(rect);
+  });
+});
+
+describe("drawDevice", () => {
+  afterEach(() => {
+    setCanvasFactory(null);
+    clearScreenCache();
+    clearWarpCache();
+  });
+
+  const installCanvases = (): void =>
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext();
+      return { width, height, getContext: () => rec.context };
+    });
+
+  it("insets an iPhone's screen by its bezel with the clamped radius", () => {
+    installCanvases();
+    const rec = new RecordingContext();
+    drawDevice(rec.context, device({}));
+    const clip = rec.ops.find((o) => o.op === "clip")!;
+    expect(clip.box.x0).toBeCloseTo(-200 + 10.8, 6);
+    expect(clip.box.y0).toBeCloseTo(-866.55 / 2 + 10.8, 1);
+    const frameless = new RecordingContext();
+    drawDevice(frameless.context, device({ model: "frameless" }));
+    expect(frameless.ops.find((o) => o.op === "clip")!.box.x0).toBeCloseTo(-200, 6);
+  });
+
+  it("casts a shadow only when shadow is above 0, tilted or not", () => {
+    installCanvases();
+    for (const layer of [device({}), device({ shadow: 0 }), device({ tiltY: 20 }), device({ model: "laptop", shadow: 0 })]) {
+      const rec = new RecordingContext();
+      drawDevice(rec.context, layer);
+      expect(rec.ops.filter((o) => o.shadowBlur! > 0)).toEqual([]);
+    }
+    const shadowed = new RecordingContext();
+    drawDevice(shadowed.context, device({ shadow: 0.6 }));
+    expect(shadowed.ops[0]).toMatchObject({ op: "fill", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" });
+  });
+
+  it("draws a tilted device from a flat canvas warped once per axis, pivot on the position", () => {
+    const made: Array<{ width: number; height: number; rec: RecordingContext }> = [];
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext();
+      const canvas = { width, height, rec, getContext: () => rec.context };
+      made.push(canvas);
+      return canvas;
+    });
+    const rec = new RecordingContext();
+    rec.scale(0.5, 0.5);
+    drawDevice(rec.context, device({ tiltY: 20, tiltX: 10, screen: "up:missing" }));
+    const [flat, turned, tilted] = made;
+    expect(made).toHaveLength(3);
+    expect([flat!.width, flat!.height]).toEqual([204, Math.ceil(866.55 * 0.5) + 4]);
+    const strips = (c: RecordingContext): number => c.ops.filter((o) => o.op === "drawImage").length;
+    expect(strips(turned!.rec)).toBe(flat!.width);
+    expect(strips(tilted!.rec)).toBe(turned!.height);
+    const image = rec.ops.find((o) => o.op === "drawImage")!;
+    expect(image.box.x1 - image.box.x0).toBeCloseTo(tilted!.width, 6);
+    expect(image.box.x0).toBeLessThan(0);
+    expect(image.box.x1).toBeGreaterThan(0);
+  });
+
+  it("reuses the warped picture of an unchanged device and warps again after a change", () => {
+    let made = 0;
+    setCanvasFactory((width, height) => {
+      made++;
+      const rec = new RecordingContext();
+      return { width, height, getContext: () => rec.context };
+    });
+    const layer = device({ tiltY: 20, screen: "up:missing" });
+    drawDevice(new RecordingContext().context, layer);
+    expect(made).toBe(2);
+    drawDevice(new RecordingContext().context, { ...layer });
+    expect(made).toBe(2);
+    // A new tilt warps the kept flat picture again.
+    drawDevice(new RecordingContext().context, { ...layer, tiltY: 21 });
+    expect(made).toBe(3);
+    drawDevice(new RecordingContext().context, { ...layer, finish: "blue" });
+    expect(made).toBe(5);
+    const half = new RecordingContext();
+    half.scale(0.5, 0.5);
+    drawDevice(half.context, layer);
+    expect(made).toBe(7);
+  });
+
+  it.each(Object.keys(deviceModels).flatMap((model) => [[model, false], [model, true]] as const))(
+    "screenAspect of %s (landscape %s) is the aspect of the screen it draws",
+    (model, land) => {
+      installCanvases();
+      const layer = device({ model, land, w: 600 });
+      const rec = new RecordingContext();
+      drawDevice(rec.context, layer);
+      const clip = rec.ops.filter((o) => o.op === "clip").at(-1)!.box;
+      expect(screenAspect(layer)).toBeCloseTo((clip.x1 - clip.x0) / (clip.y1 - clip.y0), 6);
+    },
+  );
+
+  it.each([
+    [0.1, 0.4],
+    [1, 1],
+    [5, 2.5],
+  ])("clamps the tilt scale %d to %d", (scale, expected) => {
+    const rec = new RecordingContext();
+    rec.scale(scale, scale);
+    expect(tiltScale(rec.context)).toBe(expected);
+  });
+
+  it("draws nothing for a model outside the table", () => {
+    const rec = new RecordingContext();
+    drawDevice(rec.context, device({ model: "watch" }));
+    expect(rec.ops).toEqual([]);
+  });
+});

@@ -1,0 +1,497 @@
+// Device frames: phones, tablets, a frameless screen, a laptop, a monitor and a browser window,
+// drawn from a few proportions per model and three colours per finish, with the screen picture
+// fitted inside. A turned or tilted device is drawn flat on an off-screen canvas first and then
+// warped strip by strip (tilt.ts).
+
+import { roundRectPath } from "./color";
+import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import { getImage } from "./images";
+import type { DeviceLayer, Size } from "./types";
+import { emptyScreen, sampleScreen } from "./screens/index";
+import { tiltWarp } from "./tilt";
+import { translate } from "../foundation/i18n";
+
+export interface DeviceModel {
+  /** Width / height upright. */
+  aspect: number;
+  /** Corner radius as a fraction of the upright width. */
+  radius: number;
+  /** Bezel as a fraction of the upright width. */
+  bezel: number;
+  cutout: "island" | "hole" | "tablet-hole" | "none";
+  label: string;
+}
+
+export interface DeviceFinish {
+  label: string;
+  /** The frame's horizontal gradient at 0, 0.5 and 1. */
+  edge: readonly [string, string, string];
+  bezel: string;
+}
+
+/** The device models in picker order. */
+export const deviceModels: Readonly<Record<string, DeviceModel>> = {
+  iphone: { aspect: 0.4616, radius: 0.158, bezel: 0.027, cutout: "island", label: "iPhone" },
+  android: { aspect: 0.4555, radius: 0.1, bezel: 0.022, cutout: "hole", label: "Android" },
+  ipad: { aspect: 0.75, radius: 0.062, bezel: 0.042, cutout: "none", label: "iPad" },
+  tablet: { aspect: 0.625, radius: 0.05, bezel: 0.034, cutout: "tablet-hole", label: translate("Android Tablet") },
+  frameless: { aspect: 0.4616, radius: 0.075, bezel: 0, cutout: "none", label: translate("Frameless") },
+  laptop: { aspect: 1.75, radius: 0.02, bezel: 0.012, cutout: "none", label: translate("Laptop") },
+  desktop: { aspect: 1.43, radius: 0.022, bezel: 0.014, cutout: "none", label: "Monitor" },
+  browser: { aspect: 1.6, radius: 0.016, bezel: 0, cutout: "none", label: translate("Browser") },
+};
+
+/** The frame finishes in picker order. */
+export const deviceFinishes: Readonly<Record<string, DeviceFinish>> = {
+  black: { label: translate("Black"), edge: ["#3b3b42", "#16161a", "#4a4a52"], bezel: "#050506" },
+  silver: { label: translate("Silver"), edge: ["#f2f2f5", "#bfc0c8", "#ffffff"], bezel: "#0a0a0c" },
+  natural: { label: translate("Titanium"), edge: ["#cdc6b8", "#8f897d", "#e3ddd0"], bezel: "#08080a" },
+  blue: { label: translate("Blue"), edge: ["#7f93b8", "#46557a", "#9db0d3"], bezel: "#07080c" },
+  white: { label: translate("White"), edge: ["#ffffff", "#d9dae0", "#ffffff"], bezel: "#111114" },
+};
+
+const has = (table: object, key: string | undefined): boolean => typeof key === "string" && Object.hasOwn(table, key);
+
+/** Laptops, monitors and browser windows: they never lie in landscape. */
+export function isComputerModel(model: string): boolean {
+  return model === "laptop" || model === "desktop" || model === "browser";
+}
+
+export function isLandscape(layer: Pick<DeviceLayer, "model" | "land">): boolean {
+  return !!layer.land && !isComputerModel(layer.model);
+}
+
+/** The upright height of a device of the given width. */
+export function deviceHeight(model: string, width: number): number {
+  return has(deviceModels, model) ? width / deviceModels[model]!.aspect : width;
+}
+
+/**
+ * The device's box: its width, and its height upright or in landscape. A model outside the
+ * table has no drawing; its box is square so that it can still be selected and removed.
+ */
+export function deviceSize(layer: Pick<DeviceLayer, "model" | "land" | "w">): Size {
+  if (!has(deviceModels, layer.model)) return { w: layer.w, h: layer.w };
+  const { aspect } = deviceModels[layer.model]!;
+  return { w: layer.w, h: isLandscape(layer) ? layer.w * aspect : layer.w / aspect };
+}
+
+/** Gives the device a new picture that starts centred, covering, at zoom 1. */
+export function setDeviceScreen(layer: DeviceLayer, screen: string): void {
+  layer.screen = screen;
+  delete layer.fit;
+  delete layer.zoom;
+  delete layer.panX;
+  delete layer.panY;
+}
+
+function finishOf(layer: DeviceLayer): { key: string; finish: DeviceFinish } {
+  const key = has(deviceFinishes, layer.finish) ? layer.finish! : isComputerModel(layer.model) ? "silver" : "black";
+  return { key, finish: deviceFinishes[key]! };
+}
+
+export interface ScreenPicture {
+  picture: CanvasImageSource;
+  width: number;
+  height: number;
+}
+
+/**
+ * The picture of the device's screen at the screen's aspect as seen on the slide: the
+ * placeholder for an empty screen, a sample screen for a "ph:" reference, else the loaded
+ * picture (nothing while it loads).
+ */
+export function screenSource(layer: DeviceLayer, aspect: number): ScreenPicture | undefined {
+  const screen = layer.screen ?? "";
+  const canvasPicture = (canvas: ScratchCanvas | null): ScreenPicture | undefined =>
+    canvas ? { picture: canvas as unknown as CanvasImageSource, width: canvas.width, height: canvas.height } : undefined;
+  if (screen === "") return canvasPicture(emptyScreen(aspect));
+  if (screen.startsWith("ph:")) return canvasPicture(sampleScreen(screen, aspect));
+  const picture = getImage(screen);
+  if (!picture || !(picture.naturalWidth > 0) || !(picture.naturalHeight > 0)) return undefined;
+  return { picture, width: picture.naturalWidth, height: picture.naturalHeight };
+}
+
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** Where a picture of pw × ph lands in the screen rectangle by the layer's fit, zoom and pan. */
+export function fittedRect(
+  pw: number, ph: number, x: number, y: number, w: number, h: number,
+  layer: Pick<DeviceLayer, "fit" | "zoom" | "panX" | "panY">,
+): Rect {
+  const k = layer.fit === "contain" ? Math.min(w / pw, h / ph) : Math.max(w / pw, h / ph);
+  const s = k * Math.max(0.2, layer.zoom || 1);
+  const dw = pw * s;
+  const dh = ph * s;
+  const overhang = (a: number, b: number): number => Math.max(0, (a - b) / 2);
+  const panX = Number.isFinite(layer.panX) ? layer.panX! : 0;
+  const panY = Number.isFinite(layer.panY) ? layer.panY! : 0;
+  return {
+    x: x + (w - dw) / 2 + panX * overhang(dw, w),
+    y: y + (h - dh) / 2 + panY * overhang(dh, h),
+    w: dw,
+    h: dh,
+  };
+}
+
+export function drawFitted(
+  ctx: DrawContext, picture: CanvasImageSource, pw: number, ph: number,
+  x: number, y: number, w: number, h: number, layer: DeviceLayer,
+): void {
+  const r = fittedRect(pw, ph, x, y, w, h, layer);
+  ctx.drawImage(picture, r.x, r.y, r.w, r.h);
+}
+
+/**
+ * Draws a screen into (x, y, w, h) of the upright frame, clipped to `clip` when given or to
+ * the rounded rectangle. In landscape the picture is drawn in the slide's axes, never turned.
+ */
+export function drawScreen(
+  ctx: DrawContext, layer: DeviceLayer, x: number, y: number, w: number, h: number,
+  radius: number, clip?: (ctx: DrawContext) => void,
+): void {
+  ctx.save();
+  if (clip) clip(ctx);
+  else {
+    roundRectPath(ctx, x, y, w, h, radius);
+    ctx.clip();
+  }
+  ctx.fillStyle = "#0c0c10";
+  ctx.fillRect(x, y, w, h);
+  const land = isLandscape(layer);
+  const source = w > 0 && h > 0 ? screenSource(layer, land ? h / w : w / h) : undefined;
+  if (source) {
+    if (land) {
+      ctx.save();
+      ctx.rotate(Math.PI / 2);
+      drawFitted(ctx, source.picture, source.width, source.height, y, -(x + w), h, w, layer);
+      ctx.restore();
+    } else drawFitted(ctx, source.picture, source.width, source.height, x, y, w, h, layer);
+  }
+  const glare = ctx.createLinearGradient(x, y, x + w, y + 0.6 * h);
+  glare.addColorStop(0, "rgba(255,255,255,.07)");
+  glare.addColorStop(0.45, "rgba(255,255,255,0)");
+  ctx.fillStyle = glare;
+  ctx.fillRect(x, y, w, h);
+  ctx.restore();
+}
+
+function edgeGradient(ctx: DrawContext, finish: DeviceFinish, left: number, W: number): CanvasGradient {
+  const g = ctx.createLinearGradient(left, 0, left + W, 0);
+  g.addColorStop(0, finish.edge[0]);
+  g.addColorStop(0.5, finish.edge[1]);
+  g.addColorStop(1, finish.edge[2]);
+  return g;
+}
+
+function fillRound(ctx: DrawContext, x: number, y: number, w: number, h: number, r: number, style: string | CanvasGradient): void {
+  roundRectPath(ctx, x, y, w, h, r);
+  ctx.fillStyle = style;
+  ctx.fill();
+}
+
+const casts = (layer: DeviceLayer, cast: boolean): boolean => cast && typeof layer.shadow === "number" && layer.shadow > 0;
+
+function shadowPass(ctx: DrawContext, layer: DeviceLayer, blur: number, offset: number, shapes: () => void): void {
+  ctx.save();
+  ctx.shadowColor = `rgba(0,0,0,${0.5 * layer.shadow!})`;
+  ctx.shadowBlur = blur;
+  ctx.shadowOffsetX = 0;
+  ctx.shadowOffsetY = offset;
+  ctx.fillStyle = "#000";
+  shapes();
+  ctx.restore();
+}
+
+/** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
+export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+  if (isComputerModel(layer.model)) {
+    drawComputerFrame(ctx, layer, W, H, cast);
+    return;
+  }
+  const model = deviceModels[layer.model];
+  if (!model) return;
+  const { finish } = finishOf(layer);
+  const left = -W / 2;
+  const top = -H / 2;
+  const R = model.radius * W;
+  const B = model.bezel * W;
+  if (casts(layer, cast)) shadowPass(ctx, layer, 0.1 * W, 0.05 * W, () => fillRound(ctx, left, top, W, H, R, "#000"));
+  if (layer.model !== "frameless") {
+    if (layer.model === "iphone" || layer.model === "android") {
+      const buttons: ReadonlyArray<readonly [number, number, number]> = [
+        [left - 0.007 * W, 0.16, 0.035],
+        [left - 0.007 * W, 0.22, 0.065],
+        [left - 0.007 * W, 0.3, 0.065],
+        [left + W - 0.003 * W, 0.25, 0.1],
+      ];
+      for (const [x, offset, length] of buttons) fillRound(ctx, x, top + offset * H, 0.01 * W, length * H, 0.004 * W, finish.edge[1]);
+    }
+    fillRound(ctx, left, top, W, H, R, edgeGradient(ctx, finish, left, W));
+    roundRectPath(ctx, left + 0.003 * W, top + 0.003 * W, W - 0.006 * W, H - 0.006 * W, R);
+    ctx.strokeStyle = "rgba(255,255,255,.22)";
+    ctx.lineWidth = 0.004 * W;
+    ctx.stroke();
+    fillRound(ctx, left + 0.01 * W, top + 0.01 * W, W - 0.02 * W, H - 0.02 * W, R - 0.01 * W, finish.bezel);
+  }
+  const screenTop = top + B;
+  drawScreen(ctx, layer, left + B, screenTop, W - 2 * B, H - 2 * B, Math.max(2, R - B));
+  ctx.fillStyle = "#000";
+  switch (model.cutout) {
+    case "island":
+      fillRound(ctx, -0.15 * W, screenTop + 0.025 * W, 0.3 * W, 0.085 * W, 0.043 * W, "#000");
+      break;
+    case "hole":
+      ctx.beginPath();
+      ctx.arc(0, screenTop + 0.04 * W, 0.018 * W, 0, Math.PI * 2);
+      ctx.fill();
+      break;
+    case "tablet-hole":
+      ctx.beginPath();
+      ctx.arc(0, top + B / 2, 0.007 * W, 0, Math.PI * 2);
+      ctx.fill();
+      break;
+    default:
+      break;
+  }
+}
+
+/** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin. */
+export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+  const model = deviceModels[layer.model];
+  if (!model) return;
+  const { key, finish } = finishOf(layer);
+  const left = -W / 2;
+  const top = -H / 2;
+  const B = model.bezel * W;
+  const shadow = casts(layer, cast);
+  const pass = (shapes: () => void): void => {
+    if (shadow) shadowPass(ctx, layer, 0.06 * W, 0.03 * W, shapes);
+  };
+  if (layer.model === "browser") {
+    const E = 0.016 * W;
+    const T = 0.052 * W;
+    const dark = key === "black" || key === "blue";
+    pass(() => fillRound(ctx, left, top, W, H, E, "#000"));
+    fillRound(ctx, left, top, W, H, E, dark ? "#1f1f26" : "#f0f0f4");
+    ["#ff5f57", "#febc2e", "#28c840"].forEach((colour, i) => {
+      ctx.beginPath();
+      ctx.arc(left + 0.026 * W + i * 0.021 * W, top + T / 2, 0.0062 * W, 0, Math.PI * 2);
+      ctx.fillStyle = colour;
+      ctx.fill();
+    });
+    fillRound(ctx, -0.24 * W, top + 0.22 * T, 0.48 * W, 0.56 * T, 0.28 * T, dark ? "#30303a" : "#e0e0e7");
+    drawScreen(ctx, layer, left, top + T, W, H - T, 0, (c) => {
+      roundRectPath(c, left, top, W, H, E);
+      c.clip();
+      c.beginPath();
+      c.rect(left, top + T, W, H - T);
+      c.clip();
+    });
+    roundRectPath(ctx, left, top, W, H, E);
+    ctx.strokeStyle = dark ? "rgba(255,255,255,.14)" : "rgba(0,0,0,.1)";
+    ctx.lineWidth = Math.max(0.5, 0.0016 * W);
+    ctx.stroke();
+    return;
+  }
+  if (layer.model === "laptop") {
+    const LW = 0.84 * W;
+    const LH = 0.93 * H;
+    const LX = -LW / 2;
+    const K = 0.02 * W;
+    const BY = top + LH;
+    const BH = H - LH;
+    pass(() => {
+      fillRound(ctx, LX, top, LW, LH, K, "#000");
+      fillRound(ctx, left, BY, W, BH, 0.45 * BH, "#000");
+    });
+    fillRound(ctx, LX, top, LW, LH, K, edgeGradient(ctx, finish, left, W));
+    fillRound(ctx, LX + 0.003 * W, top + 0.003 * W, LW - 0.006 * W, LH - 0.003 * W, K - 0.003 * W, finish.bezel);
+    drawScreen(ctx, layer, LX + B, top + B, LW - 2 * B, LH - 2 * B, 0.008 * W);
+    fillRound(ctx, -0.034 * W, top + B - 1, 0.068 * W, 0.011 * W, 0.004 * W, "#000");
+    fillRound(ctx, left, BY, W, BH, 0.45 * BH, edgeGradient(ctx, finish, left, W));
+    ctx.fillStyle = "rgba(255,255,255,.45)";
+    ctx.fillRect(left + 0.01 * W, BY, 0.98 * W, Math.max(0.5, 0.08 * BH));
+    fillRound(ctx, -0.075 * W, BY, 0.15 * W, 0.34 * BH, 0.17 * BH, "rgba(0,0,0,.22)");
+    return;
+  }
+  // The monitor on its stand.
+  const P = 0.576 * W;
+  const FH = 0.014 * W;
+  const PR = 0.022 * W;
+  pass(() => {
+    fillRound(ctx, left, top, W, P, PR, "#000");
+    fillRound(ctx, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, "#000");
+  });
+  ctx.fillStyle = edgeGradient(ctx, finish, left, W);
+  ctx.fillRect(-0.075 * W, top + P - 2, 0.15 * W, H - P - FH + 4);
+  ctx.fillStyle = "rgba(0,0,0,.16)";
+  ctx.fillRect(-0.075 * W, top + P - 2, 0.15 * W, 0.03 * W);
+  fillRound(ctx, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, edgeGradient(ctx, finish, left, W));
+  fillRound(ctx, left, top, W, P, PR, edgeGradient(ctx, finish, left, W));
+  fillRound(ctx, left + 0.003 * W, top + 0.003 * W, W - 0.006 * W, P - 0.006 * W, PR - 0.003 * W, finish.bezel);
+  drawScreen(ctx, layer, left + B, top + B, W - 2 * B, P - 2 * B, 0.01 * W);
+}
+
+const degrees = (value: number | undefined): number => (Number.isFinite(value) ? value! : 0);
+
+/** The drawing scale of a tilted device: output pixels per reference unit, kept within 0.4..2.5. */
+export function tiltScale(ctx: DrawContext): number {
+  const m = ctx.getTransform();
+  const g = Math.hypot(m.a, m.b);
+  return Math.min(2.5, Math.max(0.4, Number.isFinite(g) ? g : 1));
+}
+
+/**
+ * The aspect of the device's screen as seen on the slide, from the same proportions that the
+ * frame drawings use; it names the screen picture without drawing the frame.
+ */
+export function screenAspect(layer: DeviceLayer): number {
+  const model = deviceModels[layer.model];
+  if (!model) return 1;
+  const { w: Wb, h: Hb } = deviceSize(layer);
+  const land = isLandscape(layer);
+  const W = land ? Hb : Wb;
+  const H = land ? Wb : Hb;
+  const B = model.bezel * W;
+  switch (layer.model) {
+    case "browser":
+      return W / (H - 0.052 * W);
+    case "laptop":
+      return (0.84 * W - 2 * B) / (0.93 * H - 2 * B);
+    case "desktop":
+      return (W - 2 * B) / (0.576 * W - 2 * B);
+    default:
+      return land ? (H - 2 * B) / (W - 2 * B) : (W - 2 * B) / (H - 2 * B);
+  }
+}
+
+// Warped pictures of tilted devices, kept so that a redraw whose device did not change (the
+// common case while other layers are edited) costs one drawImage instead of two warps. An
+// entry is found by the fields that shape the picture, the drawing scale and the identity of
+// the screen picture (which changes when an upload arrives or a sample screen is redrawn),
+// and the entries are bounded by their pixels, least recently used first.
+interface WarpEntry {
+  source: unknown;
+  canvas: ScratchCanvas;
+  px: number;
+  py: number;
+  bytes: number;
+}
+
+const warpCache = new Map<string, WarpEntry>();
+let warpBytes = 0;
+const warpLimit = 48 * 1024 * 1024;
+
+function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
+  const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;
+  const tilt = tilted ? [tiltX, tiltY] : ["flat"];
+  return JSON.stringify([model, finish, screen, w, land, fit, zoom, panX, panY, g, ...tilt]);
+}
+
+function rememberWarp(key: string, entry: WarpEntry): void {
+  const old = warpCache.get(key);
+  if (old) warpBytes -= old.bytes;
+  warpCache.delete(key);
+  warpCache.set(key, entry);
+  warpBytes += entry.bytes;
+  for (const [k, e] of warpCache) {
+    if (warpBytes <= warpLimit || warpCache.size <= 1) break;
+    warpCache.delete(k);
+    warpBytes -= e.bytes;
+  }
+}
+
+/** Forgets every warped device picture (tests and benchmarks measure the full cost this way). */
+export function clearWarpCache(): void {
+  warpCache.clear();
+  warpBytes = 0;
+  intermediateCanvas = undefined;
+}
+
+// The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
+// the frame and its screen are not drawn again for every step.
+function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: DrawContext) => void): ScratchCanvas | undefined {
+  const key = warpKey(layer, g, false);
+  const found = warpCache.get(key);
+  if (found && found.source === source) {
+    rememberWarp(key, found);
+    return found.canvas;
+  }
+  const { w: Wb, h: Hb } = deviceSize(layer);
+  const flat = createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
+  const flatCtx = flat?.getContext("2d");
+  if (!flat || !flatCtx) return undefined;
+  // The landscape turn happens inside the flat picture, so that the warp's axes are the slide's.
+  flatCtx.translate(flat.width / 2, flat.height / 2);
+  flatCtx.scale(g, g);
+  frame(flatCtx);
+  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2, bytes: flat.width * flat.height * 4 });
+  return flat;
+}
+
+let intermediateCanvas: ScratchCanvas | null | undefined;
+
+function intermediate(): ScratchCanvas | undefined {
+  intermediateCanvas ??= createCanvas(1, 1);
+  return intermediateCanvas ?? undefined;
+}
+
+function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => void): WarpEntry | undefined {
+  const key = warpKey(layer, g, true);
+  const source = screenSource(layer, screenAspect(layer))?.picture;
+  const found = warpCache.get(key);
+  if (found && found.source === source) {
+    rememberWarp(key, found);
+    return found;
+  }
+  const flat = flatDevice(layer, g, source, frame);
+  if (!flat) return undefined;
+  let warped = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
+  const tiltX = degrees(layer.tiltX);
+  const tiltY = degrees(layer.tiltY);
+  // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
+  if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y", tiltX !== 0 ? intermediate() : undefined);
+  if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
+  const entry = { source, ...warped, bytes: warped.canvas.width * warped.canvas.height * 4 };
+  rememberWarp(key, entry);
+  return entry;
+}
+
+/** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
+export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
+  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
+  const { w: Wb, h: Hb } = deviceSize(layer);
+  const land = isLandscape(layer);
+  const frame = (c: DrawContext, cast: boolean): void => {
+    if (land) {
+      c.rotate(-Math.PI / 2);
+      drawDeviceFrame(c, layer, Hb, Wb, cast);
+    } else drawDeviceFrame(c, layer, Wb, Hb, cast);
+  };
+  if (degrees(layer.tiltX) === 0 && degrees(layer.tiltY) === 0) {
+    ctx.save();
+    frame(ctx, true);
+    ctx.restore();
+    return;
+  }
+  const g = tiltScale(ctx);
+  const warped = warpedDevice(layer, g, (c) => frame(c, false));
+  if (!warped) return;
+  ctx.save();
+  if (typeof layer.shadow === "number" && layer.shadow > 0) {
+    const m = Math.min(Wb, Hb);
+    ctx.shadowColor = `rgba(0,0,0,${0.5 * layer.shadow})`;
+    ctx.shadowBlur = 0.1 * m;
+    ctx.shadowOffsetX = 0;
+    ctx.shadowOffsetY = 0.05 * m;
+  }
+  const { canvas, px, py } = warped;
+  ctx.drawImage(canvas as unknown as CanvasImageSource, -px / g, -py / g, canvas.width / g, canvas.height / g);
+  ctx.restore();
+}

@@ -1,0 +1,100 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import {
+  addUploads, getImage, imagesOfDoc, resetImageState, resolveImageUrl, setImageLoadedCallback, setImageLoader, setUploads,
+  waitForImages, type LoadedImage,
+} from "./images";
+import type { SceneDocument } from "./types";
+
+// A loader whose loads the test settles by hand.
+function manualLoader() {
+  const pending = new Map<string, { resolve: (p: LoadedImage) => void; reject: (e: Error) => void }>();
+  const calls: string[] = [];
+  setImageLoader(
+    (url) =>
+      new Promise<LoadedImage>((resolve, reject) => {
+        calls.push(url);
+        pending.set(url, { resolve, reject });
+      }),
+  );
+  const picture = (w: number, h: number) => ({ naturalWidth: w, naturalHeight: h }) as unknown as LoadedImage;
+  return {
+    calls,
+    succeed: (url: string) => pending.get(url)!.resolve(picture(20, 10)),
+    fail: (url: string) => pending.get(url)!.reject(new Error("broken")),
+  };
+}
+
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+beforeEach(() => resetImageState());
+afterEach(() => setImageLoader(null));
+
+describe("upload registry", () => {
+  it("resolves uploads, replaces with setUploads and merges with addUploads", () => {
+    setUploads({ a: "data:a", b: "data:b" });
+    addUploads({ b: "data:b2", c: "data:c" });
+    expect(["up:a", "up:b", "up:c", "up:x", "", null, "https://x/y.png"].map(resolveImageUrl)).toEqual([
+      "data:a", "data:b2", "data:c", undefined, undefined, undefined, "https://x/y.png",
+    ]);
+    setUploads({ c: "data:c" });
+    expect(resolveImageUrl("up:a")).toBeUndefined();
+  });
+});
+
+describe("image cache", () => {
+  it("loads two references to one address once and calls back when it arrives", async () => {
+    const loader = manualLoader();
+    let redraws = 0;
+    setImageLoadedCallback(() => redraws++);
+    setUploads({ u: "data:same" });
+    expect(getImage("up:u")).toBeUndefined();
+    expect(getImage("data:same")).toBeUndefined();
+    expect(loader.calls).toEqual(["data:same"]);
+    loader.succeed("data:same");
+    await tick();
+    expect(getImage("up:u")?.naturalWidth).toBe(20);
+    expect(redraws).toBe(1);
+  });
+
+  it("forgets a failed load so that the next request retries", async () => {
+    const loader = manualLoader();
+    getImage("data:broken");
+    loader.fail("data:broken");
+    await tick();
+    expect(getImage("data:broken")).toBeUndefined();
+    expect(loader.calls).toEqual(["data:broken", "data:broken"]);
+  });
+
+  it("waits for loads and failures, and settles at once what needs no load", async () => {
+    const loader = manualLoader();
+    let done = false;
+    const wait = waitForImages(["ph:feed:#6d4aff:l", "", "up:missing", "data:one", "data:two"]).then(() => (done = true));
+    await tick();
+    expect(loader.calls).toEqual(["data:one", "data:two"]);
+    loader.succeed("data:one");
+    await tick();
+    expect(done).toBe(false);
+    loader.fail("data:two");
+    await wait;
+    await expect(waitForImages(["ph:x", "", "up:missing", "data:one"])).resolves.toBeUndefined();
+  });
+});
+
+describe("imagesOfDoc", () => {
+  it("lists image backgrounds first, then upload screens and image sources", () => {
+    const doc = {
+      theme: "t", palette: 0, ref: { w: 1000, h: 1000 },
+      bg: { type: "image", src: "up:bg" },
+      slides: [
+        { id: "1", bg: { type: "image", src: "" }, layers: [
+          { id: "d1", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "up:shot" },
+          { id: "d2", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "data:plain" },
+          { id: "d3", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "ph:chat" },
+          { id: "i", type: "image", x: 0, y: 0, w: 10, src: "" },
+        ] },
+        { id: "2", bg: { type: "image", src: "data:slide" }, layers: [] },
+      ],
+    } as SceneDocument;
+    expect(imagesOfDoc(doc)).toEqual(["up:bg", "data:slide", "up:shot", ""]);
+  });
+});

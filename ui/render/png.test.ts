@@ -1,0 +1,99 @@
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { inflateSync } from "node:zlib";
+import { PNG } from "pngjs";
+import { describe, expect, it } from "vitest";
+import { crc32, encodePngRgbPixels, pngChunk } from "./png";
+
+const hex = (bytes: Uint8Array) => Buffer.from(bytes).toString("hex").toUpperCase().replace(/(..)(?!$)/g, "$1 ");
+
+function ihdr(width: number, height: number): Uint8Array {
+  const data = new Uint8Array(13);
+  new DataView(data.buffer).setUint32(0, width);
+  new DataView(data.buffer).setUint32(4, height);
+  data.set([8, 2, 0, 0, 0], 8);
+  return pngChunk("IHDR", data);
+}
+
+// The chunks of a PNG file as [type, data].
+function chunks(file: Uint8Array): Array<[string, Uint8Array]> {
+  const view = new DataView(file.buffer, file.byteOffset, file.byteLength);
+  const out: Array<[string, Uint8Array]> = [];
+  for (let at = 8; at < file.length; ) {
+    const length = view.getUint32(at);
+    out.push([String.fromCharCode(...file.subarray(at + 4, at + 8)), file.subarray(at + 8, at + 8 + length)]);
+    at += 12 + length;
+  }
+  return out;
+}
+
+// Opaque pixels of every kind of value, as a flattened canvas holds them.
+function opaquePixels(width: number, height: number): Uint8ClampedArray {
+  const data = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0; i < width * height; i++) data.set([(i * 37) & 255, (i * 101 + 7) & 255, (i * 13) >> 2 & 255, 255], i * 4);
+  return data;
+}
+
+describe("crc32 and chunks", () => {
+  it("gives the published check value and runs over several arrays as one", () => {
+    const digits = new TextEncoder().encode("123456789");
+    expect(crc32([digits])).toBe(0xcbf43926);
+    expect(crc32([digits.subarray(0, 4), new Uint8Array(0), digits.subarray(4)])).toBe(0xcbf43926);
+  });
+
+  it.each([
+    [1, 1, "00 00 00 0D 49 48 44 52 00 00 00 01 00 00 00 01 08 02 00 00 00 90 77 53 DE"],
+    [1320, 2868, "00 00 00 0D 49 48 44 52 00 00 05 28 00 00 0B 34 08 02 00 00 00 04 D8 15 62"],
+  ])("writes the IHDR of %i × %i", (width, height, expected) => {
+    expect(hex(ihdr(width, height))).toBe(expected);
+  });
+
+  it("writes the IEND chunk", () => {
+    expect(hex(pngChunk("IEND", new Uint8Array(0)))).toBe("00 00 00 00 49 45 4E 44 AE 42 60 82");
+  });
+});
+
+describe("encodePngRgbPixels", () => {
+  it("writes signature, IHDR, one IDAT and IEND, and drops alpha", async () => {
+    const file = await encodePngRgbPixels(new Uint8Array(4), 1, 1);
+    expect(hex(file.subarray(0, 8))).toBe("89 50 4E 47 0D 0A 1A 0A");
+    const list = chunks(file);
+    expect(list.map(([type]) => type)).toEqual(["IHDR", "IDAT", "IEND"]);
+    expect(hex(file.subarray(8, 33))).toBe(hex(ihdr(1, 1)));
+    expect([...inflateSync(list[1]![1])]).toEqual([0, 0, 0, 0]);
+  });
+
+  it.each([
+    [1, 1],
+    [7, 3],
+    [64, 65],
+  ])("decodes losslessly at %i × %i with an independent decoder", async (width, height) => {
+    const pixels = opaquePixels(width, height);
+    const file = await encodePngRgbPixels(pixels, width, height);
+    const decoded = PNG.sync.read(Buffer.from(file));
+    expect([decoded.width, decoded.height]).toEqual([width, height]);
+    expect(file[24]).toBe(8);
+    expect(file[25]).toBe(2);
+    expect(Buffer.from(decoded.data).equals(Buffer.from(pixels))).toBe(true);
+  });
+
+  it.runIf(existsSync("/usr/bin/pngcheck"))("passes pngcheck", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "png-"));
+    try {
+      const path = join(folder, "a.png");
+      writeFileSync(path, await encodePngRgbPixels(opaquePixels(33, 17), 33, 17));
+      const report = execFileSync("pngcheck", ["-v", path]).toString();
+      expect(report).toMatch(/33 x 17 image, 24-bit RGB, non-interlaced/);
+      expect(report.match(/chunk \w{4}/g)).toEqual(["chunk IHDR", "chunk IDAT", "chunk IEND"]);
+      expect(report).toMatch(/No errors detected/);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  it("refuses too few pixels rather than writing a broken file", async () => {
+    await expect(encodePngRgbPixels(new Uint8Array(4), 2, 1)).rejects.toThrow("Expected 8 bytes");
+  });
+});

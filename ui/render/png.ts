@@ -1,0 +1,134 @@
+// Image export. Every exported picture leaves the program opaque: the canvas is flattened on
+// black and written either as an 8-bit RGB PNG by our own encoder or as a JPEG by the engine.
+// Our encoder exists because the engine's PNG is always RGBA, whatever the canvas's alpha, and
+// the stores want screenshots without an alpha channel.
+
+import { createCanvas } from "./context";
+
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+/** The CRC-32 of PNG and ZIP over the byte arrays taken as one run of bytes. */
+export function crc32(parts: readonly Uint8Array[]): number {
+  let crc = 0xffffffff;
+  for (const part of parts) for (let i = 0; i < part.length; i++) crc = CRC_TABLE[(crc ^ part[i]!) & 0xff]! ^ (crc >>> 8);
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+/** One PNG chunk: big-endian length, four-letter type, data, CRC-32 of type and data. */
+export function pngChunk(type: string, data: Uint8Array): Uint8Array {
+  const chunk = new Uint8Array(12 + data.length);
+  const view = new DataView(chunk.buffer);
+  const typeBytes = new Uint8Array([...type].map((c) => c.charCodeAt(0) & 0xff));
+  view.setUint32(0, data.length);
+  chunk.set(typeBytes, 4);
+  chunk.set(data, 8);
+  view.setUint32(8 + data.length, crc32([typeBytes, data]));
+  return chunk;
+}
+
+const SIGNATURE = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+
+// The whole buffer goes in as one write and the engine collects the output natively, which is
+// markedly faster than reading the stream chunk by chunk in script.
+async function zlibCompress(data: Uint8Array): Promise<Uint8Array> {
+  const compressor = new CompressionStream("deflate");
+  const writer = compressor.writable.getWriter();
+  const written = Promise.all([writer.write(data as Uint8Array<ArrayBuffer>), writer.close()]);
+  const [compressed] = await Promise.all([new Response(compressor.readable).arrayBuffer(), written]);
+  return new Uint8Array(compressed);
+}
+
+/**
+ * The RGB PNG file of non-premultiplied RGBA pixels: signature, IHDR (8-bit truecolour), one
+ * IDAT with the zlib stream of the rows (filter byte 0, then red, green, blue per pixel; alpha
+ * dropped) and IEND, nothing else.
+ */
+export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, width: number, height: number): Promise<Uint8Array> {
+  if (rgba.length < width * height * 4) throw new Error(`Expected ${width * height * 4} bytes of pixels, got ${rgba.length}.`);
+  const rowSize = 3 * width + 1;
+  const raw = new Uint8Array(rowSize * height);
+  for (let y = 0; y < height; y++) {
+    let from = y * width * 4;
+    let to = y * rowSize + 1;
+    for (let x = 0; x < width; x++, from += 4, to += 3) {
+      raw[to] = rgba[from]!;
+      raw[to + 1] = rgba[from + 1]!;
+      raw[to + 2] = rgba[from + 2]!;
+    }
+  }
+  const header = new Uint8Array(13);
+  const view = new DataView(header.buffer);
+  view.setUint32(0, width);
+  view.setUint32(4, height);
+  header.set([8, 2, 0, 0, 0], 8);
+  const parts = [SIGNATURE, pngChunk("IHDR", header), pngChunk("IDAT", await zlibCompress(raw)), pngChunk("IEND", new Uint8Array(0))];
+  const file = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let offset = 0;
+  for (const part of parts) {
+    file.set(part, offset);
+    offset += part.length;
+  }
+  return file;
+}
+
+/** A canvas that export can read: an on-page canvas or an off-screen one. */
+export type ExportCanvas = HTMLCanvasElement | OffscreenCanvas;
+
+function context2d(canvas: ExportCanvas): CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D {
+  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
+  return ctx;
+}
+
+/** The canvas's pixels as an RGB PNG file (its alpha is dropped, not flattened). */
+export async function encodePngRgb(canvas: ExportCanvas): Promise<Blob> {
+  const { width, height } = canvas;
+  const pixels = context2d(canvas).getImageData(0, 0, width, height).data;
+  const bytes = await encodePngRgbPixels(pixels, width, height);
+  return new Blob([bytes as Uint8Array<ArrayBuffer>], { type: "image/png" });
+}
+
+function engineEncode(canvas: ExportCanvas, type: string, quality: number): Promise<Blob | null> {
+  if ("convertToBlob" in canvas) return canvas.convertToBlob({ type, quality }).catch(() => null);
+  return new Promise((resolve) => {
+    try {
+      canvas.toBlob((blob) => resolve(blob), type, quality);
+    } catch {
+      resolve(null);
+    }
+  });
+}
+
+/** A copy of the canvas flattened onto opaque black. */
+export function flattenOnBlack(canvas: ExportCanvas): ExportCanvas {
+  const flat = createCanvas(canvas.width, canvas.height) as unknown as ExportCanvas | null;
+  if (!flat) throw new Error("No canvas is available to export on.");
+  const ctx = context2d(flat);
+  ctx.fillStyle = "#000";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  ctx.drawImage(canvas, 0, 0);
+  return flat;
+}
+
+/**
+ * The exported file of a canvas, flattened on black: an RGB PNG for "png", otherwise a JPEG at
+ * quality 0.94 (nothing when the engine's JPEG encoder fails).
+ */
+export async function exportCanvas(canvas: ExportCanvas, format: string): Promise<Blob | null> {
+  const flat = flattenOnBlack(canvas);
+  if (format === "png") return encodePngRgb(flat);
+  return engineEncode(flat, "image/jpeg", 0.94);
+}
+
+/** The engine's own encoding of a canvas (benchmarks compare our encoder with it). */
+export function engineBlob(canvas: ExportCanvas, type: string, quality?: number): Promise<Blob | null> {
+  return engineEncode(canvas, type, quality ?? 0.92);
+}

@@ -1,0 +1,130 @@
+// The process-wide cache of drawn screens. A screen costs hundreds of drawing operations, so
+// every redraw reuses its canvas; the cache is bounded by the pixels it holds and drops the
+// least recently used screens first, so that browsing many themes cannot grow memory without
+// end. A screen drawn before the screen font arrived is kept only until the font is there.
+
+import { createCanvas, type ScratchCanvas } from "../context";
+
+interface Entry {
+  canvas: ScratchCanvas;
+  bytes: number;
+  provisional: boolean;
+}
+
+const entries = new Map<string, Entry>();
+let bytes = 0;
+let limit = 96 * 1024 * 1024;
+
+const screenFont = '16px "Inter Variable"';
+
+/**
+ * The cache key: the reference (or the placeholder) with the aspect written with three
+ * decimals, so that aspects that differ only in the fourth decimal share one canvas.
+ */
+export function screenCacheKey(ref: string | null, aspect: number): string {
+  const written = aspect.toFixed(3);
+  return ref === null ? `placeholder@${written}` : `${ref}@${written}`;
+}
+
+/** The bytes of pixels the cache holds (four bytes a pixel). */
+export function screenCacheBytes(): number {
+  return bytes;
+}
+
+export function screenCacheEntries(): number {
+  return entries.size;
+}
+
+export function screenCacheLimit(): number {
+  return limit;
+}
+
+/** Sets the byte bound and drops what no longer fits. */
+export function setScreenCacheLimit(value: number): void {
+  limit = Math.max(0, value);
+  evict();
+}
+
+export function clearScreenCache(): void {
+  entries.clear();
+  bytes = 0;
+}
+
+function drop(key: string): void {
+  const entry = entries.get(key);
+  if (!entry) return;
+  entries.delete(key);
+  bytes -= entry.bytes;
+}
+
+// The newest entry always stays, even alone above the bound: it is the one being shown.
+function evict(): void {
+  for (const key of entries.keys()) {
+    if (bytes <= limit || entries.size <= 1) break;
+    drop(key);
+  }
+}
+
+type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };
+
+function fontSet(): FontSet | null {
+  const fonts = (globalThis as { document?: { fonts?: FontSet } }).document?.fonts;
+  return fonts && typeof fonts.check === "function" ? fonts : null;
+}
+
+let fontRequested = false;
+
+// Whether the screen font has arrived. Where it has not, its load is asked for once, and its
+// arrival drops every screen drawn in a fallback font.
+function screenFontReady(): boolean {
+  const fonts = fontSet();
+  if (!fonts) return true;
+  let ready: boolean;
+  try {
+    ready = fonts.check(screenFont);
+  } catch {
+    return true;
+  }
+  if (!ready && !fontRequested) {
+    fontRequested = true;
+    fonts.load(screenFont).then(dropProvisional, () => undefined);
+  }
+  return ready;
+}
+
+function dropProvisional(): void {
+  for (const [key, entry] of [...entries]) if (entry.provisional) drop(key);
+}
+
+/**
+ * The cached canvas for (ref, aspect), drawn by `paint` on a width × height canvas when it is
+ * missing or was drawn before the screen font arrived. Null where no canvas can be made.
+ */
+export function cachedScreen(
+  ref: string | null,
+  aspect: number,
+  width: number,
+  height: number,
+  paint: (canvas: ScratchCanvas) => void,
+): ScratchCanvas | null {
+  if (!(aspect > 0) || !Number.isFinite(aspect)) return null;
+  const key = screenCacheKey(ref, aspect);
+  const ready = screenFontReady();
+  const found = entries.get(key);
+  if (found && (!found.provisional || !ready)) {
+    entries.delete(key);
+    entries.set(key, found);
+    return found.canvas;
+  }
+  if (found) drop(key);
+  const w = Math.max(1, Math.round(width));
+  const h = Math.max(1, Math.round(height));
+  const canvas = createCanvas(w, h);
+  if (!canvas) return null;
+  paint(canvas);
+  const entry: Entry = { canvas, bytes: w * h * 4, provisional: !ready };
+  entries.set(key, entry);
+  bytes += entry.bytes;
+  evict();
+  return canvas;
+}

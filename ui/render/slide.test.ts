@@ -1,0 +1,78 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { setCanvasFactory } from "./context";
+import { resetImageState } from "./images";
+import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { drawLayer, measureLayer, renderSlide } from "./slide";
+import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
+
+const text: TextLayer = {
+  id: "t", type: "text", x: 500, y: 300, text: "ab\ncd", w: 400, font: "Inter Variable", weight: 700, size: 20, lh: 1.5, ls: 0,
+  color: "#fff", accent: "#f00",
+};
+const shape: ShapeLayer = { id: "s", type: "shape", shape: "circle", x: 10, y: 20, w: 80, h: 0, fill: "#fff" };
+
+function doc(slideBg?: SceneDocument["bg"]): SceneDocument {
+  return {
+    theme: "t", palette: 0, bg: { type: "solid", color: "#123456" }, ref: { w: 1000, h: 2173 },
+    slides: [{ id: "a", layers: [text], ...(slideBg ? { bg: slideBg } : {}) }],
+  };
+}
+
+beforeEach(() => {
+  resetImageState();
+  setCanvasFactory(fakeCanvas);
+});
+afterEach(() => setCanvasFactory(null));
+
+describe("renderSlide", () => {
+  it("clears, paints the background over the whole canvas, then centres the scaled frame", () => {
+    const ctx = new RecordingContext(1000, 2000);
+    const d = doc();
+    renderSlide(ctx, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
+    expect(ctx.ops.slice(0, 6)).toEqual([
+      "save()",
+      "clearRect(0,0,1000,2000)",
+      "fillStyle=#123456",
+      "fillRect(0,0,1000,2000) #123456",
+      "translate(39.807,0)",
+      "scale(0.92,0.92)",
+    ]);
+    expect(ctx.ops.at(-1)).toBe("restore()");
+    expect(ctx.only("fillText").length).toBe(2);
+  });
+
+  it("lets a slide's own none background leave the canvas transparent", () => {
+    const ctx = new RecordingContext(100, 200);
+    const d = doc({ type: "none" });
+    renderSlide(ctx, 100, 200, d, d.slides[0]!, { locale: "en-US" });
+    expect(ctx.only("fillRect")).toEqual([]);
+  });
+});
+
+describe("drawLayer", () => {
+  it.each([
+    [{}, ["translate(10,20)"]],
+    [{ rot: 90, opacity: 0 }, ["translate(10,20)", "rotate(1.571)", "globalAlpha=0"]],
+    [{ rot: 0, opacity: 1.5 }, ["translate(10,20)"]],
+  ])("places a layer with %j", (fields, expected) => {
+    const ctx = new RecordingContext();
+    drawLayer(ctx, { ...shape, ...fields }, "en-US");
+    expect(ctx.ops[0]).toBe("save()");
+    expect(ctx.ops.slice(1, 1 + expected.length)).toEqual(expected);
+    expect(ctx.ops.at(-1)).toBe("restore()");
+  });
+});
+
+describe("measureLayer", () => {
+  it.each([
+    [shape, { w: 80, h: 80 }],
+    [{ ...shape, h: 30 }, { w: 80, h: 30 }],
+    [{ id: "k", type: "sticker", x: 0, y: 0, char: "✨", size: 200 }, { w: 230, h: 230 }],
+    [{ id: "i", type: "image", x: 0, y: 0, w: 120, src: "data:not-loaded" }, { w: 120, h: 120 }],
+    [text, { w: 400, h: 60 }],
+    [{ ...text, opacity: 0, text: "" }, { w: 400, h: 30 }],
+  ] as Array<[Layer, { w: number; h: number }]>)("boxes %j", (layer, expected) => {
+    const box = measureLayer(layer, "en-US");
+    expect({ w: +box.w.toFixed(6), h: +box.h.toFixed(6) }).toEqual(expected);
+  });
+});

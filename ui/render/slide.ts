@@ -1,0 +1,97 @@
+// Slide rendering: maps a document's reference frame onto a canvas of any pixel size, paints the
+// background over the whole canvas and draws the layers bottom first, each in its own centred,
+// rotated coordinate system. The renderer keeps no scene of its own and never changes the records.
+
+import { paintBackgroundCached } from "./background";
+import { measureContext, type DrawContext } from "./context";
+import { deviceSize, drawDevice } from "./devices";
+import { getImage } from "./images";
+import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
+import { drawText } from "./text";
+import type { Layer, SceneDocument, Size, Slide } from "./types";
+
+export interface RenderOptions {
+  /** The language tag whose texts are drawn. */
+  locale: string;
+}
+
+/**
+ * Draws one slide of a document into a canvas of width × height pixels. The frame is scaled to
+ * fit and centred; margins show the background. For a complete picture, await the document's
+ * fonts and images first.
+ */
+export function renderSlide(
+  ctx: DrawContext,
+  width: number,
+  height: number,
+  doc: SceneDocument,
+  slide: Slide,
+  options: RenderOptions,
+): void {
+  const frameWidth = doc.ref?.w || 1000;
+  const frameHeight = doc.ref?.h || frameWidth;
+  const m = Math.min(width / frameWidth, height / frameHeight);
+  ctx.save();
+  ctx.clearRect(0, 0, width, height);
+  paintBackgroundCached(ctx, width, height, slide.bg ?? doc.bg);
+  ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
+  ctx.scale(m, m);
+  for (const layer of slide.layers ?? []) drawLayer(ctx, layer, options.locale);
+  ctx.restore();
+}
+
+/** Draws one layer in the current coordinate system (reference units). */
+export function drawLayer(ctx: DrawContext, layer: Layer, locale: string): void {
+  ctx.save();
+  ctx.translate(layer.x, layer.y);
+  if (layer.rot) ctx.rotate((layer.rot * Math.PI) / 180);
+  if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
+  switch (layer.type) {
+    case "text":
+      drawText(ctx, layer, locale, true);
+      break;
+    case "device":
+      drawDevice(ctx, layer);
+      break;
+    case "shape":
+      drawShape(ctx, layer);
+      break;
+    case "badge":
+      drawBadge(ctx, layer, locale, true);
+      break;
+    case "sticker":
+      drawSticker(ctx, layer);
+      break;
+    default:
+      drawImageLayer(ctx, layer);
+  }
+  ctx.restore();
+}
+
+/** A layer's box in reference units, centred on its (x, y) and turned by its `rot`. */
+export function measureLayer(layer: Layer, locale: string): Size {
+  switch (layer.type) {
+    case "text":
+      return drawText(measureContext(), layer, locale, false);
+    case "device":
+      return deviceSize(layer);
+    case "shape":
+      return { w: layer.w, h: layer.h || layer.w };
+    case "sticker":
+      return { w: 1.15 * layer.size, h: 1.15 * layer.size };
+    case "badge": {
+      const ctx = measureContext();
+      ctx.save();
+      try {
+        return drawBadge(ctx, layer, locale, false);
+      } finally {
+        ctx.restore();
+      }
+    }
+    default: {
+      const picture = getImage(layer.src);
+      const ratio = picture && picture.naturalWidth > 0 ? picture.naturalHeight / picture.naturalWidth : 1;
+      return { w: layer.w, h: layer.w * ratio };
+    }
+  }
+}

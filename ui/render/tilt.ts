@@ -1,0 +1,134 @@
+// Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
+// the warped direction; each strip is scaled by the perspective of its distance from the pivot
+// and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
+
+import { createCanvas, type ScratchCanvas } from "./context";
+
+export type TiltAxis = "x" | "y";
+
+/** Where one source strip lands on the warped canvas. */
+export interface WarpStrip {
+  /** Start along the warped direction. */
+  along: number;
+  /** Thickness along the warped direction (overlap included). */
+  thickness: number;
+  /** Start across the warped direction. */
+  across: number;
+  /** Length across the warped direction. */
+  length: number;
+}
+
+export interface WarpGeometry {
+  /** Perspective scale of each strip edge u = 0..N (single precision). */
+  scale: Float32Array;
+  /** Projected position of each strip edge relative to the pivot (single precision). */
+  pos: Float32Array;
+  /** Size of the warped canvas along and across the warped direction. */
+  alongSize: number;
+  acrossSize: number;
+  strips: WarpStrip[];
+  /** The pivot on the warped canvas, along and across. */
+  pivotAlong: number;
+  pivotAcross: number;
+}
+
+/**
+ * The geometry of a warp of a source N pixels long along the warped direction and E across it,
+ * about the pivot (c along, q across), by `angle` degrees. Axis "y" is the turn (columns warp;
+ * a positive turn makes the right side recede); axis "x" the tilt (rows warp; a positive tilt
+ * makes the top recede).
+ */
+export function warpGeometry(N: number, E: number, c: number, q: number, angle: number, axis: TiltAxis): WarpGeometry {
+  const a = (angle * Math.PI) / 180;
+  const sin = Math.sin(a);
+  const cos = Math.cos(a);
+  const F = 1.6 * N;
+  const sign = axis === "y" ? 1 : -1;
+  const scale = new Float32Array(N + 1);
+  const pos = new Float32Array(N + 1);
+  for (let u = 0; u <= N; u++) {
+    const d = u - c;
+    scale[u] = F / (F + sign * d * sin);
+    pos[u] = d * cos * scale[u]!;
+  }
+  let pmin = Infinity;
+  let pmax = -Infinity;
+  let amin = Infinity;
+  let amax = -Infinity;
+  for (let u = 0; u <= N; u++) {
+    pmin = Math.min(pmin, pos[u]!);
+    pmax = Math.max(pmax, pos[u]!);
+    amin = Math.min(amin, -q * scale[u]!);
+    amax = Math.max(amax, (E - q) * scale[u]!);
+  }
+  const strips: WarpStrip[] = [];
+  for (let u = 0; u < N; u++) {
+    const s = (scale[u]! + scale[u + 1]!) / 2;
+    const a0 = pos[u]! - pmin + 1;
+    const step = pos[u + 1]! - pos[u]!;
+    strips.push({
+      along: Math.min(a0, a0 + step),
+      thickness: Math.max(Math.abs(step), 0.1) + 0.8,
+      across: 1 - amin - q * s,
+      length: E * s,
+    });
+  }
+  return {
+    scale, pos, strips,
+    alongSize: Math.ceil(pmax - pmin) + 2,
+    acrossSize: Math.ceil(amax - amin) + 2,
+    pivotAlong: 1 - pmin,
+    pivotAcross: 1 - amin,
+  };
+}
+
+export interface WarpResult {
+  canvas: ScratchCanvas;
+  px: number;
+  py: number;
+}
+
+// A canvas given back for another warp: resized (which clears it) or cleared.
+function reuse(canvas: ScratchCanvas, width: number, height: number): ScratchCanvas {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  } else {
+    const ctx = canvas.getContext("2d");
+    ctx?.setTransform(1, 0, 0, 1, 0, 0);
+    ctx?.clearRect(0, 0, width, height);
+  }
+  return canvas;
+}
+
+/**
+ * Warps a canvas about the pivot (px, py) by `angle` degrees about the vertical axis ("y",
+ * the turn) or the horizontal one ("x", the tilt). Returns the new canvas and where the pivot
+ * lies on it; returns the source unchanged where no canvas can be made. A `target` canvas is
+ * drawn on instead of a new one.
+ */
+export function tiltWarp(
+  source: ScratchCanvas, px: number, py: number, angle: number, axis: TiltAxis, target?: ScratchCanvas,
+): WarpResult {
+  const alongY = axis === "y";
+  const N = alongY ? source.width : source.height;
+  const E = alongY ? source.height : source.width;
+  const g = warpGeometry(N, E, alongY ? px : py, alongY ? py : px, angle, axis);
+  const width = alongY ? g.alongSize : g.acrossSize;
+  const height = alongY ? g.acrossSize : g.alongSize;
+  const canvas = target ? reuse(target, width, height) : createCanvas(width, height);
+  const ctx = canvas?.getContext("2d");
+  if (!canvas || !ctx) return { canvas: source, px, py };
+  ctx.imageSmoothingEnabled = true;
+  // Bilinear smoothing: WebKitGTK's high setting costs five times as much per strip, and a
+  // one-pixel strip stretched by a small factor gains nothing from it.
+  ctx.imageSmoothingQuality = "medium";
+  const picture = source as unknown as CanvasImageSource;
+  g.strips.forEach((strip, u) => {
+    if (alongY) ctx.drawImage(picture, u, 0, 1, E, strip.along, strip.across, strip.thickness, strip.length);
+    else ctx.drawImage(picture, 0, u, E, 1, strip.across, strip.along, strip.length, strip.thickness);
+  });
+  return alongY
+    ? { canvas, px: g.pivotAlong, py: g.pivotAcross }
+    : { canvas, px: g.pivotAcross, py: g.pivotAlong };
+}

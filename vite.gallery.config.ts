@@ -1,0 +1,17 @@
+import { defineConfig } from "vite";
+import { fileURLToPath } from "node:url";
+
+// The scene gallery: a test-only page that renders given documents so that tests, benchmarks
+// and people can look at them. It is built into its own folder and never into the product.
+export default defineConfig({
+  root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
+  base: "/",
+  publicDir: false,
+  server: { host: "127.0.0.1", port: 1421, strictPort: true },
+  build: {
+    outDir: fileURLToPath(new URL("./dist-gallery", import.meta.url)),
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+  },
+});
