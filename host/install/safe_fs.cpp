@@ -98,6 +98,18 @@ Result<std::string> read_to_end(int fd, size_t expected)
 
 } // namespace
 
+Result<std::string> read_regular_file(int fd, SizeLimit limit)
+{
+    struct stat status { };
+    if (::fstat(fd, &status) != 0)
+        return last_os_error();
+    if (!S_ISREG(status.st_mode))
+        return Error::from_message(messages::TARGET_NOT_REGULAR_FILE);
+    if (limit == SizeLimit::Target && static_cast<std::uint64_t>(status.st_size) > MAX_TARGET_SIZE)
+        return Error::from_message(messages::TARGET_LARGER_THAN_32MB);
+    return read_to_end(fd, static_cast<size_t>(status.st_size));
+}
+
 Result<std::string> safe_relative_path(std::string const& text)
 {
     auto forbidden = Error::from_message(messages::FORBIDDEN_PATH_COMPONENTS);
@@ -219,14 +231,7 @@ Result<std::optional<std::string>> read_target(std::string const& root, std::str
         return wrap(messages::TARGET_NOT_NORMAL_FILE, "error", last_os_error());
     }
     Fd file(fd);
-    struct stat status { };
-    if (::fstat(file.get(), &status) != 0)
-        return last_os_error();
-    if (!S_ISREG(status.st_mode))
-        return Error::from_message(messages::TARGET_NOT_REGULAR_FILE);
-    if (static_cast<std::uint64_t>(status.st_size) > MAX_TARGET_SIZE)
-        return Error::from_message(messages::TARGET_LARGER_THAN_32MB);
-    auto bytes = TRY(read_to_end(file.get(), static_cast<size_t>(status.st_size)));
+    auto bytes = TRY(read_regular_file(file.get(), SizeLimit::Target));
     return std::optional<std::string> { std::move(bytes) };
 }
 

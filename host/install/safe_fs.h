@@ -85,4 +85,14 @@ Result<void> sync_dir(std::filesystem::path const& path);
 // The whole content of a file by path; a named pipe reads as empty instead of blocking.
 Result<std::string> read_whole_file(std::filesystem::path const& path);
 
+// Whether a read refuses a file above MAX_TARGET_SIZE.
+enum class SizeLimit {
+    Target,
+    None,
+};
+
+// The whole content of an open regular file; any other kind of file is refused, so that a
+// descriptor opened without blocking never waits here.
+Result<std::string> read_regular_file(int fd, SizeLimit limit);
+
 } // namespace quillary::install

@@ -4,10 +4,8 @@
 #include "install/preview.h"
 #include "install/safe_fs.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillary::install {
 
@@ -26,28 +24,7 @@ Result<std::string> read_backup(std::filesystem::path const& transaction_dir, st
     if (fd < 0)
         return last_os_error();
     Fd file(fd);
-    struct stat status { };
-    if (::fstat(file.get(), &status) != 0)
-        return last_os_error();
-    if (!S_ISREG(status.st_mode))
-        return Error::from_message(messages::TARGET_NOT_REGULAR_FILE);
-    std::string bytes(static_cast<size_t>(status.st_size), '\0');
-    size_t filled = 0;
-    while (true) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536);
-        ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return last_os_error();
-        }
-        if (count == 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    bytes.resize(filled);
-    return bytes;
+    return read_regular_file(file.get(), SizeLimit::None);
 }
 
 // Removes a folder with its content; a folder that is already gone is reported, as the undo

@@ -1,18 +1,11 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { deviceProber } from "../support/deviceProbe";
+import { chromiumTarget } from "../support/inPage";
 import { openPage, type OpenedPage } from "./harness";
 
 // Device frames, shapes and sample screens in Chromium through the scene gallery: the pixels of
 // turned, landscape and shadowless devices, and every gallery item of these sections drawing
 // without a page error.
-
-interface DeviceProbe {
-  leftX: number;
-  rightX: number;
-  leftHeight: number;
-  rightHeight: number;
-  outside: number;
-  points: number[][];
-}
 
 let opened: OpenedPage;
 const errors: string[] = [];
@@ -27,12 +20,7 @@ afterAll(async () => {
   await opened?.close();
 });
 
-function probe(fields: object, inset = 10, margin = 4, points: number[][] = []): Promise<DeviceProbe> {
-  return opened.page.evaluate(
-    ([f, i, m, p]) => (window as unknown as { render2Probe: { device: (...a: unknown[]) => Promise<DeviceProbe> } }).render2Probe.device(f, i, m, p),
-    [fields, inset, margin, points] as const,
-  );
-}
+const probe = deviceProber(() => chromiumTarget(opened.page));
 
 describe("device pixels in Chromium", () => {
   it("a turn of 20 makes the right edge shorter than the left, and −20 mirrors it", async () => {

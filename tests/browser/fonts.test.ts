@@ -1,41 +1,11 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { afterEach, describe, expect, it } from "vitest";
+import { chromiumTarget } from "../support/inPage";
+import { FACE_TABLE, loadAllFaces, type FaceInfo } from "../support/fontProbe";
 import { openPage, type OpenedPage } from "./harness";
 
 // The built page in Chromium: the style sheet's faces, tokens and colour scheme, and the
 // page language taken from the stored choice. Build dist/ first (npx vite build).
-
-// family, weight descriptor, style, number of face rules (one per subset file).
-const faces: ReadonlyArray<readonly [string, string, string, number]> = [
-  ["Inter Variable", "100 900", "normal", 7],
-  ["Plus Jakarta Sans Variable", "200 800", "normal", 4],
-  ["Bricolage Grotesque Variable", "200 800", "normal", 3],
-  ["Space Grotesk Variable", "300 700", "normal", 3],
-  ["Outfit Variable", "100 900", "normal", 2],
-  ["Fraunces Variable", "100 900", "normal", 3],
-  ["Instrument Serif", "400", "normal", 1],
-  ["Instrument Serif", "400", "italic", 1],
-  ["DM Serif Display", "400", "normal", 1],
-  ["DM Serif Display", "400", "italic", 1],
-  ["Anton", "400", "normal", 1],
-  ["Archivo Black", "400", "normal", 1],
-  ["Inter Tight", "700", "normal", 1],
-  ["Syne", "800", "normal", 1],
-  ["Fredoka", "700", "normal", 1],
-  ["Rubik", "800", "normal", 1],
-  ["Nunito", "500", "normal", 1],
-  ["Nunito", "700", "normal", 1],
-  ["Nunito", "900", "normal", 1],
-  ["Caveat", "700", "normal", 1],
-];
-
-interface FaceInfo {
-  family: string;
-  weight: string;
-  style: string;
-  display: string;
-  status: string;
-}
 
 // The page language is set by the language module when the page's script starts; until the
 // entry script imports it, the built script does not hold it and the check is skipped.
@@ -54,18 +24,8 @@ describe("style sheet in Chromium", () => {
   it("declares the 36 faces in the sheet's order and loads every one from built-in files", async () => {
     opened = await openPage("dist", "/");
     const { page } = opened;
-    const loaded = await page.evaluate(async () => {
-      const all = [...document.fonts];
-      await Promise.all(all.map((face) => face.load().catch(() => face)));
-      return all.map((face) => ({
-        family: face.family.replace(/^"|"$/g, ""),
-        weight: face.weight,
-        style: face.style,
-        display: face.display,
-        status: face.status,
-      }));
-    });
-    const expected = faces.flatMap(([family, weight, style, n]) => Array.from({ length: n }, () => ({ family, weight, style })));
+    const loaded = await chromiumTarget(page).run(loadAllFaces, undefined);
+    const expected = FACE_TABLE.flatMap(([family, weight, style, n]) => Array.from({ length: n }, () => ({ family, weight, style })));
     expect(loaded.map(({ family, weight, style }: FaceInfo) => ({ family, weight, style }))).toEqual(expected);
     expect(loaded.filter((face: FaceInfo) => face.status !== "loaded" || face.display !== "swap")).toEqual([]);
 
@@ -79,7 +39,7 @@ describe("style sheet in Chromium", () => {
     expect(fontFiles).toHaveLength(36);
     expect(fontFiles.every((path) => /^\/assets\/[\w-]+\.woff2$/.test(path))).toBe(true);
 
-    for (const [family, weight, style] of faces) {
+    for (const [family, weight, style] of FACE_TABLE) {
       const sample = `${style} ${weight.split(" ")[0]} 20px "${family}"`;
       expect(await page.evaluate((font) => document.fonts.check(font), sample), sample).toBe(true);
     }

@@ -1,55 +1,26 @@
 import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Page } from "playwright-core";
+import { chromiumTarget } from "../support/inPage";
+import { chunkTypes, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
 import { openPage, type OpenedPage } from "./harness";
 
 // The renderer in Chromium, through the scene gallery's window.gallery (dist-gallery, built with
 // `npx vite build -c vite.gallery.config.ts`). "?bare" keeps the page cold: nothing is drawn
 // and no font is loaded until a test asks.
 
-type Call = (name: string, ...args: unknown[]) => Promise<unknown>;
-
-function caller(page: Page): Call {
-  return (name, ...args) =>
-    page.evaluate(([name, args]) => (window.gallery as unknown as Record<string, (...a: unknown[]) => unknown>)[name]!(...args), [name, args] as const);
-}
-
-interface Encoded {
-  type: string;
-  size: number;
-  base64: string;
-}
-
-function chunkTypes(file: Buffer): string[] {
-  const types: string[] = [];
-  for (let at = 8; at < file.length; at += 12 + file.readUInt32BE(at)) types.push(file.toString("latin1", at + 4, at + 8));
-  return types;
-}
-
 const photoDoc = (blur: number) => ({
   theme: "blank", palette: 0, ref: { w: 1000, h: 1000 }, slides: [{ id: "s", layers: [] }],
   bg: { type: "image", src: "PHOTO", blur },
 });
 
-// Mean absolute difference of horizontally neighbouring pixels: sharpness of a picture.
-function sharpness(pixels: number[], width: number): number {
-  let sum = 0, count = 0;
-  for (let i = 0; i + 4 < pixels.length; i += 4) {
-    if ((i / 4) % width === width - 1) continue;
-    sum += Math.abs(pixels[i]! - pixels[i + 4]!) + Math.abs(pixels[i + 1]! - pixels[i + 5]!);
-    count++;
-  }
-  return sum / count;
-}
-
 let opened: OpenedPage;
-let call: Call;
+let call: ReturnType<typeof galleryCaller>;
 
 beforeAll(async () => {
   opened = await openPage("dist-gallery", "/?bare");
   await opened.page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");
-  call = caller(opened.page);
+  call = galleryCaller(() => chromiumTarget(opened.page));
 });
 afterAll(() => opened?.close());
 
@@ -126,16 +97,7 @@ describe("render in Chromium", () => {
     expect([...inflateSync(idat)]).toEqual([0, 128, 128, 128]);
     const jpeg = (await call("exportCanvas", id, "jpg")) as Encoded;
     expect(jpeg.type).toBe("image/jpeg");
-    const decoded = (await opened.page.evaluate(async (base64) => {
-      const image = new Image();
-      image.src = `data:image/jpeg;base64,${base64}`;
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = canvas.height = 1;
-      const ctx = canvas.getContext("2d")!;
-      ctx.drawImage(image, 0, 0);
-      return [...ctx.getImageData(0, 0, 1, 1).data];
-    }, jpeg.base64)) as number[];
+    const decoded = await chromiumTarget(opened.page).run(jpegFirstPixel, jpeg.base64);
     for (const channel of decoded.slice(0, 3)) expect(Math.abs(channel - 128)).toBeLessThanOrEqual(2);
   });
 });

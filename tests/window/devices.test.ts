@@ -1,18 +1,11 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { deviceProber } from "../support/deviceProbe";
+import { webKitTarget } from "../support/inPage";
 import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 
 // Device frames in WebKitGTK, the engine the product runs in, through the scene gallery in the
 // engine's reference browser: the turn warps strip by strip, the island lies on the left in
 // landscape, and a device without shadow leaves nothing outside its silhouette.
-
-interface DeviceProbe {
-  leftX: number;
-  rightX: number;
-  leftHeight: number;
-  rightHeight: number;
-  outside: number;
-  points: number[][];
-}
 
 let page: DrivenPage;
 
@@ -25,18 +18,7 @@ afterAll(async () => {
   await page?.close();
 });
 
-async function probe(fields: object, inset = 10, margin = 4, points: number[][] = []): Promise<DeviceProbe> {
-  const result = await page.executeAsync<{ ok: DeviceProbe } | { error: string }>(
-    `const done = arguments[arguments.length - 1];
-     window.render2Probe.device(arguments[0], arguments[1], arguments[2], arguments[3]).then((ok) => done({ ok }), (e) => done({ error: String(e) }));`,
-    fields,
-    inset,
-    margin,
-    points,
-  );
-  if ("error" in result) throw new Error(result.error);
-  return result.ok;
-}
+const probe = deviceProber(() => webKitTarget(page));
 
 describe("device pixels in WebKitGTK", () => {
   it("a turn of 20 makes the right edge shorter than the left, and −20 mirrors it", async () => {

@@ -2,6 +2,8 @@ import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openPage } from "../browser/harness";
+import { chromiumTarget, webKitTarget } from "../support/inPage";
+import { chunkTypes, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
 import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 
 // The renderer in WebKitGTK, the engine the product runs in, through the scene gallery's
@@ -9,41 +11,8 @@ import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 // draws nothing with it, and its own PNG encoder always writes RGBA: these checks are about
 // what the engine decides.
 
-interface Encoded {
-  type: string;
-  size: number;
-  base64: string;
-}
-
 let page: DrivenPage;
-
-async function call<T>(name: string, ...args: unknown[]): Promise<T> {
-  const result = await page.executeAsync<{ ok: T } | { error: string }>(
-    `const done = arguments[arguments.length - 1];
-     const [name, args] = [arguments[0], arguments[1]];
-     Promise.resolve().then(() => window.gallery[name](...args)).then((ok) => done({ ok }), (e) => done({ error: String(e) }));`,
-    name,
-    args,
-  );
-  if ("error" in result) throw new Error(result.error);
-  return result.ok;
-}
-
-function chunkTypes(file: Buffer): string[] {
-  const types: string[] = [];
-  for (let at = 8; at < file.length; at += 12 + file.readUInt32BE(at)) types.push(file.toString("latin1", at + 4, at + 8));
-  return types;
-}
-
-function sharpness(pixels: number[], width: number): number {
-  let sum = 0, count = 0;
-  for (let i = 0; i + 4 < pixels.length; i += 4) {
-    if ((i / 4) % width === width - 1) continue;
-    sum += Math.abs(pixels[i]! - pixels[i + 4]!) + Math.abs(pixels[i + 1]! - pixels[i + 5]!);
-    count++;
-  }
-  return sum / count;
-}
+const call = galleryCaller(() => webKitTarget(page));
 
 beforeAll(async () => {
   page = await openWebKitPage("dist-gallery", "/?bare");
@@ -82,7 +51,8 @@ describe("render in WebKitGTK", () => {
     const chromium = await openPage("dist-gallery", "/?bare");
     try {
       await chromium.page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");
-      const reference = await chromium.page.evaluate(async (d) => window.gallery.pixels(await window.gallery.renderDocument(d, { width: 300, height: 300 })), doc);
+      const inChromium = galleryCaller(() => chromiumTarget(chromium.page));
+      const reference = await inChromium<number[]>("pixels", await inChromium<string>("renderDocument", doc, { width: 300, height: 300 }));
       let total = 0;
       for (let i = 0; i < ours.length; i++) total += Math.abs(ours[i]! - reference[i]!);
       expect(total / ours.length).toBeLessThan(1.5);
@@ -106,19 +76,7 @@ describe("render in WebKitGTK", () => {
     expect([...inflateSync(png.subarray(41, png.length - 16))]).toEqual([0, 128, 128, 128]);
     const jpeg = await call<Encoded>("exportCanvas", id, "jpg");
     expect(jpeg.type).toBe("image/jpeg");
-    const decoded = await page.executeAsync<number[]>(
-      `const done = arguments[arguments.length - 1];
-       const image = new Image();
-       image.onload = () => {
-         const canvas = document.createElement("canvas");
-         canvas.width = canvas.height = 1;
-         const ctx = canvas.getContext("2d");
-         ctx.drawImage(image, 0, 0);
-         done([...ctx.getImageData(0, 0, 1, 1).data]);
-       };
-       image.src = "data:image/jpeg;base64," + arguments[0];`,
-      jpeg.base64,
-    );
+    const decoded = await webKitTarget(page).run(jpegFirstPixel, jpeg.base64);
     for (const channel of decoded.slice(0, 3)) expect(Math.abs(channel - 128)).toBeLessThanOrEqual(2);
   });
 });

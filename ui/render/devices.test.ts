@@ -4,7 +4,7 @@ import {
   screenAspect, setDeviceScreen, tiltScale,
 } from "./devices";
 import { setCanvasFactory } from "./context";
-import { RecordingContext } from "./screens/recordingContext";
+import { RecordingContext } from "./recordingContext";
 import { clearScreenCache } from "./screens/index";
 import type { DeviceLayer } from "./types";
 
@@ -69,51 +69,51 @@ describe("drawDevice", () => {
   const installCanvases = (): void =>
     setCanvasFactory((width, height) => {
       const rec = new RecordingContext();
-      return { width, height, getContext: () => rec.context };
+      return { width, height, getContext: () => rec };
     });
 
   it("insets an iPhone's screen by its bezel with the clamped radius", () => {
     installCanvases();
     const rec = new RecordingContext();
-    drawDevice(rec.context, device({}));
-    const clip = rec.ops.find((o) => o.op === "clip")!;
+    drawDevice(rec, device({}));
+    const clip = rec.drawn.find((o) => o.op === "clip")!;
     expect(clip.box.x0).toBeCloseTo(-200 + 10.8, 6);
     expect(clip.box.y0).toBeCloseTo(-866.55 / 2 + 10.8, 1);
     const frameless = new RecordingContext();
-    drawDevice(frameless.context, device({ model: "frameless" }));
-    expect(frameless.ops.find((o) => o.op === "clip")!.box.x0).toBeCloseTo(-200, 6);
+    drawDevice(frameless, device({ model: "frameless" }));
+    expect(frameless.drawn.find((o) => o.op === "clip")!.box.x0).toBeCloseTo(-200, 6);
   });
 
   it("casts a shadow only when shadow is above 0, tilted or not", () => {
     installCanvases();
     for (const layer of [device({}), device({ shadow: 0 }), device({ tiltY: 20 }), device({ model: "laptop", shadow: 0 })]) {
       const rec = new RecordingContext();
-      drawDevice(rec.context, layer);
-      expect(rec.ops.filter((o) => o.shadowBlur! > 0)).toEqual([]);
+      drawDevice(rec, layer);
+      expect(rec.drawn.filter((o) => o.shadowBlur! > 0)).toEqual([]);
     }
     const shadowed = new RecordingContext();
-    drawDevice(shadowed.context, device({ shadow: 0.6 }));
-    expect(shadowed.ops[0]).toMatchObject({ op: "fill", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" });
+    drawDevice(shadowed, device({ shadow: 0.6 }));
+    expect(shadowed.drawn[0]).toMatchObject({ op: "fill", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" });
   });
 
   it("draws a tilted device from a flat canvas warped once per axis, pivot on the position", () => {
     const made: Array<{ width: number; height: number; rec: RecordingContext }> = [];
     setCanvasFactory((width, height) => {
       const rec = new RecordingContext();
-      const canvas = { width, height, rec, getContext: () => rec.context };
+      const canvas = { width, height, rec, getContext: () => rec };
       made.push(canvas);
       return canvas;
     });
     const rec = new RecordingContext();
     rec.scale(0.5, 0.5);
-    drawDevice(rec.context, device({ tiltY: 20, tiltX: 10, screen: "up:missing" }));
+    drawDevice(rec, device({ tiltY: 20, tiltX: 10, screen: "up:missing" }));
     const [flat, turned, tilted] = made;
     expect(made).toHaveLength(3);
     expect([flat!.width, flat!.height]).toEqual([204, Math.ceil(866.55 * 0.5) + 4]);
-    const strips = (c: RecordingContext): number => c.ops.filter((o) => o.op === "drawImage").length;
+    const strips = (c: RecordingContext): number => c.drawn.filter((o) => o.op === "drawImage").length;
     expect(strips(turned!.rec)).toBe(flat!.width);
     expect(strips(tilted!.rec)).toBe(turned!.height);
-    const image = rec.ops.find((o) => o.op === "drawImage")!;
+    const image = rec.drawn.find((o) => o.op === "drawImage")!;
     expect(image.box.x1 - image.box.x0).toBeCloseTo(tilted!.width, 6);
     expect(image.box.x0).toBeLessThan(0);
     expect(image.box.x1).toBeGreaterThan(0);
@@ -124,21 +124,21 @@ describe("drawDevice", () => {
     setCanvasFactory((width, height) => {
       made++;
       const rec = new RecordingContext();
-      return { width, height, getContext: () => rec.context };
+      return { width, height, getContext: () => rec };
     });
     const layer = device({ tiltY: 20, screen: "up:missing" });
-    drawDevice(new RecordingContext().context, layer);
+    drawDevice(new RecordingContext(), layer);
     expect(made).toBe(2);
-    drawDevice(new RecordingContext().context, { ...layer });
+    drawDevice(new RecordingContext(), { ...layer });
     expect(made).toBe(2);
     // A new tilt warps the kept flat picture again.
-    drawDevice(new RecordingContext().context, { ...layer, tiltY: 21 });
+    drawDevice(new RecordingContext(), { ...layer, tiltY: 21 });
     expect(made).toBe(3);
-    drawDevice(new RecordingContext().context, { ...layer, finish: "blue" });
+    drawDevice(new RecordingContext(), { ...layer, finish: "blue" });
     expect(made).toBe(5);
     const half = new RecordingContext();
     half.scale(0.5, 0.5);
-    drawDevice(half.context, layer);
+    drawDevice(half, layer);
     expect(made).toBe(7);
   });
 
@@ -148,8 +148,8 @@ describe("drawDevice", () => {
       installCanvases();
       const layer = device({ model, land, w: 600 });
       const rec = new RecordingContext();
-      drawDevice(rec.context, layer);
-      const clip = rec.ops.filter((o) => o.op === "clip").at(-1)!.box;
+      drawDevice(rec, layer);
+      const clip = rec.drawn.filter((o) => o.op === "clip").at(-1)!.box;
       expect(screenAspect(layer)).toBeCloseTo((clip.x1 - clip.x0) / (clip.y1 - clip.y0), 6);
     },
   );
@@ -161,12 +161,12 @@ describe("drawDevice", () => {
   ])("clamps the tilt scale %d to %d", (scale, expected) => {
     const rec = new RecordingContext();
     rec.scale(scale, scale);
-    expect(tiltScale(rec.context)).toBe(expected);
+    expect(tiltScale(rec)).toBe(expected);
   });
 
   it("draws nothing for a model outside the table", () => {
     const rec = new RecordingContext();
-    drawDevice(rec.context, device({ model: "watch" }));
-    expect(rec.ops).toEqual([]);
+    drawDevice(rec, device({ model: "watch" }));
+    expect(rec.drawn).toEqual([]);
   });
 });

@@ -3,6 +3,7 @@
 // fitted inside. A turned or tilted device is drawn flat on an off-screen canvas first and then
 // warped strip by strip (tilt.ts).
 
+import { ByteBoundedCache } from "./byteBoundedCache";
 import { roundRectPath } from "./color";
 import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { getImage } from "./images";
@@ -381,12 +382,9 @@ interface WarpEntry {
   canvas: ScratchCanvas;
   px: number;
   py: number;
-  bytes: number;
 }
 
-const warpCache = new Map<string, WarpEntry>();
-let warpBytes = 0;
-const warpLimit = 48 * 1024 * 1024;
+const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024);
 
 function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
   const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;
@@ -394,23 +392,19 @@ function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
   return JSON.stringify([model, finish, screen, w, land, fit, zoom, panX, panY, g, ...tilt]);
 }
 
+// The kept picture for the key when it was made from this screen picture, made the newest.
+function keptWarp(key: string, source: unknown): WarpEntry | undefined {
+  const found = warpCache.peek(key);
+  return found && found.source === source ? warpCache.get(key) : undefined;
+}
+
 function rememberWarp(key: string, entry: WarpEntry): void {
-  const old = warpCache.get(key);
-  if (old) warpBytes -= old.bytes;
-  warpCache.delete(key);
-  warpCache.set(key, entry);
-  warpBytes += entry.bytes;
-  for (const [k, e] of warpCache) {
-    if (warpBytes <= warpLimit || warpCache.size <= 1) break;
-    warpCache.delete(k);
-    warpBytes -= e.bytes;
-  }
+  warpCache.set(key, entry, entry.canvas.width * entry.canvas.height * 4);
 }
 
 /** Forgets every warped device picture (tests and benchmarks measure the full cost this way). */
 export function clearWarpCache(): void {
   warpCache.clear();
-  warpBytes = 0;
   intermediateCanvas = undefined;
 }
 
@@ -418,11 +412,8 @@ export function clearWarpCache(): void {
 // the frame and its screen are not drawn again for every step.
 function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: DrawContext) => void): ScratchCanvas | undefined {
   const key = warpKey(layer, g, false);
-  const found = warpCache.get(key);
-  if (found && found.source === source) {
-    rememberWarp(key, found);
-    return found.canvas;
-  }
+  const found = keptWarp(key, source);
+  if (found) return found.canvas;
   const { w: Wb, h: Hb } = deviceSize(layer);
   const flat = createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
   const flatCtx = flat?.getContext("2d");
@@ -431,7 +422,7 @@ function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: D
   flatCtx.translate(flat.width / 2, flat.height / 2);
   flatCtx.scale(g, g);
   frame(flatCtx);
-  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2, bytes: flat.width * flat.height * 4 });
+  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
   return flat;
 }
 
@@ -445,11 +436,8 @@ function intermediate(): ScratchCanvas | undefined {
 function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => void): WarpEntry | undefined {
   const key = warpKey(layer, g, true);
   const source = screenSource(layer, screenAspect(layer))?.picture;
-  const found = warpCache.get(key);
-  if (found && found.source === source) {
-    rememberWarp(key, found);
-    return found;
-  }
+  const found = keptWarp(key, source);
+  if (found) return found;
   const flat = flatDevice(layer, g, source, frame);
   if (!flat) return undefined;
   let warped = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
@@ -458,7 +446,7 @@ function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => 
   // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
   if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y", tiltX !== 0 ? intermediate() : undefined);
   if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
-  const entry = { source, ...warped, bytes: warped.canvas.width * warped.canvas.height * 4 };
+  const entry = { source, ...warped };
   rememberWarp(key, entry);
   return entry;
 }

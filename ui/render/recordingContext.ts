@@ -1,6 +1,8 @@
 // A fake drawing context for tests under Node. It records each call as a short line of text and
 // measures text deterministically, so that tests can say what was drawn, in which order, with
-// which font and colour, without a browser.
+// which font and colour, without a browser. It also keeps every fill, stroke, clip, text and
+// picture with its style and the bounding box of its path in device space (the current
+// transform applied), so that tests can ask what was drawn where without pixels.
 
 import type { DrawContext, ScratchCanvas } from "./context";
 
@@ -59,10 +61,13 @@ function initialState(): State {
   };
 }
 
-/** A gradient or pattern as the fake hands it out: its description and colour stops. */
+/** A gradient or pattern as the fake hands it out: its description, coordinates and colour stops. */
 export class FakePaint {
   readonly stops: Array<[number, string]> = [];
-  constructor(readonly description: string) {}
+  constructor(
+    readonly description: string,
+    readonly coords: readonly number[] = [],
+  ) {}
   addColorStop(offset: number, color: string): void {
     this.stops.push([offset, color]);
   }
@@ -85,24 +90,64 @@ export function fontPx(font: string): number {
   return match ? Number(match[1]) : 10;
 }
 
+/** A box in device space. */
+export interface Box {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** One painting call with the state it painted in and the device-space box of what it covered. */
+export interface DrawnOp {
+  op: "fill" | "stroke" | "clip" | "fillRect" | "fillText" | "drawImage";
+  style: unknown;
+  alpha: number;
+  box: Box;
+  text?: string;
+  font?: string;
+  align?: string;
+  lineWidth?: number;
+  shadowBlur?: number;
+  shadowColor?: string;
+  args?: unknown[];
+}
+
+/** Text width in px for a text in a CSS font shorthand. */
+export type Measurer = (text: string, font: string) => number;
+
 /**
  * A recording `DrawContext`. Text measures half its font size per code point, plus the letter
- * spacing per code point when `measuresSpacing` is set (as Chromium's measureText does).
+ * spacing per code point when `measure` is true (as Chromium's measureText does); a function
+ * given as `measure` measures instead.
  */
 export class RecordingContext implements DrawContext {
   readonly ops: string[] = [];
+  readonly drawn: DrawnOp[] = [];
   private state: State = initialState();
   private stack: State[] = [];
+  // The current path's points in device space: only its extent is kept.
+  private points: Array<[number, number]> = [];
 
   constructor(
     readonly width = 100,
     readonly height = 100,
-    private readonly measuresSpacing = false,
+    private readonly measure: boolean | Measurer = false,
   ) {}
 
   /** The ops whose line starts with one of the prefixes. */
   only(...prefixes: string[]): string[] {
     return this.ops.filter((op) => prefixes.some((prefix) => op.startsWith(prefix)));
+  }
+
+  /** The texts drawn, in order. */
+  texts(): string[] {
+    return this.drawn.filter((o) => o.op === "fillText").map((o) => o.text!);
+  }
+
+  /** Saves not yet matched by a restore. */
+  get saveDepth(): number {
+    return this.stack.length;
   }
 
   private log(name: string, args: readonly unknown[], extra = ""): void {
@@ -202,39 +247,142 @@ export class RecordingContext implements DrawContext {
     return { ...this.state.matrix, is2D: true } as unknown as DOMMatrix;
   }
 
-  beginPath(): void { this.log("beginPath", []); }
+  private addPoint(x: number, y: number): void {
+    const m = this.state.matrix;
+    this.points.push([m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f]);
+  }
+  private addRect(x: number, y: number, w: number, h: number): void {
+    this.addPoint(x, y);
+    this.addPoint(x + w, y + h);
+    this.addPoint(x + w, y);
+    this.addPoint(x, y + h);
+  }
+  // An arc is kept as 25 points along it, enough for its extent.
+  private addEllipse(x: number, y: number, rx: number, ry: number, rot: number, start = 0, end = Math.PI * 2, ccw = false): void {
+    // A negative radius is an error in every engine.
+    if (rx < 0 || ry < 0) throw new RangeError("The radius provided is negative.");
+    let span = ccw ? start - end : end - start;
+    if (span < 0 || span > Math.PI * 2) span = Math.PI * 2;
+    const steps = 24;
+    for (let i = 0; i <= steps; i++) {
+      const t = start + ((ccw ? -1 : 1) * span * i) / steps;
+      const ex = rx * Math.cos(t), ey = ry * Math.sin(t);
+      this.addPoint(x + ex * Math.cos(rot) - ey * Math.sin(rot), y + ex * Math.sin(rot) + ey * Math.cos(rot));
+    }
+  }
+  private box(): Box {
+    if (this.points.length === 0) return { x0: 0, y0: 0, x1: 0, y1: 0 };
+    const xs = this.points.map((p) => p[0]);
+    const ys = this.points.map((p) => p[1]);
+    return { x0: Math.min(...xs), y0: Math.min(...ys), x1: Math.max(...xs), y1: Math.max(...ys) };
+  }
+  // The box of a rectangle alone, leaving the current path as it is.
+  private rectBox(x: number, y: number, w: number, h: number): Box {
+    const path = this.points;
+    this.points = [];
+    this.addRect(x, y, w, h);
+    const box = this.box();
+    this.points = path;
+    return box;
+  }
+  private record(op: DrawnOp["op"], style: unknown, box: Box, extra: Partial<DrawnOp> = {}): void {
+    const { globalAlpha: alpha, shadowBlur, shadowColor } = this.state;
+    this.drawn.push({ op, style, box, alpha, shadowBlur, shadowColor, ...extra });
+  }
+
+  beginPath(): void {
+    this.points = [];
+    this.log("beginPath", []);
+  }
   closePath(): void { this.log("closePath", []); }
-  moveTo(x: number, y: number): void { this.log("moveTo", [x, y]); }
-  lineTo(x: number, y: number): void { this.log("lineTo", [x, y]); }
-  arc(...args: unknown[]): void { this.log("arc", args); }
-  arcTo(...args: unknown[]): void { this.log("arcTo", args); }
-  ellipse(...args: unknown[]): void { this.log("ellipse", args); }
-  quadraticCurveTo(...args: unknown[]): void { this.log("quadraticCurveTo", args); }
-  bezierCurveTo(...args: unknown[]): void { this.log("bezierCurveTo", args); }
-  rect(...args: unknown[]): void { this.log("rect", args); }
-  fill(): void { this.log("fill", [], ` ${String(this.state.fillStyle)}`); }
-  stroke(): void { this.log("stroke", [], ` ${String(this.state.strokeStyle)}`); }
-  clip(): void { this.log("clip", []); }
-  fillRect(...args: unknown[]): void { this.log("fillRect", args, ` ${String(this.state.fillStyle)}`); }
+  moveTo(x: number, y: number): void {
+    this.addPoint(x, y);
+    this.log("moveTo", [x, y]);
+  }
+  lineTo(x: number, y: number): void {
+    this.addPoint(x, y);
+    this.log("lineTo", [x, y]);
+  }
+  arc(...args: unknown[]): void {
+    const [x, y, r, start, end, ccw] = args as [number, number, number, number?, number?, boolean?];
+    this.addEllipse(x, y, r, r, 0, start, end, ccw);
+    this.log("arc", args);
+  }
+  arcTo(...args: unknown[]): void {
+    const [x1, y1, x2, y2, r] = args as number[];
+    if (r! < 0) throw new RangeError("The radius provided is negative.");
+    this.addPoint(x1!, y1!);
+    this.addPoint(x2!, y2!);
+    this.log("arcTo", args);
+  }
+  ellipse(...args: unknown[]): void {
+    const [x, y, rx, ry, rot, start, end, ccw] = args as [number, number, number, number, number, number?, number?, boolean?];
+    this.addEllipse(x, y, rx, ry, rot, start, end, ccw);
+    this.log("ellipse", args);
+  }
+  quadraticCurveTo(...args: unknown[]): void {
+    const [cx, cy, x, y] = args as number[];
+    this.addPoint(cx!, cy!);
+    this.addPoint(x!, y!);
+    this.log("quadraticCurveTo", args);
+  }
+  bezierCurveTo(...args: unknown[]): void {
+    const [c1x, c1y, c2x, c2y, x, y] = args as number[];
+    this.addPoint(c1x!, c1y!);
+    this.addPoint(c2x!, c2y!);
+    this.addPoint(x!, y!);
+    this.log("bezierCurveTo", args);
+  }
+  rect(...args: unknown[]): void {
+    const [x, y, w, h] = args as number[];
+    this.addRect(x!, y!, w!, h!);
+    this.log("rect", args);
+  }
+  fill(): void {
+    this.record("fill", this.state.fillStyle, this.box());
+    this.log("fill", [], ` ${String(this.state.fillStyle)}`);
+  }
+  stroke(): void {
+    this.record("stroke", this.state.strokeStyle, this.box(), { lineWidth: this.state.lineWidth });
+    this.log("stroke", [], ` ${String(this.state.strokeStyle)}`);
+  }
+  clip(): void {
+    this.record("clip", null, this.box());
+    this.log("clip", []);
+  }
+  fillRect(...args: unknown[]): void {
+    const [x, y, w, h] = args as number[];
+    this.record("fillRect", this.state.fillStyle, this.rectBox(x!, y!, w!, h!));
+    this.log("fillRect", args, ` ${String(this.state.fillStyle)}`);
+  }
   strokeRect(...args: unknown[]): void { this.log("strokeRect", args); }
   clearRect(...args: unknown[]): void { this.log("clearRect", args); }
   setLineDash(segments: number[]): void { this.log("setLineDash", segments); }
   fillText(text: string, x: number, y: number): void {
+    const m = this.state.matrix;
+    const [px, py] = [m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f];
+    const { font, textAlign: align } = this.state;
+    this.record("fillText", this.state.fillStyle, { x0: px, y0: py, x1: px, y1: py }, { text, font, align });
     this.log("fillText", [text, x, y], ` ${this.state.font} ${String(this.state.fillStyle)}`);
   }
   measureText(text: string): TextMetrics {
+    if (typeof this.measure === "function") return { width: this.measure(text, this.state.font) } as TextMetrics;
     const count = [...text].length;
-    const spacing = this.measuresSpacing ? parseFloat(this.state.letterSpacing) || 0 : 0;
+    const spacing = this.measure ? parseFloat(this.state.letterSpacing) || 0 : 0;
     return { width: count * (fontPx(this.state.font) / 2 + spacing) } as TextMetrics;
   }
+  // Drawn with 3, 5 or 9 arguments; the box is the destination, empty for the 3-argument form.
   drawImage(...args: unknown[]): void {
+    const n = args.length;
+    const [x, y, w, h] = (n === 9 ? args.slice(5) : n === 5 ? args.slice(1) : [args[1], args[2], 0, 0]) as number[];
+    this.record("drawImage", null, this.rectBox(x!, y!, w!, h!), { args });
     this.log("drawImage", args, this.state.filter !== "none" ? ` filter=${this.state.filter}` : "");
   }
   createLinearGradient(...args: number[]): CanvasGradient {
-    return new FakePaint(`linear(${fmt(args)})`) as unknown as CanvasGradient;
+    return new FakePaint(`linear(${fmt(args)})`, args) as unknown as CanvasGradient;
   }
   createRadialGradient(...args: number[]): CanvasGradient {
-    return new FakePaint(`radial(${fmt(args)})`) as unknown as CanvasGradient;
+    return new FakePaint(`radial(${fmt(args)})`, args) as unknown as CanvasGradient;
   }
   createPattern(_image: unknown, repetition: string | null): CanvasPattern {
     return new FakePaint(`pattern(${repetition ?? ""})`) as unknown as CanvasPattern;

@@ -1,17 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { drawBadge, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
-import { RecordingContext, fontSizeOf, type FakeGradient } from "./screens/recordingContext";
+import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
 import type { BadgeLayer, ShapeLayer } from "./types";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.
-const measure = (text: string, font: string): number => (text === "TITLE" ? 200 : [...text].length * fontSizeOf(font) * 0.5);
+const measure = (text: string, font: string): number => (text === "TITLE" ? 200 : [...text].length * fontPx(font) * 0.5);
 
 const badge = (extra: Partial<BadgeLayer>): BadgeLayer => ({
   id: "b", type: "badge", x: 0, y: 0, size: 40, font: "Inter", color: "#111", title: "TITLE", ...extra,
 });
 
 function box(layer: BadgeLayer): { w: number; h: number } {
-  return drawBadge(new RecordingContext(measure).context, layer, "en", false);
+  return drawBadge(new RecordingContext(100, 100, measure), layer, "en", false);
 }
 
 describe("badge boxes", () => {
@@ -34,36 +34,36 @@ describe("badge boxes", () => {
   });
 
   it("draws the same box it measures, and a misspelled kind as a stat in its accent", () => {
-    const rec = new RecordingContext(measure);
+    const rec = new RecordingContext(100, 100, measure);
     const layer = badge({ kind: "stta", accent: "#ff0000", sub: "users" });
-    expect(drawBadge(rec.context, layer, "en", true)).toEqual(box(layer));
-    const title = rec.ops.find((o) => o.text === "TITLE")!;
+    expect(drawBadge(rec, layer, "en", true)).toEqual(box(layer));
+    const title = rec.drawn.find((o) => o.text === "TITLE")!;
     expect(title).toMatchObject({ style: "#ff0000", font: '900 76px "Inter"' });
-    expect(rec.ops.find((o) => o.op === "fill")).toMatchObject({ style: "rgba(255,255,255,.1)", shadowBlur: 22 });
-    expect(rec.ops.filter((o) => o.op === "fillText").every((o) => o.shadowBlur === 0)).toBe(true);
+    expect(rec.drawn.find((o) => o.op === "fill")).toMatchObject({ style: "rgba(255,255,255,.1)", shadowBlur: 22 });
+    expect(rec.drawn.filter((o) => o.op === "fillText").every((o) => o.shadowBlur === 0)).toBe(true);
     expect(rec.saveDepth).toBe(0);
   });
 
   it.each(["laurel", "chip", "review", "rating", "stat"])("a %s of size −10 or 0 draws without an exception", (kind) => {
-    for (const size of [-10, 0]) expect(() => drawBadge(new RecordingContext(measure).context, badge({ kind, size, sub: "a" }), "en", true)).not.toThrow();
+    for (const size of [-10, 0]) expect(() => drawBadge(new RecordingContext(100, 100, measure), badge({ kind, size, sub: "a" }), "en", true)).not.toThrow();
   });
 
   it("draws a review's body lines and its signature", () => {
-    const rec = new RecordingContext(measure);
-    drawBadge(rec.context, badge({ kind: "review", sub: "a b", author: "Ana" }), "en", true);
+    const rec = new RecordingContext(100, 100, measure);
+    drawBadge(rec, badge({ kind: "review", sub: "a b", author: "Ana" }), "en", true);
     expect(rec.texts()).toEqual(["TITLE", "a b", "— Ana"]);
   });
 
   it("takes per-language texts, an empty one included", () => {
-    const rec = new RecordingContext(measure);
-    drawBadge(rec.context, badge({ kind: "chip", i18n: { pt: { title: "" } } }), "pt", true);
+    const rec = new RecordingContext(100, 100, measure);
+    drawBadge(rec, badge({ kind: "chip", i18n: { pt: { title: "" } } }), "pt", true);
     expect(rec.texts()).toEqual([""]);
   });
 });
 
 describe("wrapWords", () => {
   // Every character is 10 units wide.
-  const ctx = new RecordingContext((text) => text.length * 10).context;
+  const ctx = new RecordingContext(100, 100, (text) => text.length * 10);
   it.each([
     ["", 100, []],
     ["   ", 100, []],
@@ -79,8 +79,8 @@ describe("shapes", () => {
   const shape = (extra: Partial<ShapeLayer>): ShapeLayer => ({ id: "s", type: "shape", x: 0, y: 0, shape: "circle", w: 300, fill: "#f00", ...extra });
   const drawn = (layer: ShapeLayer) => {
     const rec = new RecordingContext();
-    drawShape(rec.context, layer);
-    return rec.ops;
+    drawShape(rec, layer);
+    return rec.drawn;
   };
 
   it.each([
@@ -117,7 +117,7 @@ describe("shapes", () => {
 
   it("fills a two-colour list corner to corner, treats h 0 as w, and skips unknown shapes", () => {
     const [op] = drawn(shape({ shape: "rect", w: 200, h: 0, fill: ["#ff5ca8", "#ff8a3d"] }));
-    const g = op!.style as FakeGradient;
+    const g = op!.style as FakePaint;
     expect(g.coords).toEqual([-100, -100, 100, 100]);
     expect(g.stops).toEqual([[0, "#ff5ca8"], [1, "#ff8a3d"]]);
     expect(drawn(shape({ shape: "hexagon" }))).toEqual([]);
@@ -127,17 +127,17 @@ describe("shapes", () => {
 describe("stars and stickers", () => {
   it("centres a row of stars and returns its width", () => {
     const rec = new RecordingContext();
-    expect(drawRatingStars(rec.context, 0, 0, 10, "#ffc83d", 3)).toBe(36);
-    const centres = rec.ops.map((o) => (o.box.x0 + o.box.x1) / 2);
+    expect(drawRatingStars(rec, 0, 0, 10, "#ffc83d", 3)).toBe(36);
+    const centres = rec.drawn.map((o) => (o.box.x0 + o.box.x1) / 2);
     expect(centres[0]).toBeCloseTo(-12, 0);
     expect(centres[2]).toBeCloseTo(12, 0);
-    expect(rec.ops[0]!.box.y0).toBeCloseTo(-5.8, 9);
+    expect(rec.drawn[0]!.box.y0).toBeCloseTo(-5.8, 9);
   });
 
   it("draws a sticker in the emoji fonts", () => {
     const rec = new RecordingContext();
-    drawSticker(rec.context, { id: "k", type: "sticker", x: 0, y: 0, char: "🎉", size: 100 });
-    expect(rec.ops[0]).toMatchObject({ text: "🎉", font: '100px "Apple Color Emoji","Noto Color Emoji",sans-serif', style: "#000" });
-    expect(rec.ops[0]!.box.y0).toBe(5);
+    drawSticker(rec, { id: "k", type: "sticker", x: 0, y: 0, char: "🎉", size: 100 });
+    expect(rec.drawn[0]).toMatchObject({ text: "🎉", font: '100px "Apple Color Emoji","Noto Color Emoji",sans-serif', style: "#000" });
+    expect(rec.drawn[0]!.box.y0).toBe(5);
   });
 });

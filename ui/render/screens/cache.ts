@@ -3,17 +3,15 @@
 // least recently used screens first, so that browsing many themes cannot grow memory without
 // end. A screen drawn before the screen font arrived is kept only until the font is there.
 
+import { ByteBoundedCache } from "../byteBoundedCache";
 import { createCanvas, type ScratchCanvas } from "../context";
 
 interface Entry {
   canvas: ScratchCanvas;
-  bytes: number;
   provisional: boolean;
 }
 
-const entries = new Map<string, Entry>();
-let bytes = 0;
-let limit = 96 * 1024 * 1024;
+const cache = new ByteBoundedCache<Entry>(96 * 1024 * 1024);
 
 const screenFont = '16px "Inter Variable"';
 
@@ -28,41 +26,24 @@ export function screenCacheKey(ref: string | null, aspect: number): string {
 
 /** The bytes of pixels the cache holds (four bytes a pixel). */
 export function screenCacheBytes(): number {
-  return bytes;
+  return cache.bytes;
 }
 
 export function screenCacheEntries(): number {
-  return entries.size;
+  return cache.size;
 }
 
 export function screenCacheLimit(): number {
-  return limit;
+  return cache.limit;
 }
 
 /** Sets the byte bound and drops what no longer fits. */
 export function setScreenCacheLimit(value: number): void {
-  limit = Math.max(0, value);
-  evict();
+  cache.limit = value;
 }
 
 export function clearScreenCache(): void {
-  entries.clear();
-  bytes = 0;
-}
-
-function drop(key: string): void {
-  const entry = entries.get(key);
-  if (!entry) return;
-  entries.delete(key);
-  bytes -= entry.bytes;
-}
-
-// The newest entry always stays, even alone above the bound: it is the one being shown.
-function evict(): void {
-  for (const key of entries.keys()) {
-    if (bytes <= limit || entries.size <= 1) break;
-    drop(key);
-  }
+  cache.clear();
 }
 
 type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };
@@ -93,7 +74,7 @@ function screenFontReady(): boolean {
 }
 
 function dropProvisional(): void {
-  for (const [key, entry] of [...entries]) if (entry.provisional) drop(key);
+  cache.deleteWhere((entry) => entry.provisional);
 }
 
 /**
@@ -110,21 +91,14 @@ export function cachedScreen(
   if (!(aspect > 0) || !Number.isFinite(aspect)) return null;
   const key = screenCacheKey(ref, aspect);
   const ready = screenFontReady();
-  const found = entries.get(key);
-  if (found && (!found.provisional || !ready)) {
-    entries.delete(key);
-    entries.set(key, found);
-    return found.canvas;
-  }
-  if (found) drop(key);
+  const found = cache.peek(key);
+  if (found && (!found.provisional || !ready)) return cache.get(key)!.canvas;
+  if (found) cache.delete(key);
   const w = Math.max(1, Math.round(width));
   const h = Math.max(1, Math.round(height));
   const canvas = createCanvas(w, h);
   if (!canvas) return null;
   paint(canvas);
-  const entry: Entry = { canvas, bytes: w * h * 4, provisional: !ready };
-  entries.set(key, entry);
-  bytes += entry.bytes;
-  evict();
+  cache.set(key, { canvas, provisional: !ready }, w * h * 4);
   return canvas;
 }

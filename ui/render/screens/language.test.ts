@@ -21,10 +21,10 @@ describe("sample screen texts", () => {
     vi.resetModules();
     vi.stubGlobal("window", { localStorage: { getItem: () => "pt" } });
     const { drawSampleScreen } = await import("./index");
-    const { RecordingContext } = await import("./recordingContext");
+    const { RecordingContext } = await import("../recordingContext");
     const texts = (ref: string, W: number, H: number): string[] => {
       const rec = new RecordingContext();
-      drawSampleScreen(rec.context, ref, W, H);
+      drawSampleScreen(rec, ref, W, H);
       return rec.texts();
     };
     expect(texts("ph:stats", 390, 844)).toContain("R$ 12.480");

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setCanvasFactory, type ScratchCanvas } from "../context";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../recordingContext";
 import {
   clearScreenCache, drawSampleScreen, emptyScreen, parseScreenRef, sampleScreen, sampleScreenKinds,
   screenCacheBytes, screenCacheKey, screenCacheLimit, screenLayout, setScreenCacheLimit,
@@ -9,7 +9,7 @@ import { feedRowCount } from "./phoneA";
 
 function draw(ref: string, H: number, W = 390): RecordingContext {
   const rec = new RecordingContext();
-  drawSampleScreen(rec.context, ref, W, H);
+  drawSampleScreen(rec, ref, W, H);
   return rec;
 }
 
@@ -21,8 +21,8 @@ describe("sample screen drawing", () => {
       const { W, H } = screenLayout(aspect);
       const rec = draw(`ph:${kind}:#3a86ff:${mode}`, H, W);
       expect(rec.saveDepth).toBe(0);
-      expect(rec.ops.length).toBeGreaterThan(10);
-      for (const op of rec.ops) for (const v of Object.values(op.box)) expect(Number.isFinite(v)).toBe(true);
+      expect(rec.drawn.length).toBeGreaterThan(10);
+      for (const op of rec.drawn) for (const v of Object.values(op.box)) expect(Number.isFinite(v)).toBe(true);
     },
   );
 
@@ -43,7 +43,7 @@ describe("sample screen drawing", () => {
     [1400, 6],
   ])("chat at height %i shows %i bubbles, none passing H − 120", (H, count) => {
     const rec = draw("ph:chat", H);
-    const bubbles = rec.ops.filter(
+    const bubbles = rec.drawn.filter(
       (o) => o.op === "fill" && o.box.y0 >= 130 && o.box.y1 - o.box.y0 >= 52 && o.box.y1 < H - 76 && (o.box.x0 === 20 || o.box.x1 === 370),
     );
     expect(bubbles).toHaveLength(count);
@@ -67,7 +67,7 @@ describe("sample screen drawing", () => {
     [560, 0],
   ])("stats at height %i draws %i bars, never below the card", (H, bars) => {
     const rec = draw("ph:stats", H);
-    const drawn = rec.ops.filter((o) => o.op === "fill" && Math.abs(o.box.x1 - o.box.x0 - 26) < 1e-9 && o.box.y0 > 530);
+    const drawn = rec.drawn.filter((o) => o.op === "fill" && Math.abs(o.box.x1 - o.box.x0 - 26) < 1e-9 && o.box.y0 > 530);
     expect(drawn).toHaveLength(bars);
     for (const b of drawn) expect(b.box.y1).toBeLessThanOrEqual(530 + 180);
   });
@@ -97,10 +97,10 @@ describe("sample screen drawing", () => {
   it("draws the player for an unknown or empty kind, dark in mode d", () => {
     const rec = draw("ph:unknown:#6d4aff:d", 844);
     expect(rec.texts()).toContain("Now playing");
-    expect(rec.ops[0]!.style).toBe("#0d0d12");
+    expect(rec.drawn[0]!.style).toBe("#0d0d12");
     expect(draw("ph:", 844).texts()).toContain("Now playing");
     const chat = draw("ph:chat", 844);
-    expect(chat.ops[0]!.style).toBe("#f5f6fa");
+    expect(chat.drawn[0]!.style).toBe("#f5f6fa");
     expect(chat.texts()).toContain("Assistant");
   });
 });
@@ -112,7 +112,7 @@ describe("screen cache", () => {
     clearScreenCache();
     setCanvasFactory((width, height) => {
       const rec = new RecordingContext();
-      const canvas = { width, height, getContext: () => rec.context };
+      const canvas = { width, height, getContext: () => rec };
       made.push(canvas);
       return canvas;
     });
