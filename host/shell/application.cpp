@@ -82,6 +82,19 @@ void Services::handle(CommandCall& call)
             reply->succeed(nullptr);
         return;
     }
+    // The application's identity, which the shell reports to the page on request.
+    if (call.name == "plugin:app|name") {
+        reply->succeed(std::string(config::PRODUCT_NAME));
+        return;
+    }
+    if (call.name == "plugin:app|version") {
+        reply->succeed(std::string(config::VERSION));
+        return;
+    }
+    if (call.name == "plugin:app|identifier") {
+        reply->succeed(std::string(config::IDENTIFIER));
+        return;
+    }
     reply->fail("Command " + call.name + " is not available in this application");
 }
 

@@ -57,6 +57,8 @@ describe("the real window", () => {
       rejected: "invalid args `binary` for command `ai_fetch`: command ai_fetch missing required key binary",
     });
     expect(await app.executeAsync(CALL, "plugin:fs|read", {})).toEqual({ rejected: "Command plugin:fs|read not allowed by ACL" });
+    expect(await app.executeAsync(CALL, "plugin:app|version", {})).toEqual({ value: "0.1.0" });
+    expect(await app.executeAsync(CALL, "plugin:app|name", {})).toEqual({ value: "Quillary" });
     await app.close();
   });
 
