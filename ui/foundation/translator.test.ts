@@ -81,6 +81,8 @@ describe("interface texts", () => {
     ["Your *highlight* here", "Your *highlight* here", "Your *highlight* here"],
     ['Could not open "{name}".', 'Could not open "{name}".', 'Não foi possível abrir "{name}".'],
     ["Could not open “{name}”.", "Could not open “{name}”.", "Could not open “{name}”."],
+    ["I confirm writing the listed files. Previous copies will stay available for undo.", "I confirm writing the listed files. Previous copies will stay available for undo.", "Confirmo a gravação dos arquivos listados. Cópias anteriores ficarão disponíveis para desfazer."],
+    ["The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "O ZIP não altera seu projeto até você confirmar. O app mostra cada destino, guarda os arquivos substituídos e oferece desfazer."],
   ])("%j", (key, english, portuguese) => {
     expect(en.translate(key)).toBe(english);
     expect(pt.translate(key)).toBe(portuguese);

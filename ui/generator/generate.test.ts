@@ -47,10 +47,11 @@ describe("generateDocument", () => {
     expect(screens).toEqual(["feed", "progress", "chat"]);
   });
 
-  it("treats a layout without a builder as absent", () => {
-    const doc = generateDocument({ ...base, layout: "m-nothing", count: 3 });
+  it.each(["m-nothing", "constructor", "toString", "__proto__"])("treats the layout %s, which has no builder, as absent", (layout) => {
+    const doc = generateDocument({ ...base, layout, count: 3 });
     expect(doc.slides).toHaveLength(3);
     expect(doc).not.toHaveProperty("layout");
+    expect(doc.slides.every((s) => Array.isArray(s.layers) && s.layers.some((l) => l.type === "device"))).toBe(true);
   });
 
   it.each([

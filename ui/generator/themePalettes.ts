@@ -120,7 +120,7 @@ export function buildThemePalettes(): Record<string, NamedPalette[]> {
     ],
     campus: [
       light("Paper", solid("#f8f5ee", 0.2), "#1b1b2f", "#55556a", "#3b5bdb", "#4263eb"),
-      dark("Chalkboard", solid("#1f3a32", 0.35), "#ffe58a", "#cfe0d8", "#2f9e7a"),
+      dark("Chalkboard", solid("#1f3a32", 0.3), "#ffe58a", "#cfe0d8", "#2f9e7a"),
       light("Peach", linear(["#ffe6d5", "#fff4ec"], 170, 0.2), "#3d1a0a", "#7a5544", "#c2410c", "#f76707"),
     ],
     spark: [
@@ -129,7 +129,7 @@ export function buildThemePalettes(): Record<string, NamedPalette[]> {
       light("Sun", linear(["#fff3c4", "#fffbe8"], 170, 0.2), "#3a2a00", "#6e5b26", "#c2410c", "#f59e0b"),
     ],
     focus: [
-      light("White", solid("#ffffff", 0.1), "#0f0f12", "#5f5f6b", "#2f5bff", "#2f5bff"),
+      light("White", solid("#ffffff", 0.15), "#0f0f12", "#5f5f6b", "#2f5bff", "#2f5bff"),
       dark("Charcoal", solid("#16171b", 0.25), "#8fb3ff", "#a7a9b4", "#5b7cff"),
       light("Sage green", solid("#e7eee5", 0.2), "#18261b", "#52624f", "#3f7a4f", "#5a9367"),
     ],

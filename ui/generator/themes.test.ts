@@ -124,6 +124,25 @@ describe("theme catalogue", () => {
     expect(problems).toEqual(["sabor/Tomato title 3.24", "sabor/Tomato subtitle 2.64"]);
   });
 
+  it("keeps every background within the catalogue's ranges", () => {
+    const problems: string[] = [];
+    for (const { theme, p } of allPalettes) {
+      const bg = p.bg;
+      const key = `${theme}/${p.name}`;
+      const grain = bg.grain ?? 0;
+      if (bg.type === "mesh" && (grain < 0.2 || grain > 0.45)) problems.push(`${key} mesh grain ${grain}`);
+      if (bg.type === "solid" && (grain < 0.15 || grain > 0.3)) problems.push(`${key} solid grain ${grain}`);
+      if (bg.type === "linear") {
+        const angle = bg.angle ?? 0;
+        const stops = bg.colors?.length ?? 0;
+        if (angle < 160 || angle > 180 || stops < 2 || stops > 3) problems.push(`${key} linear ${angle} ${stops}`);
+      }
+      if (bg.pattern !== undefined && !["neural", "atlas", "fliperama"].includes(theme)) problems.push(`${key} pattern`);
+      if (p.dark && ["natural", "white"].includes(p.finish)) problems.push(`${key} finish ${p.finish}`);
+    }
+    expect(problems).toEqual([]);
+  });
+
   it("never gives two palettes of one theme the same look", () => {
     // Colour distance in 8-bit RGB between the strongest colours of two backgrounds and accents.
     const rgb = (c: string) => [1, 3, 5].map((i) => parseInt(normalizeHex(c).slice(i, i + 2), 16));
