@@ -319,6 +319,11 @@ std::optional<BackupEntry> stored_entry(json const& value)
 
 std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
 {
+    // The library's parser skips a leading byte-order mark and takes a NUL byte for the end of
+    // its input, so it would accept a record followed by anything after a NUL. Neither byte
+    // sequence can stand in JSON text, so both make the record invalid before parsing.
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
     StrictBuilder builder;
     bool parsed = false;
     try {

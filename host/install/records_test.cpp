@@ -127,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvalidUndoRecords,
         R"({"transactionId":"12","projectPath":"/p","files":[]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":"../../etc/passwd","existed":true,"appliedSha256":"h"}]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":".backup","existed":true,"appliedSha256":"h"}]})",
-        "{\"transactionId\":\"1-2\",\"projectPath\":\"/p\xff\",\"files\":[]}"));
+        "{\"transactionId\":\"1-2\",\"projectPath\":\"/p\xff\",\"files\":[]}",
+        "\xEF\xBB\xBF{\"transactionId\":\"1-2\",\"projectPath\":\"/p\",\"files\":[]}"));
+
+TEST(UndoRecordReader, anything_after_a_nul_byte_makes_the_record_invalid)
+{
+    std::string record = R"({"transactionId":"1-2","projectPath":"/p","files":[]})";
+    ASSERT_TRUE(read_backup_manifest(record).has_value());
+    EXPECT_FALSE(read_backup_manifest(record + std::string("\0garbage", 8)).has_value());
+    EXPECT_FALSE(read_backup_manifest(record + std::string(4096, '\0')).has_value());
+}
 
 TEST(Utf8Lossy, replaces_each_maximal_invalid_part_once)
 {
