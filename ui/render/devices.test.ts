@@ -84,6 +84,51 @@ describe("drawDevice", () => {
     expect(frameless.drawn.find((o) => o.op === "clip")!.box.x0).toBeCloseTo(-200, 6);
   });
 
+  it("lays an iPhone on its side with the island on the left and the picture upright, panned in the slide's axes", () => {
+    installCanvases();
+    const rec = new RecordingContext();
+    drawDevice(rec, device({ w: 866, land: true, screen: "ph:feed", zoom: 2, panX: 1 }));
+    const picture = rec.drawn.find((o) => o.op === "drawImage")!.box;
+    const screen = rec.drawn.find((o) => o.op === "clip")!.box;
+    expect(picture.x1 - picture.x0).toBeGreaterThan(picture.y1 - picture.y0);
+    // Panned fully right along the slide's axis: the picture's left edge meets the screen's.
+    expect(picture.x0).toBeCloseTo(screen.x0, 6);
+    expect(picture.x1).toBeGreaterThan(screen.x1);
+    expect((picture.y0 + picture.y1) / 2).toBeCloseTo((screen.y0 + screen.y1) / 2, 6);
+    const island = rec.drawn.filter((o) => o.op === "fill" && o.style === "#000").at(-1)!.box;
+    expect(island.x1).toBeLessThan(-300);
+    expect(island.y1 - island.y0).toBeGreaterThan(island.x1 - island.x0);
+  });
+
+  it.each([
+    ["an upload that is still loading", "up:missing", 0],
+    ["a screen that is not a text", 5, 1],
+  ])("shows %s on the dark screen under the glare", (_name, screen, pictures) => {
+    installCanvases();
+    const rec = new RecordingContext();
+    drawDevice(rec, device({ screen: screen as string }));
+    expect(rec.drawn.filter((o) => o.op === "drawImage")).toHaveLength(pictures);
+    expect(rec.drawn.filter((o) => o.op === "fillRect").map((o) => String(o.style))).toEqual([
+      "#0c0c10",
+      expect.stringContaining("0:rgba(255,255,255,.07) 0.45:rgba(255,255,255,0)"),
+    ]);
+  });
+
+  it.each([
+    ["iphone", undefined, "linear(-200,0,200,0) 0:#3b3b42 0.5:#16161a 1:#4a4a52"],
+    ["android", "gold", "linear(-200,0,200,0) 0:#3b3b42"],
+    ["laptop", undefined, "linear(-200,0,200,0) 0:#f2f2f5 0.5:#bfc0c8 1:#ffffff"],
+    ["desktop", "natural", "linear(-200,0,200,0) 0:#cdc6b8"],
+    ["browser", "blue", "#1f1f26"],
+    ["browser", undefined, "#f0f0f4"],
+  ])("%s in the finish %s paints its frame in %s", (model, finish, paint) => {
+    installCanvases();
+    const rec = new RecordingContext();
+    drawDevice(rec, device({ model, finish }));
+    const body = rec.drawn.find((o) => o.op === "fill" && (o.box.x1 - o.box.x0 > 300))!;
+    expect(String(body.style)).toContain(paint);
+  });
+
   it("casts a shadow only when shadow is above 0, tilted or not", () => {
     installCanvases();
     for (const layer of [device({}), device({ shadow: 0 }), device({ tiltY: 20 }), device({ model: "laptop", shadow: 0 })]) {

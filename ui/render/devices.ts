@@ -103,7 +103,8 @@ export interface ScreenPicture {
  * picture (nothing while it loads).
  */
 export function screenSource(layer: DeviceLayer, aspect: number): ScreenPicture | undefined {
-  const screen = layer.screen ?? "";
+  // A screen that is not a text (a hand-edited record) names no picture.
+  const screen = typeof layer.screen === "string" ? layer.screen : "";
   const canvasPicture = (canvas: ScratchCanvas | null): ScreenPicture | undefined =>
     canvas ? { picture: canvas as unknown as CanvasImageSource, width: canvas.width, height: canvas.height } : undefined;
   if (screen === "") return canvasPicture(emptyScreen(aspect));

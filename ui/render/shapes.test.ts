@@ -1,7 +1,8 @@
-import { describe, expect, it } from "vitest";
-import { drawBadge, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
+import { afterEach, describe, expect, it } from "vitest";
+import { getImage, resetImageState, setImageLoader, type LoadedImage } from "./images";
+import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
 import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
-import type { BadgeLayer, ShapeLayer } from "./types";
+import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.
 const measure = (text: string, font: string): number => (text === "TITLE" ? 200 : [...text].length * fontPx(font) * 0.5);
@@ -122,6 +123,27 @@ describe("shapes", () => {
     expect(g.stops).toEqual([[0, "#ff5ca8"], [1, "#ff8a3d"]]);
     expect(drawn(shape({ shape: "hexagon" }))).toEqual([]);
   });
+
+  // Gradients that refuse a colour they cannot read with an exception, as browsers do.
+  it.each([
+    [["#ff5ca8", "oops"], [[0, "#ff5ca8"], [1, "#ff5ca8"]]],
+    [["", "#ff8a3d"], [[0, "#ff8a3d"], [1, "#ff8a3d"]]],
+    [["x", "y"], []],
+  ])("a fill %j with an unreadable colour draws as %j without an exception", (fill, stops) => {
+    const rec = new RecordingContext();
+    const make = rec.createLinearGradient.bind(rec);
+    rec.createLinearGradient = (...args: number[]) => {
+      const paint = make(...args);
+      const add = paint.addColorStop.bind(paint);
+      paint.addColorStop = (offset: number, colour: string) => {
+        if (!/^#[0-9a-f]{6}$/i.test(colour)) throw new SyntaxError(`bad colour ${colour}`);
+        add(offset, colour);
+      };
+      return paint;
+    };
+    drawShape(rec, shape({ shape: "circle", fill }));
+    expect((rec.drawn[0]!.style as FakePaint).stops).toEqual(stops);
+  });
 });
 
 describe("stars and stickers", () => {
@@ -139,5 +161,36 @@ describe("stars and stickers", () => {
     drawSticker(rec, { id: "k", type: "sticker", x: 0, y: 0, char: "🎉", size: 100 });
     expect(rec.drawn[0]).toMatchObject({ text: "🎉", font: '100px "Apple Color Emoji","Noto Color Emoji",sans-serif', style: "#000" });
     expect(rec.drawn[0]!.box.y0).toBe(5);
+  });
+});
+
+describe("image layers", () => {
+  afterEach(() => {
+    setImageLoader(null);
+    resetImageState();
+  });
+
+  const image = (src: string, radius?: number): ImageLayer => ({ id: "i", type: "image", x: 0, y: 0, w: 200, src, radius });
+
+  it("draws a picture at its own proportions, clipped to rounded corners when asked, and nothing until it loads", async () => {
+    setImageLoader(async (url) => {
+      if (url === "data:broken") throw new Error("broken");
+      return { naturalWidth: 400, naturalHeight: 100 } as unknown as LoadedImage;
+    });
+    const drawn = (layer: ImageLayer) => {
+      const rec = new RecordingContext();
+      drawImageLayer(rec, layer);
+      // The corner radius is a fraction of the width.
+      if (layer.radius) expect(rec.ops).toContain("moveTo(-80,-25)");
+      return rec.drawn.map((o) => [o.op, o.box]);
+    };
+    expect(drawn(image("data:wide"))).toEqual([]);
+    expect(drawn(image("data:broken"))).toEqual([]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(getImage("data:wide")).toBeDefined();
+    const box = { x0: -100, y0: -25, x1: 100, y1: 25 };
+    expect(drawn(image("data:wide"))).toEqual([["drawImage", box]]);
+    expect(drawn(image("data:wide", 0.1))).toEqual([["clip", box], ["drawImage", box]]);
+    expect(drawn(image("data:broken"))).toEqual([]);
   });
 });

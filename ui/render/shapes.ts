@@ -57,8 +57,21 @@ export function wrapWords(ctx: DrawContext, text: string, maxWidth: number): str
 function paintOf(ctx: DrawContext, fill: ShapeLayer["fill"], w: number, h: number): string | CanvasGradient {
   if (!Array.isArray(fill)) return fill;
   const g = ctx.createLinearGradient(-w / 2, -h / 2, w / 2, h / 2);
-  g.addColorStop(0, fill[0] ?? "#000");
-  g.addColorStop(1, fill[1] ?? fill[0] ?? "#000");
+  const first = fill[0] ?? "#000";
+  const second = fill[1] ?? first;
+  // The drawing surface refuses a stop colour it cannot read with an exception, which would
+  // stop the whole slide from drawing; such a stop takes the other colour instead (and a
+  // gradient without any stop paints nothing).
+  const added = (offset: number, colour: string): boolean => {
+    try {
+      g.addColorStop(offset, colour);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  if (!added(0, first)) added(0, second);
+  if (!added(1, second)) added(1, first);
   return g;
 }
 

@@ -2,7 +2,7 @@
 // accent blocks, cards and the status, tab and home bars that every phone screen shares. All
 // lengths are logical units of the screen (390 wide for phones, 960 for wide screens).
 
-import { hexAlpha, mixHex, roundRectPath } from "../color";
+import { hexAlpha, mixHex, normalizeHex, roundRectPath } from "../color";
 import type { DrawContext } from "../context";
 import { translate, uiLocale } from "../../foundation/i18n";
 
@@ -62,7 +62,10 @@ export class ScreenPainter {
     readonly ref: ScreenRef,
   ) {
     this.c = ref.dark ? dark : light;
-    this.a = ref.accent;
+    // The accent is drawn as the hex colour that the mixes below read it as: a reference whose
+    // colour is empty or not hex (a hand-edited one) would otherwise hand the drawing surface
+    // a gradient stop that it refuses with an exception, and no slide with the device would draw.
+    this.a = normalizeHex(ref.accent);
   }
 
   get dark(): boolean {

@@ -13,6 +13,22 @@ function draw(ref: string, H: number, W = 390): RecordingContext {
   return rec;
 }
 
+// Gradients that refuse a stop colour the drawing surface cannot read, with an exception, as
+// browsers do.
+function strictGradients(rec: RecordingContext): RecordingContext {
+  const make = rec.createLinearGradient.bind(rec);
+  rec.createLinearGradient = (...args: number[]) => {
+    const paint = make(...args);
+    const add = paint.addColorStop.bind(paint);
+    paint.addColorStop = (offset: number, colour: string) => {
+      if (!/^(#([0-9a-f]{3}|[0-9a-f]{6}|[0-9a-f]{8})|rgba?\(.*\))$/i.test(colour)) throw new SyntaxError(`bad colour ${colour}`);
+      add(offset, colour);
+    };
+    return paint;
+  };
+  return rec;
+}
+
 describe("sample screen drawing", () => {
   const aspects = [390 / 844, 0.75, 1.0, 2.17, 1.6];
   it.each(sampleScreenKinds.flatMap((kind) => aspects.flatMap((aspect) => ["l", "d"].map((mode) => [kind, aspect, mode] as const))))(
@@ -93,6 +109,23 @@ describe("sample screen drawing", () => {
   ])("reads the reference %s", (ref, parsed) => {
     expect(parseScreenRef(ref)).toEqual(parsed);
   });
+
+  it.each([
+    ...[...sampleScreenKinds, "unknown"].map((kind, i) => [kind, i % 2 ? "oops" : "", 390] as const),
+    ["feed", "", 960],
+    ["stats", "oops", 960],
+  ] as const)(
+    "%s with the colour %j (width %i) draws in the grey that its mixes read, without an exception",
+    (kind, colour, W) => {
+      const H = W === 390 ? 844 : 600;
+      const drawn = (ref: string): string[] => {
+        const rec = strictGradients(new RecordingContext());
+        drawSampleScreen(rec, ref, W, H);
+        return rec.ops;
+      };
+      expect(drawn(`ph:${kind}:${colour}:d`)).toEqual(drawn(`ph:${kind}:#888888:d`));
+    },
+  );
 
   it("draws the player for an unknown or empty kind, dark in mode d", () => {
     const rec = draw("ph:unknown:#6d4aff:d", 844);
