@@ -50,6 +50,8 @@ describe("paintBackground", () => {
     [{ type: "linear", colors: ["#000000", "#ffffff"], angle: 0 }, "linear(180,720,180,0) 0:#000000 1:#ffffff"],
     [{ type: "linear", colors: ["#000000", "#808080", "#ffffff"], angle: 90 }, "linear(0,360,360,360) 0:#000000 0.5:#808080 1:#ffffff"],
     [{ type: "linear" }, "linear(180,720,180,0) 0:#222 1:#444"],
+    [{ type: "linear", colors: ["#000000"], angle: 160 }, "linear(43.242,-15.739,316.758,735.739) 0:#000000"],
+    [{ type: "linear", colors: ["#000000"], angle: "steep" }, "linear(43.242,-15.739,316.758,735.739) 0:#000000"],
     [{ type: "solid" }, "#111"],
   ] as const)("fills %j", (bg, fill) => {
     const ops = paint({ angle: 0, ...bg } as Background);
@@ -62,6 +64,30 @@ describe("paintBackground", () => {
       "fillRect(0,0,360,720) #101010",
       "fillRect(0,0,360,504) radial(180,0,0,180,0,504) 0:rgba(255,0,0,0.5) 1:rgba(255,0,0,0)",
       "fillRect(0,0,360,720) radial(0,720,0,0,720,252) 0:rgb(10,20,30) 1:rgb(10,20,30)",
+    ]);
+  });
+
+  it("leaves out gradient stops that the surface cannot read instead of losing the slide", () => {
+    // Like the real surface, this one throws on a colour stop that is not a colour.
+    const ctx = new RecordingContext(360, 720);
+    for (const make of ["createLinearGradient", "createRadialGradient"] as const) {
+      const original = ctx[make].bind(ctx);
+      ctx[make] = (...args: number[]) => {
+        const gradient = (original as (...a: number[]) => CanvasGradient)(...args);
+        const add = gradient.addColorStop.bind(gradient);
+        gradient.addColorStop = (offset, color) => {
+          if (!/^(#|rgba?\()/.test(String(color))) throw new SyntaxError(`unreadable colour ${color}`);
+          add(offset, color);
+        };
+        return gradient;
+      };
+    }
+    paintBackground(ctx, 360, 720, { type: "linear", colors: [null as unknown as string, "#444444"], angle: 0 });
+    paintBackground(ctx, 360, 720, { type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0.5, r: 1, c: "bluish" }] });
+    expect(ctx.ops.filter((op) => op.startsWith("fillRect"))).toEqual([
+      "fillRect(0,0,360,720) linear(180,720,180,0) 1:#444444",
+      "fillRect(0,0,360,720) #101010",
+      "fillRect(0,0,360,720) radial(180,360,0,180,360,504)",
     ]);
   });
 

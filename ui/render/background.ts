@@ -75,8 +75,22 @@ export function drawCover(
   ctx.drawImage(picture, (pictureWidth - sw) / 2, (pictureHeight - sh) / 2, sw, sh, x, y, w, h);
 }
 
+// The drawing surface throws on a colour stop that it cannot read, so one bad colour in a stored
+// record (a missing gradient colour, a colour name misspelt) would lose the whole slide. Such a
+// stop is left out instead, as a fill with an unreadable colour is ignored.
+function addStop(gradient: CanvasGradient, offset: number, color: string): void {
+  try {
+    gradient.addColorStop(offset, color);
+  } catch {
+    // Left out on purpose; the other stops still paint.
+  }
+}
+
 function paintLinear(ctx: DrawContext, W: number, H: number, bg: LinearBackground): void {
-  const angle = ((bg.angle ?? 160) * Math.PI) / 180;
+  // An angle that is no number (a hand-edited record) would make the gradient constructor throw
+  // and lose the whole slide; it counts as absent.
+  const wanted = Number(bg.angle ?? 160);
+  const angle = ((Number.isFinite(wanted) ? wanted : 160) * Math.PI) / 180;
   const sx = Math.sin(angle);
   const sy = -Math.cos(angle);
   const length = Math.abs(W * sx) + Math.abs(H * sy);
@@ -87,7 +101,7 @@ function paintLinear(ctx: DrawContext, W: number, H: number, bg: LinearBackgroun
     H / 2 + (sy * length) / 2,
   );
   const colors = bg.colors?.length ? bg.colors : ["#222", "#444"];
-  colors.forEach((color, i) => gradient.addColorStop(colors.length > 1 ? i / (colors.length - 1) : 0, color));
+  colors.forEach((color, i) => addStop(gradient, colors.length > 1 ? i / (colors.length - 1) : 0, color));
   ctx.fillStyle = gradient;
   ctx.fillRect(0, 0, W, H);
 }
@@ -103,8 +117,8 @@ function paintMesh(ctx: DrawContext, W: number, H: number, bg: MeshBackground): 
     const cx = blob.x * W;
     const cy = blob.y * H;
     const gradient = ctx.createRadialGradient(cx, cy, 0, cx, cy, radius);
-    gradient.addColorStop(0, toRgba(blob.c, blob.a ?? 1));
-    gradient.addColorStop(1, toRgba(blob.c, 0));
+    addStop(gradient, 0, toRgba(blob.c, blob.a ?? 1));
+    addStop(gradient, 1, toRgba(blob.c, 0));
     ctx.fillStyle = gradient;
     if (typeof blob.c === "string" && blob.c.startsWith("#")) {
       // Beyond its radius a hex blob is fully transparent, so only its square needs filling.

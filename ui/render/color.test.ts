@@ -24,6 +24,9 @@ describe("colour helpers", () => {
     ["#ffffff", -0.88, "#1f1f1f"],
     ["#808080", 2, "#ffffff"],
     ["#808080", -2, "#000000"],
+    ["abc", 0, "#aabbcc"],
+    ["ff8040", -0.5, "#804020"],
+    ["#ff804080", 0, "#ff8040"],
   ])("shadeHex(%s, %d) is %s", (hex, t, expected) => {
     expect(shadeHex(hex, t)).toBe(expected);
   });
@@ -57,6 +60,8 @@ describe("colour helpers", () => {
     expect(toRgba("#f80", 0.5)).toBe("rgba(255,136,0,0.5)");
     expect(toRgba("rgb(10,20,30)", 0.5)).toBe("rgb(10,20,30)");
     expect(toRgba("", 0.5)).toBe("");
+    expect(toRgba("#ff000080", 0.5)).toBe("rgba(255,0,0,0.5)");
+    expect(toRgba(5 as unknown as string, 0.5)).toBe(5);
   });
 });
 

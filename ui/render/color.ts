@@ -14,16 +14,22 @@ function clampChannel(value: number): number {
   return Math.min(255, Math.max(0, Math.round(value)));
 }
 
+const HEX3_LOOSE = /^#?([0-9a-f])([0-9a-f])([0-9a-f])$/i;
+const HEX6_PREFIX = /^#?([0-9a-f]{6})/i;
+
 /**
- * The three 8-bit channels of a hex colour ("#rgb" or "#rrggbb"). Any other text is read through
- * `normalizeHex`, so that an rgb() text gives its channels and garbage gives mid grey instead of
- * NaN channels that the drawing surface would reject.
+ * The three 8-bit channels of a hex colour ("#rgb" or "#rrggbb", the "#" optional). Longer hex
+ * such as "#rrggbbaa" gives its first six digits, so that a colour with its own alpha keeps its
+ * hue. Any other text is read through `normalizeHex`, so that an rgb() text gives its channels
+ * and garbage gives mid grey instead of NaN channels that the drawing surface would reject.
  */
 export function hexChannels(color: string): [number, number, number] {
-  let hex = color;
-  if (HEX3.test(hex)) hex = "#" + hex[1]! + hex[1]! + hex[2]! + hex[2]! + hex[3]! + hex[3]!;
-  if (!HEX6.test(hex)) hex = normalizeHex(color);
-  const value = parseInt(hex.slice(1, 7), 16);
+  const short = typeof color === "string" ? HEX3_LOOSE.exec(color) : null;
+  const long = typeof color === "string" ? HEX6_PREFIX.exec(color) : null;
+  const digits = short
+    ? short[1]! + short[1]! + short[2]! + short[2]! + short[3]! + short[3]!
+    : (long?.[1] ?? normalizeHex(color).slice(1, 7));
+  const value = parseInt(digits, 16);
   return [(value >> 16) & 255, (value >> 8) & 255, value & 255];
 }
 
@@ -74,7 +80,7 @@ export function hexAlpha(hex: string, alpha: number): string {
  * not hex is returned as it came, because its alpha cannot be applied.
  */
 export function toRgba(color: string, alpha: number): string {
-  if (!color || !color.startsWith("#")) return color;
+  if (typeof color !== "string" || !color.startsWith("#")) return color;
   return hexAlpha(color, alpha);
 }
 

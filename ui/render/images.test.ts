@@ -33,8 +33,8 @@ describe("upload registry", () => {
   it("resolves uploads, replaces with setUploads and merges with addUploads", () => {
     setUploads({ a: "data:a", b: "data:b" });
     addUploads({ b: "data:b2", c: "data:c" });
-    expect(["up:a", "up:b", "up:c", "up:x", "", null, "https://x/y.png"].map(resolveImageUrl)).toEqual([
-      "data:a", "data:b2", "data:c", undefined, undefined, undefined, "https://x/y.png",
+    expect(["up:a", "up:b", "up:c", "up:x", "", null, 5 as unknown as string, "https://x/y.png"].map(resolveImageUrl)).toEqual([
+      "data:a", "data:b2", "data:c", undefined, undefined, undefined, undefined, "https://x/y.png",
     ]);
     setUploads({ c: "data:c" });
     expect(resolveImageUrl("up:a")).toBeUndefined();
@@ -76,7 +76,7 @@ describe("image cache", () => {
     expect(done).toBe(false);
     loader.fail("data:two");
     await wait;
-    await expect(waitForImages(["ph:x", "", "up:missing", "data:one"])).resolves.toBeUndefined();
+    await expect(waitForImages(["ph:x", "", "up:missing", "data:one", 5 as unknown as string])).resolves.toBeUndefined();
   });
 });
 

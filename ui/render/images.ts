@@ -67,7 +67,8 @@ export function setImageLoadedCallback(callback: (() => void) | null | undefined
 
 /** The URL of a reference: the registry's entry for "up:" ids, the reference itself otherwise. */
 export function resolveImageUrl(ref: ImageRef | null | undefined): string | undefined {
-  if (!ref) return undefined;
+  // Records are checked loosely when loaded, so a reference may be some other value; it names no picture.
+  if (!ref || typeof ref !== "string") return undefined;
   if (ref.startsWith("up:")) return uploadRegistry.get(ref.slice(3)) || undefined;
   return ref;
 }
@@ -109,7 +110,7 @@ export function getImage(ref: ImageRef | null | undefined): LoadedImage | undefi
 export async function waitForImages(refs: ReadonlyArray<ImageRef | null | undefined>): Promise<void> {
   const waits: Promise<void>[] = [];
   for (const ref of refs) {
-    if (!ref || ref.startsWith("ph:")) continue;
+    if (!ref || typeof ref !== "string" || ref.startsWith("ph:")) continue;
     if (getImage(ref)) continue;
     const url = resolveImageUrl(ref);
     const entry = url ? imageCache.get(url) : undefined;
