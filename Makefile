@@ -2,11 +2,12 @@
 # make test   set up, build and run every test layer
 # make build  build only: build/quillary, build/quillary-automation, build/hostcmd
 # make bench  the benchmarks, side by side with their references
+# make format formats the C++ (clang-format) and TypeScript (Prettier) sources
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build interface host run test bench clean
+.PHONY: all setup build interface host run test bench format clean
 
 all: build
 
@@ -32,6 +33,9 @@ test: build
 
 bench: build
 	@scripts/bench.sh
+
+format: setup
+	@scripts/format.sh --write
 
 clean:
 	rm -rf build dist dist-gallery

@@ -30,6 +30,15 @@ function junit(name) {
   failed += bad;
 }
 
+function counts(name) {
+  const path = join(folder, `${name}.json`);
+  if (!existsSync(path)) return missing.push(name);
+  const report = JSON.parse(readFileSync(path, "utf8"));
+  passed += report.passed;
+  failed += report.failed;
+}
+
+counts("format");
 junit("host");
 vitest("unit");
 vitest("browser");

@@ -4,6 +4,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 results=$1
 
+echo "== format (clang-format, Prettier)"
+scripts/format.sh --check "$results/format.json"
+
 echo "== host (GoogleTest)"
 (cd build && ctest -j "$(nproc)" --timeout 300 --output-on-failure --output-junit "../$results/host.xml") | tail -n 25
 

@@ -20,9 +20,11 @@ function everyOption(): GenerateOptions[] {
   for (const theme of [...themes, blankTheme]) {
     for (let palette = 0; palette < theme.palettes.length; palette++) {
       for (const profile of profiles) options.push({ theme: theme.id, palette, ...profile });
-      for (const layout of bannerLayouts) options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id });
+      for (const layout of bannerLayouts)
+        options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id });
       for (const layout of mockupLayouts) {
-        for (const ref of [referenceSize(1920, 1080), referenceSize(1080, 1920)]) options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id });
+        for (const ref of [referenceSize(1920, 1080), referenceSize(1080, 1920)])
+          options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id });
       }
     }
   }
@@ -57,7 +59,9 @@ it("generates every theme, palette, profile frame and layout", () => {
   const first = timed(() => options.forEach((o) => cachedDocument(o)));
   const warm = median(Array.from({ length: RUNS }, () => timed(() => options.forEach((o) => cachedDocument(o)))));
   console.log(`documents ${options.length}, layers ${layers}`);
-  console.log(`generateDocument (cold)   ${ms(median(cold))}   reference structuredClone of the output ${ms(median(copy))}   ratio ${(median(cold) / median(copy)).toFixed(2)}`);
+  console.log(
+    `generateDocument (cold)   ${ms(median(cold))}   reference structuredClone of the output ${ms(median(copy))}   ratio ${(median(cold) / median(copy)).toFixed(2)}`,
+  );
   console.log(`cachedDocument first use  ${ms(first)}   (generation and freezing)`);
   console.log(`cachedDocument cached     ${ms(warm)}   ratio to cold ${(warm / median(cold)).toFixed(3)}`);
 });
@@ -70,6 +74,8 @@ it("scales linearly with the number of slides", () => {
   console.log(`slides   5   ${(small * 1000).toFixed(1)} µs per slide   reference`);
   for (const count of [50, 500]) {
     const value = perSlide(count);
-    console.log(`slides ${String(count).padStart(3)}   ${(value * 1000).toFixed(1)} µs per slide   ratio to 5 slides ${(value / small).toFixed(2)}`);
+    console.log(
+      `slides ${String(count).padStart(3)}   ${(value * 1000).toFixed(1)} µs per slide   ratio to 5 slides ${(value / small).toFixed(2)}`,
+    );
   }
 });

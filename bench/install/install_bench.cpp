@@ -6,9 +6,9 @@
 #include "install/test_support.h"
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <random>
 
@@ -101,13 +101,16 @@ int main()
         auto backups = temp.path() / ("backups-" + std::to_string(round));
         shell("cp -a '" + template_project.string() + "' '" + copy.string() + "' && sync");
         start = std::chrono::steady_clock::now();
-        shell("cd '" + copy.string() + "' && sha256sum '" + archive.string() + "' > /dev/null && sha256sum" + targets + " > /dev/null && mkdir '" + backups.string() + "' && cp" + targets + " '" + backups.string() + "/' && unzip -o -q '" + archive.string() + "' && sync");
+        shell("cd '" + copy.string() + "' && sha256sum '" + archive.string() + "' > /dev/null && sha256sum" + targets
+            + " > /dev/null && mkdir '" + backups.string() + "' && cp" + targets + " '" + backups.string() + "/' && unzip -o -q '"
+            + archive.string() + "' && sync");
         reference.push_back(seconds_since(start));
         shell("rm -rf '" + project.string() + "' '" + data.string() + "' '" + copy.string() + "' '" + backups.string() + "'");
     }
 
     double ours_median = median(ours), reference_median = median(reference);
-    std::printf("install apply, %d files (%d replaced), %.0f MB: %.3f s (median of %d)\n", FILES, EXISTING, FILES * FILE_SIZE / 1e6, ours_median, ROUNDS);
+    std::printf("install apply, %d files (%d replaced), %.0f MB: %.3f s (median of %d)\n", FILES, EXISTING, FILES * FILE_SIZE / 1e6,
+        ours_median, ROUNDS);
     std::printf("shell reference (sha256sum, cp, unzip, sync): %.3f s (median of %d)\n", reference_median, ROUNDS);
     std::printf("ratio: %.2f (goal: at most 1.5)\n", ours_median / reference_median);
     return 0;

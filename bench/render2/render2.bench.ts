@@ -35,11 +35,21 @@ async function chromiumEngine(origin: string): Promise<Engine> {
   const page = await browser.newPage();
   await page.goto(`${origin}/?bare`);
   await page.waitForFunction(() => "render2Bench" in window);
-  type Bench = { render2Bench: { timeRender(...a: unknown[]): Promise<number[]>; screenCacheFill(): { bytes: number; drawn: number; limit: number; screens: number } } };
+  type Bench = {
+    render2Bench: {
+      timeRender(...a: unknown[]): Promise<number[]>;
+      screenCacheFill(): { bytes: number; drawn: number; limit: number; screens: number };
+    };
+  };
   return {
     name: "Chromium",
     timeRender: (mode, width, height, runs) =>
-      page.evaluate(([m, w, h, r]) => (window as unknown as Bench).render2Bench.timeRender(m, w, h, r), [mode, width, height, runs] as const),
+      page.evaluate(([m, w, h, r]) => (window as unknown as Bench).render2Bench.timeRender(m, w, h, r), [
+        mode,
+        width,
+        height,
+        runs,
+      ] as const),
     cacheFill: () => page.evaluate(() => (window as unknown as Bench).render2Bench.screenCacheFill()),
     close: () => browser.close(),
   };
@@ -48,13 +58,17 @@ async function chromiumEngine(origin: string): Promise<Engine> {
 async function webkitEngine(origin: string): Promise<Engine> {
   const page = await startSession(MINIBROWSER, { ...process.env });
   await page.navigate(`${origin}/?bare`);
-  for (let i = 0; i < 200 && !(await page.execute<boolean>("return 'render2Bench' in window")); i++) await new Promise((done) => setTimeout(done, 100));
+  for (let i = 0; i < 200 && !(await page.execute<boolean>("return 'render2Bench' in window")); i++)
+    await new Promise((done) => setTimeout(done, 100));
   return {
     name: "WebKitGTK",
     timeRender: (mode, width, height, runs) =>
       page.executeAsync<number[]>(
         "const done = arguments[arguments.length - 1]; window.render2Bench.timeRender(arguments[0], arguments[1], arguments[2], arguments[3]).then(done);",
-        mode, width, height, runs,
+        mode,
+        width,
+        height,
+        runs,
       ),
     cacheFill: () => page.execute("return window.render2Bench.screenCacheFill();"),
     close: () => page.close(),
@@ -66,8 +80,8 @@ it("tilted against upright devices, and the screen cache", async () => {
   try {
     const lines: string[] = [];
     const engines = [await chromiumEngine(server.origin), await webkitEngine(server.origin)];
-    lines.push("Milliseconds per renderSlide, median / 95th percentile. \"tilted\": the same turned and tilted");
-    lines.push("phone every frame (an edit elsewhere); \"dragged\": its tilt changes every frame (both warps run).");
+    lines.push('Milliseconds per renderSlide, median / 95th percentile. "tilted": the same turned and tilted');
+    lines.push('phone every frame (an edit elsewhere); "dragged": its tilt changes every frame (both warps run).');
     lines.push("engine     size                  upright p50/p95    tilted p50/p95   dragged p50/p95   dragged/upright");
     for (const engine of engines) {
       for (const [label, width, height, runs] of SIZES) {
@@ -76,7 +90,9 @@ it("tilted against upright devices, and the screen cache", async () => {
         const dragged = await engine.timeRender("dragged", width, height, runs);
         const pair = (t: number[]): string => `${ms(percentile(t, 0.5))}/${ms(percentile(t, 0.95)).trim()}`;
         const ratio = percentile(dragged, 0.5) / percentile(upright, 0.5);
-        lines.push(`${engine.name.padEnd(10)} ${label.padEnd(20)} ${pair(upright)} ${pair(tilted)} ${pair(dragged)}   ${ratio.toFixed(2)}×`);
+        lines.push(
+          `${engine.name.padEnd(10)} ${label.padEnd(20)} ${pair(upright)} ${pair(tilted)} ${pair(dragged)}   ${ratio.toFixed(2)}×`,
+        );
         if (engine.name === "WebKitGTK" && width === 400)
           lines.push(
             `           tilted preview p95: ${percentile(tilted, 0.95).toFixed(2)} ms same device, ${percentile(dragged, 0.95).toFixed(2)} ms while dragged (frame goal 16 ms)`,

@@ -44,5 +44,7 @@ it("start-up to the mounted root view", async () => {
   await server.close();
   const ours = median(app);
   const theirs = median(reference);
-  console.log(`start-up, median of ${RUNS}: Quillary ${ours.toFixed(0)} ms, MiniBrowser ${theirs.toFixed(0)} ms, ratio ${(ours / theirs).toFixed(2)} (goal: at most 1.20)`);
+  console.log(
+    `start-up, median of ${RUNS}: Quillary ${ours.toFixed(0)} ms, MiniBrowser ${theirs.toFixed(0)} ms, ratio ${(ours / theirs).toFixed(2)} (goal: at most 1.20)`,
+  );
 });

@@ -95,9 +95,8 @@ std::string content_type_for(std::string_view requested, Bytes const& body)
         return "image/svg+xml";
     if (starts_with_ignoring_case(body, "<!doctype html") || starts_with_ignoring_case(body, "<html"))
         return "text/html";
-    auto signature = [&](std::string_view magic) {
-        return body.size() >= magic.size() && std::equal(magic.begin(), magic.end(), body.begin());
-    };
+    auto signature
+        = [&](std::string_view magic) { return body.size() >= magic.size() && std::equal(magic.begin(), magic.end(), body.begin()); };
     if (signature("wOFF") || signature("wOF2"))
         return "application/font-woff";
     if (requested.ends_with(".css"))

@@ -12,8 +12,8 @@ std::vector<std::uint8_t> compress(std::string const& text)
 {
     std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 16;
     std::vector<std::uint8_t> out(size);
-    EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-        reinterpret_cast<std::uint8_t const*>(text.data()), &size, out.data()));
+    EXPECT_TRUE(BrotliEncoderCompress(
+        5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(), reinterpret_cast<std::uint8_t const*>(text.data()), &size, out.data()));
     out.resize(size);
     return out;
 }

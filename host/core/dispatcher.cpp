@@ -17,8 +17,8 @@ std::string missing_key_error(std::string const& command, std::string const& key
 
 std::string bytes_payload_error(std::string const& command, std::string const& key)
 {
-    return argument_error(command, key,
-        "command " + command + " expected a value for key " + key + " but the IPC call used a bytes payload");
+    return argument_error(
+        command, key, "command " + command + " expected a value for key " + key + " but the IPC call used a bytes payload");
 }
 
 namespace {
@@ -87,7 +87,8 @@ private:
 
     Error type_error(std::string const& key, Json const& value, std::string const& expected) const
     {
-        return Error::from_message(argument_error(m_call.name, key, "invalid type: " + describe_json_value(value) + ", expected " + expected));
+        return Error::from_message(
+            argument_error(m_call.name, key, "invalid type: " + describe_json_value(value) + ", expected " + expected));
     }
 
     CommandCall const& m_call;
@@ -178,9 +179,7 @@ bool dispatch_command(CommandCall& call, Host& host)
         return true;
     }
     if (names_one_of(call.name, ASSISTANT_COMMANDS)) {
-        auto task = [call = std::move(call), &host]() {
-            answer(*call.reply, guarded([&] { return run_assistant_command(call, host); }));
-        };
+        auto task = [call = std::move(call), &host]() { answer(*call.reply, guarded([&] { return run_assistant_command(call, host); })); };
         host.pool->spawn(std::move(task));
         return true;
     }

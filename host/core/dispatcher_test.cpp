@@ -25,8 +25,8 @@ CommandHandlers echo_handlers()
     handlers.ai_fetch = [](std::string const& url, std::optional<std::string> const& page, bool binary) -> Result<Json> {
         return Json { { "url", url }, { "page", page ? Json(*page) : Json("<absent>") }, { "binary", binary } };
     };
-    handlers.ai_generate = [](HostHandle const&, std::string const& provider, std::optional<std::string> const& model,
-                               std::string const&, std::string const&, Json const& schema) -> Result<Json> {
+    handlers.ai_generate = [](HostHandle const&, std::string const& provider, std::optional<std::string> const& model, std::string const&,
+                               std::string const&, Json const& schema) -> Result<Json> {
         if (provider == "fail")
             return Error::from_message("Unknown provider.");
         return Json { { "model", model ? Json(*model) : Json("<absent>") }, { "schema", schema } };
@@ -77,18 +77,21 @@ TEST_F(DispatcherTest, refusals_reach_the_page_with_the_exact_texts)
         { "ai_fetch", { { "url", "u" } }, "invalid args `binary` for command `ai_fetch`: command ai_fetch missing required key binary" },
         { "ai_fetch", { { "url", "u" }, { "binary", "yes" } },
             "invalid args `binary` for command `ai_fetch`: invalid type: string \"yes\", expected a boolean" },
-        { "ai_fetch", { { "url", 5 }, { "binary", true } }, "invalid args `url` for command `ai_fetch`: invalid type: integer `5`, expected a string" },
+        { "ai_fetch", { { "url", 5 }, { "binary", true } },
+            "invalid args `url` for command `ai_fetch`: invalid type: integer `5`, expected a string" },
         { "ai_fetch", { { "url", "u" }, { "page", false }, { "binary", true } },
             "invalid args `page` for command `ai_fetch`: invalid type: boolean `false`, expected a string" },
         { "ai_set_key", { { "provider", nullptr }, { "key", "k" } },
             "invalid args `provider` for command `ai_set_key`: invalid type: null, expected a string" },
-        { "ai_generate", Json::object(), "invalid args `provider` for command `ai_generate`: command ai_generate missing required key provider" },
+        { "ai_generate", Json::object(),
+            "invalid args `provider` for command `ai_generate`: command ai_generate missing required key provider" },
         { "ai_generate", { { "provider", "p" }, { "system", "s" } },
             "invalid args `prompt` for command `ai_generate`: command ai_generate missing required key prompt" },
         { "ai_generate", { { "provider", "fail" }, { "system", "s" }, { "prompt", "p" }, { "schema", 1 } }, "Unknown provider." },
         { "preview_export", Json::array({ "a", "b" }),
             "invalid args `archivePath` for command `preview_export`: command preview_export missing required key archivePath" },
-        { "apply_export", Json::object(), "invalid args `request` for command `apply_export`: command apply_export missing required key request" },
+        { "apply_export", Json::object(),
+            "invalid args `request` for command `apply_export`: command apply_export missing required key request" },
         { "apply_export", { { "request", Json::array() } },
             "invalid args `request` for command `apply_export`: invalid type: sequence, expected struct ApplyRequest" },
         { "nope", Json::object(), "Command nope not found" },
@@ -109,10 +112,12 @@ TEST_F(DispatcherTest, a_bytes_payload_is_refused_by_the_first_argument)
 {
     auto outcome = call("preview_export", Bytes { 1, 2, 3 });
     EXPECT_EQ(outcome.text,
-        "invalid args `archivePath` for command `preview_export`: command preview_export expected a value for key archivePath but the IPC call used a bytes payload");
+        "invalid args `archivePath` for command `preview_export`: command preview_export expected a value for key archivePath but the IPC "
+        "call used a bytes payload");
     outcome = call("ai_set_key", Bytes {});
     EXPECT_EQ(outcome.text,
-        "invalid args `provider` for command `ai_set_key`: command ai_set_key expected a value for key provider but the IPC call used a bytes payload");
+        "invalid args `provider` for command `ai_set_key`: command ai_set_key expected a value for key provider but the IPC call used a "
+        "bytes payload");
 }
 
 TEST_F(DispatcherTest, arguments_reach_the_handlers_as_sent)

@@ -23,7 +23,8 @@ CommandHandlers default_handlers()
     CommandHandlers handlers;
     handlers.ai_status = []() -> Result<Json> { return not_available("ai_status"); };
     handlers.ai_set_key = [](std::string const&, std::string const&) -> Result<Json> { return not_available("ai_set_key"); };
-    handlers.ai_fetch = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
+    handlers.ai_fetch
+        = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
     handlers.ai_generate = [](HostHandle const&, std::string const&, std::optional<std::string> const&, std::string const&,
                                std::string const&, Json const&) -> Result<Json> { return not_available("ai_generate"); };
     handlers.preview_export = [](std::string const& archive_path, std::string const& project_path) -> Result<Json> {

@@ -20,7 +20,9 @@ struct Module {
 std::vector<std::string> build_table()
 {
     Module const modules[] = {
-        { "app", { "bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows", "version", "shell_version" } },
+        { "app",
+            { "bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows", "version",
+                "shell_version" } },
         { "dialog", { "open", "save" } },
         { "event", { "emit", "emit_to", "listen", "unlisten" } },
         { "fs", { "open", "write", "write_file" } },
@@ -37,10 +39,10 @@ std::vector<std::string> build_table()
         { "webview", { "get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size" } },
         { "window",
             { "activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows", "inner_position",
-                "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled",
-                "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-                "is_resizable", "is_visible", "monitor_from_point", "outer_position", "outer_size", "primary_monitor",
-                "scale_factor", "scene_identifier", "theme", "title" } },
+                "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
+                "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible",
+                "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme",
+                "title" } },
     };
     std::vector<std::string> table;
     for (auto const& module : modules) {

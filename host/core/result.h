@@ -70,10 +70,10 @@ private:
 
 // Propagates the error of a Result, else yields its value (a GNU statement expression, which
 // GCC and Clang both accept).
-#define TRY(expression)                                  \
-    ({                                                   \
-        auto _try_result = (expression);                 \
-        if (_try_result.is_error())                      \
-            return _try_result.release_error();          \
-        _try_result.release_value();                     \
+#define TRY(expression)                                                                                                                    \
+    ({                                                                                                                                     \
+        auto _try_result = (expression);                                                                                                   \
+        if (_try_result.is_error())                                                                                                        \
+            return _try_result.release_error();                                                                                            \
+        _try_result.release_value();                                                                                                       \
     })

@@ -149,7 +149,8 @@ private:
 
 } // namespace
 
-Result<void> rollback_partial(std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count)
+Result<void> rollback_partial(
+    std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count)
 {
     for (size_t index = count; index-- > 0;) {
         auto const& entry = entries[index];
@@ -208,7 +209,8 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
     auto abandon = [&](Error const& error, size_t written_count) -> Error {
         auto rolled_back = rollback_partial(root, transaction_dir, entries, written_count);
         if (rolled_back.is_error())
-            return Error::from_message(fill(messages::APPLY_AND_UNDO_FAILED, { { "dir", dir_text }, { "error", error.message }, { "recovery", rolled_back.error().message } }));
+            return Error::from_message(fill(messages::APPLY_AND_UNDO_FAILED,
+                { { "dir", dir_text }, { "error", error.message }, { "recovery", rolled_back.error().message } }));
         remove_folder_quietly(transaction_dir);
         return Error::from_message(fill(messages::APPLY_FAILED_UNDONE, { { "error", error.message } }));
     };
@@ -222,7 +224,8 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
         if (!matches_preview(current.value(), file)) {
             auto rolled_back = rollback_partial(root, transaction_dir, entries, index);
             if (rolled_back.is_error())
-                return Error::from_message(fill(messages::CHANGED_DURING_APPLY_BACKUP_KEPT, { { "dir", dir_text }, { "recovery", rolled_back.error().message } }));
+                return Error::from_message(
+                    fill(messages::CHANGED_DURING_APPLY_BACKUP_KEPT, { { "dir", dir_text }, { "recovery", rolled_back.error().message } }));
             remove_folder_quietly(transaction_dir);
             return Error::from_message(fill(messages::CHANGED_DURING_APPLY_UNDONE, { { "target", file.target } }));
         }
@@ -241,7 +244,8 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
         if (rolled_back.is_error())
             recovered = rolled_back.release_error();
         if (recovered.is_error())
-            return Error::from_message(fill(messages::RECORD_FAILED_BACKUP_KEPT, { { "dir", dir_text }, { "error", error.message }, { "recovery", recovered.error().message } }));
+            return Error::from_message(fill(messages::RECORD_FAILED_BACKUP_KEPT,
+                { { "dir", dir_text }, { "error", error.message }, { "recovery", recovered.error().message } }));
         remove_folder_quietly(transaction_dir);
         return Error::from_message(fill(messages::RECORD_FAILED_UNDONE, { { "error", error.message } }));
     };

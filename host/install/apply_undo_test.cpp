@@ -136,7 +136,10 @@ TEST_F(ApplyUndo, changes_after_the_preview_apply_nothing)
 TEST_F(ApplyUndo, an_entry_inflating_past_its_recorded_size_is_refused_before_any_write)
 {
     make_project(project, "flutter");
-    auto request = request_for({ { .name = "fastlane/screenshots/en-US/bomb.png", .data = "0123456789", .recorded_size = 10, .raw_stream = deflate_zeros(1ull << 30) } });
+    auto request = request_for({ { .name = "fastlane/screenshots/en-US/bomb.png",
+        .data = "0123456789",
+        .recorded_size = 10,
+        .raw_stream = deflate_zeros(1ull << 30) } });
     ASSERT_EQ(request.files[0].size, 10u);
     auto applied = apply_export(data, request);
     ASSERT_TRUE(applied.is_error());
@@ -149,7 +152,8 @@ TEST_F(ApplyUndo, a_content_with_a_wrong_checksum_is_refused)
 {
     make_project(project, "flutter");
     // The stored bytes differ from the data whose CRC-32 the headers carry.
-    auto request = request_for({ { .name = "fastlane/screenshots/en-US/01.png", .data = "abcdef", .method = STORED, .raw_stream = std::string("abcdeX") } });
+    auto request = request_for(
+        { { .name = "fastlane/screenshots/en-US/01.png", .data = "abcdef", .method = STORED, .raw_stream = std::string("abcdeX") } });
     EXPECT_EQ(apply_export(data, request).error().message, "Invalid checksum");
     EXPECT_FALSE(fs::exists(project / "fastlane"));
 }
@@ -160,7 +164,9 @@ TEST_F(ApplyUndo, a_target_below_another_new_target_undoes_the_first)
     auto request = request_for({ screenshot("a", "file"), screenshot("a/b.png", "below") });
     auto applied = apply_export(data, request);
     ASSERT_TRUE(applied.is_error());
-    EXPECT_TRUE(applied.error().message.starts_with("The apply failed; partial changes were undone: Intermediate folder is unsafe or missing: ")) << applied.error().message;
+    EXPECT_TRUE(
+        applied.error().message.starts_with("The apply failed; partial changes were undone: Intermediate folder is unsafe or missing: "))
+        << applied.error().message;
     EXPECT_FALSE(fs::exists(project / "fastlane/screenshots/en-US/a"));
     EXPECT_EQ(data_listing(), std::vector<fs::path> {});
 }
@@ -169,8 +175,10 @@ TEST_F(ApplyUndo, two_entries_for_one_target_keep_no_change)
 {
     make_project(project, "flutter");
     write_file(project / "fastlane/metadata/android/en-US/images/icon.png", "old icon");
-    auto request = request_for({ { .name = "Android/play-store-icon.png", .data = "one" }, { .name = "fastlane/metadata/android/en-US/images/icon.png", .data = "two" } });
-    EXPECT_EQ(apply_export(data, request).error().message, "The file was changed during the apply: fastlane/metadata/android/en-US/images/icon.png. No change was kept.");
+    auto request = request_for({ { .name = "Android/play-store-icon.png", .data = "one" },
+        { .name = "fastlane/metadata/android/en-US/images/icon.png", .data = "two" } });
+    EXPECT_EQ(apply_export(data, request).error().message,
+        "The file was changed during the apply: fastlane/metadata/android/en-US/images/icon.png. No change was kept.");
     EXPECT_EQ(read_file(project / "fastlane/metadata/android/en-US/images/icon.png"), "old icon");
     EXPECT_EQ(data_listing(), std::vector<fs::path> {});
 }
@@ -233,7 +241,9 @@ TEST_F(ApplyUndo, a_crafted_record_cannot_reach_outside_the_data_folder)
     write_file(project / "x.png", "applied");
     fs::create_directories(temp.path() / "victim");
     write_file(temp.path() / "victim/0.backup", "secret");
-    auto crafted = "{\"transactionId\":\"../../victim\",\"projectPath\":\"" + project.string() + "\",\"files\":[{\"target\":\"x.png\",\"backupFile\":\"0.backup\",\"existed\":true,\"appliedSha256\":\"" + hash_bytes("applied") + "\"}]}";
+    auto crafted = "{\"transactionId\":\"../../victim\",\"projectPath\":\"" + project.string()
+        + "\",\"files\":[{\"target\":\"x.png\",\"backupFile\":\"0.backup\",\"existed\":true,\"appliedSha256\":\"" + hash_bytes("applied")
+        + "\"}]}";
     write_file(data / "latest-sync.json", crafted);
     EXPECT_EQ(undo_error(), messages::UNDO_RECORD_INVALID);
     EXPECT_EQ(read_file(project / "x.png"), "applied");

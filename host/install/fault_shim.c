@@ -97,7 +97,7 @@ ssize_t write(int fd, void const* buffer, size_t size)
         errno = error;
         return -1;
     }
-    return REAL("write", ssize_t (*)(int, void const*, size_t))(fd, buffer, size);
+    return REAL("write", ssize_t(*)(int, void const*, size_t))(fd, buffer, size);
 }
 
 int fsync(int fd)

@@ -44,17 +44,21 @@ public:
             throw std::runtime_error("earlier apply failed");
         previous_record = read_file(data / "latest-sync.json");
 
-        write_file(temp.path() / "package.zip", make_zip({
-            { .name = "fastlane/screenshots/en-US/01.png", .data = "new one" },
-            { .name = "fastlane/screenshots/en-US/02.png", .data = std::string(90000, 'n') },
-            { .name = "fastlane/screenshots/en-US/03.png", .data = "created" },
-            { .name = "iOS/AppIcon.appiconset/Contents.json", .data = "{}" },
-        }));
+        write_file(temp.path() / "package.zip",
+            make_zip({
+                { .name = "fastlane/screenshots/en-US/01.png", .data = "new one" },
+                { .name = "fastlane/screenshots/en-US/02.png", .data = std::string(90000, 'n') },
+                { .name = "fastlane/screenshots/en-US/03.png", .data = "created" },
+                { .name = "iOS/AppIcon.appiconset/Contents.json", .data = "{}" },
+            }));
         auto request = request_for(temp.path() / "package.zip");
         nlohmann::json files = nlohmann::json::array();
         for (auto const& file : request.files)
             files.push_back(nlohmann::json::parse(to_compact_text(to_json(file))));
-        write_file(request_file, nlohmann::json { { "archivePath", request.archive_path }, { "projectPath", request.project_path }, { "archiveSha256", request.archive_sha256 }, { "files", files } }.dump());
+        write_file(request_file,
+            nlohmann::json { { "archivePath", request.archive_path }, { "projectPath", request.project_path },
+                { "archiveSha256", request.archive_sha256 }, { "files", files } }
+                .dump());
 
         targets["fastlane/screenshots/en-US/01.png"] = { "old one", "new one" };
         targets["fastlane/screenshots/en-US/02.png"] = { std::string(70000, 'o'), std::string(90000, 'n') };
@@ -128,7 +132,8 @@ void expect_undo_is_exact_or_refused(Scenario const& scenario, std::string const
         return;
     }
     auto const& message = undone.error().message;
-    EXPECT_TRUE(message.starts_with("File changed since the apply: ") || message.starts_with("File removed since the apply: ") || message == "No such file or directory (os error 2)")
+    EXPECT_TRUE(message.starts_with("File changed since the apply: ") || message.starts_with("File removed since the apply: ")
+        || message == "No such file or directory (os error 2)")
         << context << ": " << message;
     EXPECT_EQ(snapshot(scenario.project), before) << context << ": a refused undo wrote";
 }
@@ -142,12 +147,14 @@ struct FaultKind {
 
 TEST(ApplyFaults, every_failed_call_leaves_whole_files_and_an_exact_undo)
 {
-    std::vector<FaultKind> kinds { { "renameat", EIO }, { "rename", EIO }, { "fsync", EIO }, { "fsync", ENOSPC }, { "write", ENOSPC }, { "write", EIO }, { "openat", EIO }, { "open", EIO } };
+    std::vector<FaultKind> kinds { { "renameat", EIO }, { "rename", EIO }, { "fsync", EIO }, { "fsync", ENOSPC }, { "write", ENOSPC },
+        { "write", EIO }, { "openat", EIO }, { "open", EIO } };
     for (auto const& kind : kinds) {
         for (long nth = 1;; ++nth) {
             Scenario scenario;
             auto context = std::string(kind.call) + " #" + std::to_string(nth) + " errno " + std::to_string(kind.error);
-            auto run = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(kind.call, nth, kind.error));
+            auto run = run_driver(
+                { "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(kind.call, nth, kind.error));
             if (!scenario.fired()) {
                 EXPECT_EQ(run.exit_code, 0) << context << ": " << run.output;
                 expect_all(scenario, true, context);
@@ -156,7 +163,8 @@ TEST(ApplyFaults, every_failed_call_leaves_whole_files_and_an_exact_undo)
             expect_whole(scenario, context);
             if (run.exit_code == 0) {
                 expect_all(scenario, true, context);
-            } else if (!keeps_backup(run.output) && !run.output.starts_with("Input/output error") && !run.output.starts_with("No space left")) {
+            } else if (!keeps_backup(run.output) && !run.output.starts_with("Input/output error")
+                && !run.output.starts_with("No space left")) {
                 // A rolled-back or refused apply leaves the project and the previous undo
                 // record exactly as they were.
                 expect_all(scenario, false, context + " (" + run.output + ")");
@@ -181,7 +189,8 @@ TEST(ApplyFaults, a_rollback_that_fails_too_keeps_the_backups_and_the_previous_r
         for (long nth = 1;; ++nth) {
             Scenario scenario;
             auto context = std::string(call) + " from #" + std::to_string(nth);
-            auto run = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(call, nth, EIO, true));
+            auto run
+                = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(call, nth, EIO, true));
             if (!scenario.fired())
                 break;
             expect_whole(scenario, context);
@@ -202,7 +211,8 @@ TEST(ApplyFaults, a_kill_at_any_point_leaves_whole_files_and_an_exact_undo)
     for (long nth = 1;; ++nth) {
         Scenario scenario;
         auto context = "kill at call #" + std::to_string(nth);
-        auto run = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault("any", nth, 0, false, true));
+        auto run
+            = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault("any", nth, 0, false, true));
         if (!scenario.fired()) {
             EXPECT_EQ(run.exit_code, 0) << run.output;
             break;
@@ -218,7 +228,8 @@ TEST(ApplyFaults, a_kill_at_any_point_leaves_whole_files_and_an_exact_undo)
 
 TEST(UndoFaults, every_failed_call_leaves_whole_files_and_a_state_that_can_be_undone)
 {
-    std::vector<FaultKind> kinds { { "renameat", EIO }, { "fsync", EIO }, { "write", ENOSPC }, { "openat", EIO }, { "unlinkat", EIO }, { "open", EIO } };
+    std::vector<FaultKind> kinds { { "renameat", EIO }, { "fsync", EIO }, { "write", ENOSPC }, { "openat", EIO }, { "unlinkat", EIO },
+        { "open", EIO } };
     for (auto const& kind : kinds) {
         for (long nth = 1;; ++nth) {
             Scenario scenario;

@@ -32,14 +32,15 @@ TEST_F(HostCommand, preview_apply_and_undo_leave_each_kind_as_it_was)
         write_file(project / "src/main/res/mipmap-hdpi/ic_launcher.png", "old launcher");
         auto before = snapshot(project);
         auto archive = temp.path() / (kind + ".zip");
-        write_file(archive, make_zip({
-            { .name = "iOS/AppIcon.appiconset/", .method = STORED },
-            { .name = "iOS/AppIcon.appiconset/icon-40.png", .data = "ios icon" },
-            { .name = "Android/res/mipmap-hdpi/ic_launcher.png", .data = "launcher" },
-            { .name = "Android/play-store-icon.png", .data = "store icon" },
-            { .name = "fastlane/screenshots/en-US/01.png", .data = "after" },
-            { .name = "arte-promocional/en-US/banner-1024x500.png", .data = "banner" },
-        }));
+        write_file(archive,
+            make_zip({
+                { .name = "iOS/AppIcon.appiconset/", .method = STORED },
+                { .name = "iOS/AppIcon.appiconset/icon-40.png", .data = "ios icon" },
+                { .name = "Android/res/mipmap-hdpi/ic_launcher.png", .data = "launcher" },
+                { .name = "Android/play-store-icon.png", .data = "store icon" },
+                { .name = "fastlane/screenshots/en-US/01.png", .data = "after" },
+                { .name = "arte-promocional/en-US/banner-1024x500.png", .data = "banner" },
+            }));
 
         auto previewed = command("preview_export", { { "archivePath", archive.string() }, { "projectPath", project.string() } });
         ASSERT_EQ(previewed.exit_code, 0) << kind << ": " << previewed.output;
@@ -47,7 +48,8 @@ TEST_F(HostCommand, preview_apply_and_undo_leave_each_kind_as_it_was)
         EXPECT_EQ(preview["projectKind"], kind);
         EXPECT_EQ(preview["skipped"].back(), "arte-promocional/en-US/banner-1024x500.png");
 
-        json request { { "archivePath", archive.string() }, { "projectPath", project.string() }, { "archiveSha256", preview["archiveSha256"] }, { "files", preview["files"] } };
+        json request { { "archivePath", archive.string() }, { "projectPath", project.string() },
+            { "archiveSha256", preview["archiveSha256"] }, { "files", preview["files"] } };
         auto applied = command("apply_export", { { "request", request } });
         ASSERT_EQ(applied.exit_code, 0) << kind << ": " << applied.output;
         auto id = json::parse(applied.output).get<std::string>();

@@ -24,6 +24,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
 Result<void> undo_last_apply(std::filesystem::path const& app_data_dir);
 
 // Restores the first `count` entries of an apply, the last first.
-Result<void> rollback_partial(std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count);
+Result<void> rollback_partial(
+    std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count);
 
 } // namespace quillary::install

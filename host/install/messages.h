@@ -18,9 +18,11 @@ inline constexpr char const FILE_CHANGED_OR_OVER_LIMIT[] = "The file changed or 
 inline constexpr char const TARGET_CHANGED_SINCE_PREVIEW[] = "The target changed since the preview: {target}. Nothing was applied.";
 inline constexpr char const CHANGED_DURING_APPLY_BACKUP_KEPT[] = "File changed during the apply; backup kept in {dir}. Error: {recovery}";
 inline constexpr char const CHANGED_DURING_APPLY_UNDONE[] = "The file was changed during the apply: {target}. No change was kept.";
-inline constexpr char const APPLY_AND_UNDO_FAILED[] = "Apply and undo both failed. Backup kept in {dir}. Error: {error}; recovery: {recovery}";
+inline constexpr char const APPLY_AND_UNDO_FAILED[]
+    = "Apply and undo both failed. Backup kept in {dir}. Error: {error}; recovery: {recovery}";
 inline constexpr char const APPLY_FAILED_UNDONE[] = "The apply failed; partial changes were undone: {error}";
-inline constexpr char const RECORD_FAILED_BACKUP_KEPT[] = "Could not record the undo. Backup kept in {dir}. Error: {error}; recovery: {recovery}";
+inline constexpr char const RECORD_FAILED_BACKUP_KEPT[]
+    = "Could not record the undo. Backup kept in {dir}. Error: {error}; recovery: {recovery}";
 inline constexpr char const RECORD_FAILED_UNDONE[] = "Could not record the recovery; the apply was undone: {error}";
 inline constexpr char const UNDO_RECORD_INVALID[] = "The undo record is invalid; backups were kept.";
 inline constexpr char const FILE_REMOVED_SINCE_APPLY[] = "File removed since the apply: {target}. Nothing was undone.";
@@ -30,7 +32,8 @@ inline constexpr char const UNDO_FAILED_WRITTEN_BACK[] = "Undo failed; changes r
 inline constexpr char const UNDO_FAILED_BACKUP_KEPT[] = "Undo failed. Backup kept in {dir}. Error: {error}; recovery: {recovery}";
 inline constexpr char const BACKUP_MISSING[] = "Backup missing.";
 inline constexpr char const SELECT_ROOT_FOLDER[] = "Select the root folder of the project, not a file.";
-inline constexpr char const FOLDER_NOT_RECOGNISED[] = "Folder not recognised. Select the root of a Flutter or Xcode app, or of an Android module.";
+inline constexpr char const FOLDER_NOT_RECOGNISED[]
+    = "Folder not recognised. Select the root of a Flutter or Xcode app, or of an Android module.";
 inline constexpr char const UNSAFE_PATH_IN_ZIP[] = "Unsafe path in the ZIP: {path}";
 inline constexpr char const FORBIDDEN_PATH_COMPONENTS[] = "The target has forbidden path components.";
 inline constexpr char const INVALID_TARGET[] = "Invalid target.";

@@ -83,14 +83,20 @@ TEST(HostMessages, texts_of_real_failures_match_a_key_or_pattern)
     collect(preview_export(archive.string(), (project / "pubspec.yaml").string()));
     collect(preview_export(archive.string(), temp.path().string()));
 
-    collect(apply_export(data, request_with({ { .name = "fastlane/screenshots/a/x", .data = "1" }, { .name = "fastlane/screenshots/a/x/y.png", .data = "2" } })));
-    collect(apply_export(data, request_with({ { .name = "Android/play-store-icon.png", .data = "1" }, { .name = "fastlane/metadata/android/en-US/images/icon.png", .data = "2" } })));
-    collect(apply_export(data, request_with({ { .name = "fastlane/screenshots/a/z.png", .data = "0123456789", .raw_stream = deflate_zeros(1 << 20) } })));
+    collect(apply_export(data,
+        request_with({ { .name = "fastlane/screenshots/a/x", .data = "1" }, { .name = "fastlane/screenshots/a/x/y.png", .data = "2" } })));
+    collect(apply_export(data,
+        request_with({ { .name = "Android/play-store-icon.png", .data = "1" },
+            { .name = "fastlane/metadata/android/en-US/images/icon.png", .data = "2" } })));
+    collect(apply_export(
+        data, request_with({ { .name = "fastlane/screenshots/a/z.png", .data = "0123456789", .raw_stream = deflate_zeros(1 << 20) } })));
     auto changed = request_with({ { .name = "fastlane/screenshots/a/1.png", .data = "1" } });
     changed.archive_sha256 = "0";
     collect(apply_export(data, changed));
 
-    ASSERT_FALSE(apply_export(data, request_with({ { .name = "fastlane/screenshots/a/1.png", .data = "1" }, { .name = "fastlane/screenshots/a/2.png", .data = "2" } })).is_error());
+    ASSERT_FALSE(apply_export(data,
+        request_with({ { .name = "fastlane/screenshots/a/1.png", .data = "1" }, { .name = "fastlane/screenshots/a/2.png", .data = "2" } }))
+                     .is_error());
     write_file(project / "fastlane/screenshots/a/2.png", "edited");
     collect(undo_last_apply(data));
     fs::remove(project / "fastlane/screenshots/a/1.png");

@@ -120,7 +120,8 @@ TEST(EntryMapping, follows_the_table_for_each_kind)
         { "xcode", "fastlane/screenshots/pt_BR/x.png", nullptr },
         { "xcode", "fastlane/screenshots/README", "fastlane/screenshots/README" },
         { "xcode", "fastlane/screenshots/README.md", nullptr },
-        { "flutter", "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png", "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png" },
+        { "flutter", "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png",
+            "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png" },
         { "flutter", "fastlane/metadata/android/en-US/images", "fastlane/metadata/android/en-US/images" },
         { "flutter", "fastlane/metadata/android/en-US/featureGraphic.png", nullptr },
         { "flutter", "fastlane/metadata/android/en-US", nullptr },
@@ -149,7 +150,8 @@ TEST(EntryName, refuses_unsafe_names)
 {
     for (std::string good : std::vector<std::string> { "a/b", "a/", ".hidden/x", std::string(240, 'n') })
         EXPECT_TRUE(check_entry_name(good)) << good;
-    for (std::string bad : std::vector<std::string> { "", "/", "../x", "a/../../x", "/etc/x", "C:/x", "a\\b", "a//b", "a//", "./a", "../", std::string(241, 'n') })
+    for (std::string bad : std::vector<std::string> {
+             "", "/", "../x", "a/../../x", "/etc/x", "C:/x", "a\\b", "a//b", "a//", "./a", "../", std::string(241, 'n') })
         EXPECT_FALSE(check_entry_name(bad)) << bad;
 }
 
@@ -174,9 +176,13 @@ TEST_F(Preview, lists_targets_with_their_current_state)
     EXPECT_EQ(value.archive_sha256, hash_bytes(read_file(archive)));
     EXPECT_EQ(value.skipped, std::vector<std::string> { "arte-promocional/en-US/banner-1024x500.png" });
     ASSERT_EQ(value.files.size(), 5u);
-    EXPECT_EQ(value.files[0], (PreviewFile { "iOS/AppIcon.appiconset/icon-40.png", "ios/Runner/Assets.xcassets/AppIcon.appiconset/icon-40.png", 4, true, EMPTY_SHA256 }));
-    EXPECT_EQ(value.files[1], (PreviewFile { "fastlane/screenshots/en-US/01.png", "fastlane/screenshots/en-US/01.png", 3, true, hash_bytes("old") }));
-    EXPECT_EQ(value.files[2], (PreviewFile { "fastlane/screenshots/en-US/02.png", "fastlane/screenshots/en-US/02.png", 3, false, std::nullopt }));
+    EXPECT_EQ(value.files[0],
+        (PreviewFile {
+            "iOS/AppIcon.appiconset/icon-40.png", "ios/Runner/Assets.xcassets/AppIcon.appiconset/icon-40.png", 4, true, EMPTY_SHA256 }));
+    EXPECT_EQ(value.files[1],
+        (PreviewFile { "fastlane/screenshots/en-US/01.png", "fastlane/screenshots/en-US/01.png", 3, true, hash_bytes("old") }));
+    EXPECT_EQ(
+        value.files[2], (PreviewFile { "fastlane/screenshots/en-US/02.png", "fastlane/screenshots/en-US/02.png", 3, false, std::nullopt }));
     EXPECT_EQ(value.files[3].target, "fastlane/metadata/android/en-US/images/icon.png");
     EXPECT_EQ(value.files[4].target, value.files[3].target);
     auto again = preview_export(archive.string(), project.string());
@@ -206,7 +212,8 @@ TEST_F(Preview, size_limits_use_recorded_sizes_of_mapped_entries)
         return ZipEntry { .name = name, .data = "", .recorded_size = static_cast<std::uint32_t>(size) };
     };
     EXPECT_EQ(error_of({ sized("fastlane/screenshots/en-US/a.png", MAX_ENTRY_SIZE), sized("other/huge.bin", 0xFFFFFFF0u) }), "(no error)");
-    EXPECT_EQ(error_of({ sized("fastlane/screenshots/en-US/a.png", MAX_ENTRY_SIZE + 1) }), "File is larger than 32 MB: fastlane/screenshots/en-US/a.png");
+    EXPECT_EQ(error_of({ sized("fastlane/screenshots/en-US/a.png", MAX_ENTRY_SIZE + 1) }),
+        "File is larger than 32 MB: fastlane/screenshots/en-US/a.png");
 
     std::vector<ZipEntry> total;
     for (int i = 0; i < 16; ++i)
@@ -231,8 +238,10 @@ TEST_F(Preview, refuses_unsafe_and_unreadable_entries_anywhere)
         { { .name = "a\\b" }, "Unsafe path in the ZIP: a\\b" },
         { { .name = "a//b" }, "Unsafe path in the ZIP: a//b" },
         { { .name = "../", .method = STORED }, "Unsafe path in the ZIP: ../" },
-        { { .name = "skipped/link", .data = "/etc/passwd", .method = STORED, .external_attributes = 0120777u << 16 }, "The ZIP has a symbolic link: skipped/link" },
-        { { .name = "skipped/secret", .data = "x", .method = STORED, .encrypted = true }, "unsupported Zip archive: Password required to decrypt file" },
+        { { .name = "skipped/link", .data = "/etc/passwd", .method = STORED, .external_attributes = 0120777u << 16 },
+            "The ZIP has a symbolic link: skipped/link" },
+        { { .name = "skipped/secret", .data = "x", .method = STORED, .encrypted = true },
+            "unsupported Zip archive: Password required to decrypt file" },
         { { .name = "skipped/old", .data = "BZh9", .method = BZIP2 }, "unsupported Zip archive: Compression method not supported" },
         { { .name = "xkipped/torn", .data = "x", .wrong_local_header = true }, "invalid Zip archive: Zip archive inconsistent" },
     };
@@ -282,7 +291,8 @@ TEST_F(Preview, archive_that_is_not_a_zip_or_a_pipe)
     auto pipe = temp.path() / "pipe.zip";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     EXPECT_TRUE(preview_export(pipe.string(), project.string()).is_error());
-    EXPECT_EQ(preview_export((temp.path() / "none.zip").string(), project.string()).error().message, "No such file or directory (os error 2)");
+    EXPECT_EQ(
+        preview_export((temp.path() / "none.zip").string(), project.string()).error().message, "No such file or directory (os error 2)");
 }
 
 TEST_F(Preview, unrecognised_folder_is_reported_before_the_archive)

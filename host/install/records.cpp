@@ -138,7 +138,8 @@ Result<Record> read_record(json const& value, std::vector<Field<Record>> const& 
     if (value.is_array()) {
         for (size_t index = 0; index < table.size(); ++index) {
             if (index >= value.size())
-                return Error::from_message("invalid length " + std::to_string(value.size()) + ", expected struct " + std::string(record_name) + " with " + std::to_string(table.size()) + " elements");
+                return Error::from_message("invalid length " + std::to_string(value.size()) + ", expected struct "
+                    + std::string(record_name) + " with " + std::to_string(table.size()) + " elements");
             TRY(table[index].read(value[index], record));
         }
         if (value.size() > table.size())
@@ -151,11 +152,31 @@ Result<Record> read_record(json const& value, std::vector<Field<Record>> const& 
 Result<PreviewFile> read_preview_file(json const& value)
 {
     static std::vector<Field<PreviewFile>> const table {
-        { "source", true, [](json const& v, PreviewFile& r) -> Result<void> { r.source = TRY(read_string(v)); return {}; } },
-        { "target", true, [](json const& v, PreviewFile& r) -> Result<void> { r.target = TRY(read_string(v)); return {}; } },
-        { "size", true, [](json const& v, PreviewFile& r) -> Result<void> { r.size = TRY(read_u64(v)); return {}; } },
-        { "existing", true, [](json const& v, PreviewFile& r) -> Result<void> { r.existing = TRY(read_boolean(v)); return {}; } },
-        { "existingSha256", false, [](json const& v, PreviewFile& r) -> Result<void> { r.existing_sha256 = TRY(read_optional_string(v)); return {}; } },
+        { "source", true,
+            [](json const& v, PreviewFile& r) -> Result<void> {
+                r.source = TRY(read_string(v));
+                return {};
+            } },
+        { "target", true,
+            [](json const& v, PreviewFile& r) -> Result<void> {
+                r.target = TRY(read_string(v));
+                return {};
+            } },
+        { "size", true,
+            [](json const& v, PreviewFile& r) -> Result<void> {
+                r.size = TRY(read_u64(v));
+                return {};
+            } },
+        { "existing", true,
+            [](json const& v, PreviewFile& r) -> Result<void> {
+                r.existing = TRY(read_boolean(v));
+                return {};
+            } },
+        { "existingSha256", false,
+            [](json const& v, PreviewFile& r) -> Result<void> {
+                r.existing_sha256 = TRY(read_optional_string(v));
+                return {};
+            } },
     };
     return read_record(value, table, "PreviewFile");
 }
@@ -176,10 +197,26 @@ Result<std::vector<PreviewFile>> read_preview_files(json const& value)
 Result<ApplyRequest> read_apply_request(json const& value)
 {
     static std::vector<Field<ApplyRequest>> const table {
-        { "archivePath", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.archive_path = TRY(read_string(v)); return {}; } },
-        { "projectPath", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.project_path = TRY(read_string(v)); return {}; } },
-        { "archiveSha256", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.archive_sha256 = TRY(read_string(v)); return {}; } },
-        { "files", true, [](json const& v, ApplyRequest& r) -> Result<void> { r.files = TRY(read_preview_files(v)); return {}; } },
+        { "archivePath", true,
+            [](json const& v, ApplyRequest& r) -> Result<void> {
+                r.archive_path = TRY(read_string(v));
+                return {};
+            } },
+        { "projectPath", true,
+            [](json const& v, ApplyRequest& r) -> Result<void> {
+                r.project_path = TRY(read_string(v));
+                return {};
+            } },
+        { "archiveSha256", true,
+            [](json const& v, ApplyRequest& r) -> Result<void> {
+                r.archive_sha256 = TRY(read_string(v));
+                return {};
+            } },
+        { "files", true,
+            [](json const& v, ApplyRequest& r) -> Result<void> {
+                r.files = TRY(read_preview_files(v));
+                return {};
+            } },
     };
     return read_record(value, table, "ApplyRequest");
 }

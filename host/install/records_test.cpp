@@ -60,19 +60,24 @@ TEST_P(ApplyRequestErrors, gives_the_reader_text)
 #define FILE_IN(body) R"({"archivePath":"a","projectPath":"p","archiveSha256":"h","files":[)" body "]}"
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyRequestErrors,
-    ::testing::Values(
-        ReaderCase { "not_a_record", R"("x")", "invalid type: string \"x\", expected struct ApplyRequest" },
+    ::testing::Values(ReaderCase { "not_a_record", R"("x")", "invalid type: string \"x\", expected struct ApplyRequest" },
         ReaderCase { "null_record", "null", "invalid type: null, expected struct ApplyRequest" },
         ReaderCase { "first_missing_in_table_order", R"({"archiveSha256":"h","files":[]})", "missing field `archivePath`" },
         ReaderCase { "missing_digest", R"({"archivePath":"a","projectPath":"p","files":[]})", "missing field `archiveSha256`" },
         ReaderCase { "wrong_type_before_missing", R"({"archiveSha256":1})", "invalid type: integer `1`, expected a string" },
-        ReaderCase { "files_not_a_list", R"({"archivePath":"a","projectPath":"p","archiveSha256":"h","files":{}})", "invalid type: map, expected a sequence" },
+        ReaderCase { "files_not_a_list", R"({"archivePath":"a","projectPath":"p","archiveSha256":"h","files":{}})",
+            "invalid type: map, expected a sequence" },
         ReaderCase { "element_not_a_record", FILE_IN("true"), "invalid type: boolean `true`, expected struct PreviewFile" },
-        ReaderCase { "size_fraction", FILE_IN(R"({"source":"s","target":"t","size":1.5,"existing":false})"), "invalid type: floating point `1.5`, expected u64" },
-        ReaderCase { "size_negative", FILE_IN(R"({"source":"s","target":"t","size":-1,"existing":false})"), "invalid value: integer `-1`, expected u64" },
-        ReaderCase { "size_string", FILE_IN(R"({"source":"s","target":"t","size":"3","existing":false})"), "invalid type: string \"3\", expected u64" },
-        ReaderCase { "existing_checked_before_missing_source", FILE_IN(R"({"target":"t","size":1,"existing":"yes"})"), "invalid type: string \"yes\", expected a boolean" },
-        ReaderCase { "digest_wrong_type", FILE_IN(R"({"source":"s","target":"t","size":1,"existing":true,"existingSha256":7})"), "invalid type: integer `7`, expected a string" },
+        ReaderCase { "size_fraction", FILE_IN(R"({"source":"s","target":"t","size":1.5,"existing":false})"),
+            "invalid type: floating point `1.5`, expected u64" },
+        ReaderCase { "size_negative", FILE_IN(R"({"source":"s","target":"t","size":-1,"existing":false})"),
+            "invalid value: integer `-1`, expected u64" },
+        ReaderCase { "size_string", FILE_IN(R"({"source":"s","target":"t","size":"3","existing":false})"),
+            "invalid type: string \"3\", expected u64" },
+        ReaderCase { "existing_checked_before_missing_source", FILE_IN(R"({"target":"t","size":1,"existing":"yes"})"),
+            "invalid type: string \"yes\", expected a boolean" },
+        ReaderCase { "digest_wrong_type", FILE_IN(R"({"source":"s","target":"t","size":1,"existing":true,"existingSha256":7})"),
+            "invalid type: integer `7`, expected a string" },
         ReaderCase { "four_values", FILE_IN(R"(["s","t",1,false])"), "invalid length 4, expected struct PreviewFile with 5 elements" },
         ReaderCase { "six_values", FILE_IN(R"(["s","t",1,false,null,0])"), "invalid length 6, expected fewer elements in array" },
         ReaderCase { "array_wrong_before_short", FILE_IN(R"([1])"), "invalid type: integer `1`, expected a string" },
@@ -88,7 +93,8 @@ TEST(RecordWriter, keeps_key_order_nulls_and_compact_form)
         "\"size\":18446744073709551615,\"existing\":false,\"existingSha256\":null}],\"skipped\":[]}");
     BackupManifest manifest { "1-2", "/p\xff", { { "a", std::nullopt, false, "h" } } };
     EXPECT_EQ(to_compact_text(to_json(manifest)),
-        "{\"transactionId\":\"1-2\",\"projectPath\":\"/p\xEF\xBF\xBD\",\"files\":[{\"target\":\"a\",\"backupFile\":null,\"existed\":false,\"appliedSha256\":\"h\"}]}");
+        "{\"transactionId\":\"1-2\",\"projectPath\":\"/"
+        "p\xEF\xBF\xBD\",\"files\":[{\"target\":\"a\",\"backupFile\":null,\"existed\":false,\"appliedSha256\":\"h\"}]}");
 }
 
 TEST(UndoRecordReader, round_trips_and_accepts_both_forms)
@@ -101,7 +107,8 @@ TEST(UndoRecordReader, round_trips_and_accepts_both_forms)
     auto array_form = read_backup_manifest(R"(["1-2","/p",[["a",null,false,"h"]]])");
     ASSERT_TRUE(array_form.has_value());
     EXPECT_EQ(array_form->files[0].target, "a");
-    auto without_backup_key = read_backup_manifest(R"({"transactionId":"1-2","projectPath":"/p","x":{"y":[1]},"files":[{"target":"a","existed":false,"appliedSha256":"h"}]})");
+    auto without_backup_key = read_backup_manifest(
+        R"({"transactionId":"1-2","projectPath":"/p","x":{"y":[1]},"files":[{"target":"a","existed":false,"appliedSha256":"h"}]})");
     ASSERT_TRUE(without_backup_key.has_value());
 }
 
@@ -113,18 +120,13 @@ TEST_P(InvalidUndoRecords, are_refused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidUndoRecords,
-    ::testing::Values(
-        "",
-        "{",
-        R"({"transactionId":"1-2","projectPath":"/p","files":[]} {})",
+    ::testing::Values("", "{", R"({"transactionId":"1-2","projectPath":"/p","files":[]} {})",
         R"({"transactionId":"1-2","transactionId":"1-3","projectPath":"/p","files":[]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","target":"b","existed":false,"appliedSha256":"h"}]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":null,"appliedSha256":"h"}]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":null,"existed":"no","appliedSha256":"h"}]})",
-        R"(["1-2","/p",[["a",false,"h"]]])",
-        R"({"transactionId":"../../x","projectPath":"/p","files":[]})",
-        R"({"transactionId":"1-2/..","projectPath":"/p","files":[]})",
-        R"({"transactionId":"12","projectPath":"/p","files":[]})",
+        R"(["1-2","/p",[["a",false,"h"]]])", R"({"transactionId":"../../x","projectPath":"/p","files":[]})",
+        R"({"transactionId":"1-2/..","projectPath":"/p","files":[]})", R"({"transactionId":"12","projectPath":"/p","files":[]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":"../../etc/passwd","existed":true,"appliedSha256":"h"}]})",
         R"({"transactionId":"1-2","projectPath":"/p","files":[{"target":"a","backupFile":".backup","existed":true,"appliedSha256":"h"}]})",
         "{\"transactionId\":\"1-2\",\"projectPath\":\"/p\xff\",\"files\":[]}",

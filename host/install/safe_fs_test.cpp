@@ -40,7 +40,8 @@ TEST(SafeRelativePath, accepts_plain_names_only)
 {
     for (std::string good : std::vector<std::string> { "a", ".a", "...", "a..b", "a/b/c.png", std::string(512, 'x') })
         EXPECT_FALSE(safe_relative_path(good).is_error()) << good;
-    for (std::string bad : std::vector<std::string> { "", "/a", "a/", "a//b", "./a", "a/./b", "a/../b", "..", "a\\b", "C:x", std::string("a\0b", 3), std::string(513, 'x') }) {
+    for (std::string bad : std::vector<std::string> {
+             "", "/a", "a/", "a//b", "./a", "a/./b", "a/../b", "..", "a\\b", "C:x", std::string("a\0b", 3), std::string(513, 'x') }) {
         auto checked = safe_relative_path(bad);
         ASSERT_TRUE(checked.is_error()) << bad;
         EXPECT_EQ(checked.error().message, messages::FORBIDDEN_PATH_COMPONENTS);

@@ -1,12 +1,12 @@
 #include "install/test_support.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <csignal>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -92,7 +92,8 @@ std::string make_zip(std::vector<ZipEntry> const& entries)
         std::string stream = entry.raw_stream ? *entry.raw_stream : entry.method == DEFLATE ? deflate_bytes(entry.data) : entry.data;
         if (entry.encrypted)
             stream = std::string(12, '\x5a') + stream;
-        auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<Bytef const*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+        auto crc
+            = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<Bytef const*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
         auto size = entry.recorded_size.value_or(static_cast<std::uint32_t>(entry.data.size()));
         std::uint16_t flags = 0x0800 | (entry.encrypted ? 1 : 0);
         auto offset = static_cast<std::uint32_t>(out.size());

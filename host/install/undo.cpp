@@ -95,7 +95,8 @@ Result<void> undo_last_apply(std::filesystem::path const& app_data_dir)
                     return atomic_write(root, entries[earlier].target, applied[earlier]);
                 }();
                 if (recovery.is_error())
-                    return Error::from_message(fill(messages::UNDO_FAILED_BACKUP_KEPT, { { "dir", transaction_dir.string() }, { "error", error }, { "recovery", recovery.error().message } }));
+                    return Error::from_message(fill(messages::UNDO_FAILED_BACKUP_KEPT,
+                        { { "dir", transaction_dir.string() }, { "error", error }, { "recovery", recovery.error().message } }));
             }
             return Error::from_message(fill(messages::UNDO_FAILED_WRITTEN_BACK, { { "error", error } }));
         }

@@ -98,10 +98,12 @@ void Services::handle(CommandCall& call)
     reply->fail("Command " + call.name + " is not available in this application");
 }
 
-void finish_with_bytes(WebKitURISchemeRequest* request, Bytes body, std::string const& content_type, std::optional<std::string> const& policy)
+void finish_with_bytes(
+    WebKitURISchemeRequest* request, Bytes body, std::string const& content_type, std::optional<std::string> const& policy)
 {
     auto* heap = new Bytes(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(heap->data(), heap->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, heap);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        heap->data(), heap->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, heap);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
@@ -259,8 +261,8 @@ WebKitWebView* create_web_view(Shell& shell)
 {
     std::string data_dir = app_data_dir().string();
     std::string cache_dir = (app_cache_dir()).string();
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager
+        = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
 

@@ -32,7 +32,8 @@ std::vector<unsigned char> compress(std::vector<unsigned char> const& data)
     if (size == 0)
         size = data.size() + 1024;
     std::vector<unsigned char> out(size);
-    if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(), &size, out.data())) {
+    if (!BrotliEncoderCompress(
+            BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(), &size, out.data())) {
         std::cerr << "embed_files: compression failed\n";
         std::exit(1);
     }
@@ -90,7 +91,8 @@ int main(int argc, char** argv)
         auto packed = compress(data);
         blob.write(reinterpret_cast<char const*>(packed.data()), static_cast<std::streamsize>(packed.size()));
         std::string path = "/" + fs::relative(file, dist).generic_string();
-        rows += "    { " + cpp_string(path) + ", { quillary_built_in_blob + " + std::to_string(offset) + ", " + std::to_string(packed.size()) + " } },\n";
+        rows += "    { " + cpp_string(path) + ", { quillary_built_in_blob + " + std::to_string(offset) + ", "
+            + std::to_string(packed.size()) + " } },\n";
         offset += packed.size();
         if (path.ends_with(".js"))
             hashes += "    \"'sha256-" + sha256_base64(data) + "'\",\n";
@@ -107,10 +109,12 @@ int main(int argc, char** argv)
            << "__asm__(\".section .rodata\\n.balign 16\\n.global quillary_built_in_blob\\nquillary_built_in_blob:\\n"
            << ".incbin \\\"" << blob_path << "\\\"\\n.byte 0\\n.previous\\n\");\n"
            << "extern \"C\" std::uint8_t const quillary_built_in_blob[];\n\n"
-           << "namespace quillary {\n\nnamespace {\n\nBuiltInFile const FILES[] = {\n" << rows << "};\n\n"
-           << "std::string_view const SCRIPT_HASHES[] = {\n" << hashes << "};\n\n}\n\n"
+           << "namespace quillary {\n\nnamespace {\n\nBuiltInFile const FILES[] = {\n"
+           << rows << "};\n\n"
+           << "std::string_view const SCRIPT_HASHES[] = {\n"
+           << hashes << "};\n\n}\n\n"
            << "BuiltInFiles const& built_in_files()\n{\n"
-           << "    static BuiltInFiles const table { FILES, std::span<std::string_view const>(SCRIPT_HASHES, "
-           << script_count << ") };\n    return table;\n}\n\n}\n";
+           << "    static BuiltInFiles const table { FILES, std::span<std::string_view const>(SCRIPT_HASHES, " << script_count
+           << ") };\n    return table;\n}\n\n}\n";
     return 0;
 }

@@ -38,7 +38,10 @@ describe("device pixels in Chromium", () => {
   });
 
   it("puts the island on the left in landscape", async () => {
-    const land = await probe({ land: true, w: 866, screen: "ph:feed:#6d4aff:l" }, 10, 4, [[105, 500], [895, 500]]);
+    const land = await probe({ land: true, w: 866, screen: "ph:feed:#6d4aff:l" }, 10, 4, [
+      [105, 500],
+      [895, 500],
+    ]);
     expect(land.points[0]).toEqual([0, 0, 0, 255]);
     expect(land.points[1]![0]).toBeGreaterThan(200);
   });
@@ -56,7 +59,15 @@ describe("device pixels in Chromium", () => {
 
   it("draws every device, shape and screen of the gallery without an error", async () => {
     const failures = await opened.page.evaluate(async () => {
-      const gallery = (window as unknown as { gallery: { sections(): Array<{ id: string; items: Array<{ id: string }> }>; renderItem(s: string, i: string): Promise<string>; dispose(id: string): void } }).gallery;
+      const gallery = (
+        window as unknown as {
+          gallery: {
+            sections(): Array<{ id: string; items: Array<{ id: string }> }>;
+            renderItem(s: string, i: string): Promise<string>;
+            dispose(id: string): void;
+          };
+        }
+      ).gallery;
       const failed: string[] = [];
       for (const section of gallery.sections().filter((s) => ["devices", "shapes", "screens"].includes(s.id))) {
         for (const item of section.items) {

@@ -10,7 +10,10 @@ import { openPage, type OpenedPage } from "./harness";
 // and no font is loaded until a test asks.
 
 const photoDoc = (blur: number) => ({
-  theme: "blank", palette: 0, ref: { w: 1000, h: 1000 }, slides: [{ id: "s", layers: [] }],
+  theme: "blank",
+  palette: 0,
+  ref: { w: 1000, h: 1000 },
+  slides: [{ id: "s", layers: [] }],
   bg: { type: "image", src: "PHOTO", blur },
 });
 
@@ -27,8 +30,32 @@ afterAll(() => opened?.close());
 describe("render in Chromium", () => {
   it("draws text of a cold page in the web font, not a fallback", async () => {
     const doc = (font: string) => ({
-      theme: "blank", palette: 0, ref: { w: 1000, h: 500 }, bg: { type: "solid", color: "#000000" },
-      slides: [{ id: "s", layers: [{ id: "t", type: "text", x: 500, y: 250, text: "Quillary", w: 1000, font, weight: 400, size: 200, lh: 1, ls: 0, color: "#ffffff", accent: "#ffffff" }] }],
+      theme: "blank",
+      palette: 0,
+      ref: { w: 1000, h: 500 },
+      bg: { type: "solid", color: "#000000" },
+      slides: [
+        {
+          id: "s",
+          layers: [
+            {
+              id: "t",
+              type: "text",
+              x: 500,
+              y: 250,
+              text: "Quillary",
+              w: 1000,
+              font,
+              weight: 400,
+              size: 200,
+              lh: 1,
+              ls: 0,
+              color: "#ffffff",
+              accent: "#ffffff",
+            },
+          ],
+        },
+      ],
     });
     const first = (await call("pixels", await call("renderDocument", doc("Anton"), { width: 400, height: 200 }))) as number[];
     const again = (await call("pixels", await call("renderDocument", doc("Anton"), { width: 400, height: 200 }))) as number[];

@@ -9,7 +9,12 @@ export type { DeviceProbe };
 type DeviceProbeArgs = [fields: object, inset: number, margin: number, points: number[][]];
 
 const probeInPage: InPage<DeviceProbeArgs, DeviceProbe> = ([fields, inset, margin, points]) =>
-  (window as unknown as { render2Probe: { device: (...a: unknown[]) => Promise<DeviceProbe> } }).render2Probe.device(fields, inset, margin, points);
+  (window as unknown as { render2Probe: { device: (...a: unknown[]) => Promise<DeviceProbe> } }).render2Probe.device(
+    fields,
+    inset,
+    margin,
+    points,
+  );
 
 /** The probe of the page: `inset` and `margin` in pixels, `points` as [x, y] pixels to read. */
 export function deviceProber(target: () => ProbeTarget) {

@@ -42,7 +42,8 @@ export function chunkTypes(file: Buffer): string[] {
 
 /** Mean absolute difference of horizontally neighbouring RGBA pixels: the sharpness of a picture. */
 export function sharpness(pixels: number[], width: number): number {
-  let sum = 0, count = 0;
+  let sum = 0,
+    count = 0;
   for (let i = 0; i + 4 < pixels.length; i += 4) {
     if ((i / 4) % width === width - 1) continue;
     sum += Math.abs(pixels[i]! - pixels[i + 4]!) + Math.abs(pixels[i + 1]! - pixels[i + 5]!);

@@ -93,4 +93,3 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
   };
   return page;
 }
-

@@ -41,7 +41,15 @@ describe("the real window", () => {
         shell: window.__QUILLARY_SHELL__ === true,
         origin: location.origin,
       });`);
-    expect(result).toMatchObject({ web: "refused", data: "loaded", blob: "loaded", fetchedData: "refused", inlineStyle: 37, secure: true, shell: true });
+    expect(result).toMatchObject({
+      web: "refused",
+      data: "loaded",
+      blob: "loaded",
+      fetchedData: "refused",
+      inlineStyle: 37,
+      secure: true,
+      shell: true,
+    });
     await app.close();
   });
 
@@ -82,10 +90,13 @@ describe("the real window", () => {
     expect(await app.executeAsync(save, bytes)).toBe("cancelled");
 
     const sibling = join(folder, "other.png");
-    const refused = await app.executeAsync<{ rejected?: string }>(`
+    const refused = await app.executeAsync<{ rejected?: string }>(
+      `
       const [path, done] = arguments;
       window.__quillary.invoke("plugin:fs|write_file", new Uint8Array([1, 2]), { headers: { path: encodeURIComponent(path) } })
-        .then(() => done({}), (error) => done({ rejected: String(error) }));`, sibling);
+        .then(() => done({}), (error) => done({ rejected: String(error) }));`,
+      sibling,
+    );
     expect(refused.rejected).toContain(sibling);
     expect(existsSync(sibling)).toBe(false);
     await app.close();
@@ -96,7 +107,9 @@ describe("the real window", () => {
     const origin = await app.execute<string>("return location.origin");
     await app.execute("location.href = 'http://127.0.0.1:9/elsewhere'; return null");
     await app.execute("window.open('http://127.0.0.1:9/popup'); return null");
-    await app.execute("const link = document.createElement('a'); link.href = 'file:///etc/hostname'; document.body.appendChild(link); link.click(); return null");
+    await app.execute(
+      "const link = document.createElement('a'); link.href = 'file:///etc/hostname'; document.body.appendChild(link); link.click(); return null",
+    );
     await new Promise((done) => setTimeout(done, 500));
     expect(await app.execute("return location.origin")).toBe(origin);
     expect(await app.execute("return document.documentElement.dataset.mounted")).toBe("true");

@@ -30,7 +30,10 @@ describe("device pixels in WebKitGTK", () => {
   });
 
   it("puts the island on the left in landscape", async () => {
-    const land = await probe({ land: true, w: 866, screen: "ph:feed:#6d4aff:l" }, 10, 4, [[105, 500], [895, 500]]);
+    const land = await probe({ land: true, w: 866, screen: "ph:feed:#6d4aff:l" }, 10, 4, [
+      [105, 500],
+      [895, 500],
+    ]);
     expect(land.points[0]).toEqual([0, 0, 0, 255]);
     expect(land.points[1]![0]).toBeGreaterThan(200);
   });

@@ -21,7 +21,6 @@ function running(binary: string): boolean {
   }
 }
 
-
 const open = new Set<DrivenPage>();
 
 async function startSession(binary: string, env: NodeJS.ProcessEnv): Promise<DrivenPage> {

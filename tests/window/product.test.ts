@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { freshFolder, PRODUCT_BINARY, WINDOWS_TOOL } from "./harness";
 
-
 function windowsTitled(title: string): number {
   return Number(execFileSync(WINDOWS_TOOL, ["count", title], { encoding: "utf8" }).trim());
 }

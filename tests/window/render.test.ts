@@ -23,10 +23,35 @@ afterAll(() => page?.close());
 describe("render in WebKitGTK", () => {
   it("draws text of a cold page in the web font, not a fallback", async () => {
     const doc = (font: string) => ({
-      theme: "blank", palette: 0, ref: { w: 1000, h: 500 }, bg: { type: "solid", color: "#000000" },
-      slides: [{ id: "s", layers: [{ id: "t", type: "text", x: 500, y: 250, text: "Quillary", w: 1000, font, weight: 400, size: 200, lh: 1, ls: 0, color: "#ffffff", accent: "#ffffff" }] }],
+      theme: "blank",
+      palette: 0,
+      ref: { w: 1000, h: 500 },
+      bg: { type: "solid", color: "#000000" },
+      slides: [
+        {
+          id: "s",
+          layers: [
+            {
+              id: "t",
+              type: "text",
+              x: 500,
+              y: 250,
+              text: "Quillary",
+              w: 1000,
+              font,
+              weight: 400,
+              size: 200,
+              lh: 1,
+              ls: 0,
+              color: "#ffffff",
+              accent: "#ffffff",
+            },
+          ],
+        },
+      ],
     });
-    const render = async (font: string) => call<number[]>("pixels", await call<string>("renderDocument", doc(font), { width: 400, height: 200 }));
+    const render = async (font: string) =>
+      call<number[]>("pixels", await call<string>("renderDocument", doc(font), { width: 400, height: 200 }));
     const first = await render("Anton");
     expect(await render("Anton")).toEqual(first);
     expect(await render("No Such Family")).not.toEqual(first);
@@ -36,7 +61,13 @@ describe("render in WebKitGTK", () => {
     expect(await call("capabilities")).toMatchObject({ filterBlur: false });
     const photo = await call<string>("samplePhoto");
     const render = async (blur: number) => {
-      const doc = { theme: "blank", palette: 0, ref: { w: 1000, h: 1000 }, slides: [{ id: "s", layers: [] }], bg: { type: "image", src: photo, blur } };
+      const doc = {
+        theme: "blank",
+        palette: 0,
+        ref: { w: 1000, h: 1000 },
+        slides: [{ id: "s", layers: [] }],
+        bg: { type: "image", src: photo, blur },
+      };
       return call<number[]>("pixels", await call<string>("renderDocument", doc, { width: 300, height: 300 }));
     };
     const sharp = await render(0);
@@ -46,7 +77,13 @@ describe("render in WebKitGTK", () => {
 
   it("blurs an image background like Chromium's own filter does", async () => {
     const photo = await call<string>("samplePhoto");
-    const doc = { theme: "blank", palette: 0, ref: { w: 1000, h: 1000 }, slides: [{ id: "s", layers: [] }], bg: { type: "image" as const, src: photo, blur: 20 } };
+    const doc = {
+      theme: "blank",
+      palette: 0,
+      ref: { w: 1000, h: 1000 },
+      slides: [{ id: "s", layers: [] }],
+      bg: { type: "image" as const, src: photo, blur: 20 },
+    };
     const ours = await call<number[]>("pixels", await call<string>("renderDocument", doc, { width: 300, height: 300 }));
     const chromium = await openPage("dist-gallery", "/?bare");
     try {

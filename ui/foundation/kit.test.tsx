@@ -2,19 +2,7 @@ import { isValidElement, type ReactElement, type ReactNode } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it, vi } from "vitest";
 import { iconPaths } from "./icons";
-import {
-  ColorField,
-  EmptyNote,
-  formatSliderValue,
-  Icon,
-  PanelHead,
-  Section,
-  Segmented,
-  shownColor,
-  Slider,
-  Tile,
-  Toggle,
-} from "./kit";
+import { ColorField, EmptyNote, formatSliderValue, Icon, PanelHead, Section, Segmented, shownColor, Slider, Tile, Toggle } from "./kit";
 
 type Props = { children?: ReactNode; [name: string]: unknown };
 
@@ -61,7 +49,9 @@ describe("heads, sections and notes", () => {
 
   it("puts the info icon before the note", () => {
     const markup = renderToStaticMarkup(<EmptyNote>Hint</EmptyNote>);
-    expect(markup).toMatch(/^<div class="vq-empty"><svg class="vq-icon" width="16" height="16"[^>]*><path d="M12 8h\.01[^"]*"><\/path><\/svg><span>Hint<\/span><\/div>$/);
+    expect(markup).toMatch(
+      /^<div class="vq-empty"><svg class="vq-icon" width="16" height="16"[^>]*><path d="M12 8h\.01[^"]*"><\/path><\/svg><span>Hint<\/span><\/div>$/,
+    );
   });
 });
 
@@ -148,8 +138,20 @@ describe("Segmented", () => {
   });
 
   it.each([
-    [0, [{ value: false, label: "a" }, { value: "0", label: "b" }]],
-    ["x", [{ value: 1, label: "a" }, { value: 2, label: "b" }]],
+    [
+      0,
+      [
+        { value: false, label: "a" },
+        { value: "0", label: "b" },
+      ],
+    ],
+    [
+      "x",
+      [
+        { value: 1, label: "a" },
+        { value: 2, label: "b" },
+      ],
+    ],
   ] as const)("selects nothing for %j", (value, options) => {
     const markup = renderToStaticMarkup(<Segmented value={value as never} options={options as never} onChange={() => {}} />);
     expect(markup).not.toContain('class="on"');
@@ -169,7 +171,10 @@ describe("Toggle and Tile", () => {
   });
 
   it.each([
-    [{ icon: "circle", label: "Circle", on: true }, /^<button type="button" class="vq-tile on"><svg class="vq-icon" width="20" height="20"/],
+    [
+      { icon: "circle", label: "Circle", on: true },
+      /^<button type="button" class="vq-tile on"><svg class="vq-icon" width="20" height="20"/,
+    ],
     [{ icon: <span>Aa</span>, label: "Font" }, /^<button type="button" class="vq-tile"><span>Aa<\/span><span>Font<\/span><\/button>$/],
   ])("%#", (props, markup) => {
     const onClick = vi.fn();

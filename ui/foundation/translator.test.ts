@@ -1,14 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeOrder, patternSources } from "./texts";
 import { hostMessageTexts } from "./texts/hostMessageTexts";
-import {
-  compilePattern,
-  createTranslator,
-  fillPlaceholders,
-  localeOf,
-  placeholderNames,
-  readLanguage,
-} from "./translator";
+import { compilePattern, createTranslator, fillPlaceholders, localeOf, placeholderNames, readLanguage } from "./translator";
 
 const pt = createTranslator("pt", mergeOrder, patternSources);
 const en = createTranslator("en", mergeOrder, patternSources);
@@ -81,8 +74,16 @@ describe("interface texts", () => {
     ["Your *highlight* here", "Your *highlight* here", "Your *highlight* here"],
     ['Could not open "{name}".', 'Could not open "{name}".', 'Não foi possível abrir "{name}".'],
     ["Could not open “{name}”.", "Could not open “{name}”.", "Could not open “{name}”."],
-    ["I confirm writing the listed files. Previous copies will stay available for undo.", "I confirm writing the listed files. Previous copies will stay available for undo.", "Confirmo a gravação dos arquivos listados. Cópias anteriores ficarão disponíveis para desfazer."],
-    ["The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "O ZIP não altera seu projeto até você confirmar. O app mostra cada destino, guarda os arquivos substituídos e oferece desfazer."],
+    [
+      "I confirm writing the listed files. Previous copies will stay available for undo.",
+      "I confirm writing the listed files. Previous copies will stay available for undo.",
+      "Confirmo a gravação dos arquivos listados. Cópias anteriores ficarão disponíveis para desfazer.",
+    ],
+    [
+      "The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.",
+      "The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.",
+      "O ZIP não altera seu projeto até você confirmar. O app mostra cada destino, guarda os arquivos substituídos e oferece desfazer.",
+    ],
   ])("%j", (key, english, portuguese) => {
     expect(en.translate(key)).toBe(english);
     expect(pt.translate(key)).toBe(portuguese);
@@ -92,9 +93,7 @@ describe("interface texts", () => {
     expect(pt.translate("{name} accepts up to {max} screenshots.", { name: "App Store", max: 10 })).toBe(
       "App Store aceita até 10 screenshots.",
     );
-    expect(pt.translate("{name} accepts up to {max} screenshots.", { name: "App Store" })).toBe(
-      "App Store aceita até {max} screenshots.",
-    );
+    expect(pt.translate("{name} accepts up to {max} screenshots.", { name: "App Store" })).toBe("App Store aceita até {max} screenshots.");
   });
 });
 
@@ -113,7 +112,10 @@ describe("host messages", () => {
     ["Cancel", "Cancelar"],
     ["The address answered HTTP {code}.", "O endereço respondeu HTTP {code}."],
     ["Unsafe path in the ZIP: a\nb\nc", "Caminho inseguro no ZIP: a\nb\nc"],
-    ["The apply failed; partial changes were undone: Backup missing.", "A aplicação falhou; alterações parciais foram desfeitas: Backup ausente."],
+    [
+      "The apply failed; partial changes were undone: Backup missing.",
+      "A aplicação falhou; alterações parciais foram desfeitas: Backup ausente.",
+    ],
   ])("translates %j", (message, expected) => {
     expect(pt.translateHostMessage(message)).toBe(expected);
   });

@@ -95,11 +95,7 @@ function escapeLiteral(text: string): string {
  * Builds a translator. `tables` are merged in the order given; `patternSources` lists, in
  * order, the tables whose keys with placeholders become host-message patterns.
  */
-export function createTranslator(
-  language: UiLanguage,
-  tables: readonly TextTable[],
-  patternSources: readonly TextTable[],
-): Translator {
+export function createTranslator(language: UiLanguage, tables: readonly TextTable[], patternSources: readonly TextTable[]): Translator {
   const translations = mergeTables(tables);
   let patternCache: MessagePattern[] | undefined;
 

@@ -67,7 +67,11 @@ export function createGalleryApi(sections: GallerySection[]) {
   };
   return {
     sections: () =>
-      sections.map((s) => ({ id: s.id, title: s.title, items: s.items.map(({ id, title, width, height }) => ({ id, title, width, height })) })),
+      sections.map((s) => ({
+        id: s.id,
+        title: s.title,
+        items: s.items.map(({ id, title, width, height }) => ({ id, title, width, height })),
+      })),
 
     async renderItem(sectionId: string, itemId: string, width?: number, height?: number, wait = true): Promise<string> {
       const item = findItem(sectionId, itemId);

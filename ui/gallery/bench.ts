@@ -63,7 +63,12 @@ export interface EncoderTiming {
 }
 
 /** Encodes one rendered slide `runs` times with each encoder, alternating them. */
-export async function benchExport(kind: BenchKind, width = 1320, height = 2868, runs = 5): Promise<{ ours: EncoderTiming; engine: EncoderTiming }> {
+export async function benchExport(
+  kind: BenchKind,
+  width = 1320,
+  height = 2868,
+  runs = 5,
+): Promise<{ ours: EncoderTiming; engine: EncoderTiming }> {
   const canvas = await prepared(kind, width, height);
   const ours: EncoderTiming = { ms: [], bytes: 0, colourType: 0 };
   const engine: EncoderTiming = { ms: [], bytes: 0, colourType: 0 };

@@ -40,7 +40,10 @@ describe("slide compositions", () => {
     const long = "x".repeat(40);
     expect(tagsAt([long, long, long, long])).toEqual([515, 515, 515, 515]);
     expect(of(slideCompositions[5]!(context("aurora", 2173), pair, screens), "badge").map((b) => b.title)).toEqual([
-      "Fast", "Secure", "Offline", "Synced",
+      "Fast",
+      "Secure",
+      "Offline",
+      "Synced",
     ]);
   });
 
@@ -53,13 +56,22 @@ describe("slide compositions", () => {
 
   it("uses the theme's figures in composition 6 and the fallback ones otherwise", () => {
     const stats = (id: string) => of(slideCompositions[6]!(context(id, 2173), pair, screens), "badge").map((b) => [b.title, b.sub, b.size]);
-    expect(stats("estudio")).toEqual([["Offline", "downloads", figureSize(["Offline", "1.5x"])], ["1.5x", "speed", figureSize(["Offline", "1.5x"])]]);
-    expect(stats("aurora").map(([t, s]) => [t, s])).toEqual([["3x", "faster"], ["24/7", "available"]]);
+    expect(stats("estudio")).toEqual([
+      ["Offline", "downloads", figureSize(["Offline", "1.5x"])],
+      ["1.5x", "speed", figureSize(["Offline", "1.5x"])],
+    ]);
+    expect(stats("aurora").map(([t, s]) => [t, s])).toEqual([
+      ["3x", "faster"],
+      ["24/7", "available"],
+    ]);
   });
 
   it("falls back to the composition's own bubbles", () => {
     const bubbles = (id: string) => of(slideCompositions[8]!(context(id, 2173), pair, screens), "badge").map((b) => [b.title, b.tail]);
-    expect(bubbles("aurora")).toEqual([["Tonight? 🙌", "left"], ["Deal! 🎉", "right"]]);
+    expect(bubbles("aurora")).toEqual([
+      ["Tonight? 🙌", "left"],
+      ["Deal! 🎉", "right"],
+    ]);
     expect(bubbles("flerte")[0]![0]).toBe("Coffee Saturday? ☕");
   });
 
@@ -91,7 +103,17 @@ describe("banner and mockup layouts", () => {
   });
 
   it("lists nine banner and fourteen mockup layouts, each with a builder", () => {
-    expect(bannerLayouts.map((l) => l.id)).toEqual(["b-classic", "b-mirror", "b-trio", "b-stage", "b-proof", "b-stats", "b-desk", "b-land", "b-text"]);
+    expect(bannerLayouts.map((l) => l.id)).toEqual([
+      "b-classic",
+      "b-mirror",
+      "b-trio",
+      "b-stage",
+      "b-proof",
+      "b-stats",
+      "b-desk",
+      "b-land",
+      "b-text",
+    ]);
     expect(mockupLayouts).toHaveLength(14);
     expect(mockupLayouts[0]!.id).toBe("m-laptop-phone");
     expect(Object.keys(layoutBuilders)).toHaveLength(23);
@@ -110,12 +132,19 @@ describe("banner and mockup layouts", () => {
       of(layoutBuilders[id]!(context("neural", 563, palette), pair, screens), "device").map((d: DeviceLayer) => [d.model, d.finish]);
     expect(finishes("m-browser", 0)).toEqual([["browser", "black"]]);
     expect(finishes("m-browser", 2)).toEqual([["browser", "silver"]]);
-    expect(finishes("b-desk", 0)).toEqual([["laptop", "silver"], ["iphone", "black"]]);
-    expect(finishes("m-tablet-phone", 0)).toEqual([["ipad", "black"], ["iphone", "black"]]);
+    expect(finishes("b-desk", 0)).toEqual([
+      ["laptop", "silver"],
+      ["iphone", "black"],
+    ]);
+    expect(finishes("m-tablet-phone", 0)).toEqual([
+      ["ipad", "black"],
+      ["iphone", "black"],
+    ]);
   });
 
   it("scales m-proof's badges with the frame height", () => {
-    const sizes = (H: number) => of(layoutBuilders["m-proof"]!(context("aurora", H), pair, screens), "badge").map((b: BadgeLayer) => b.size);
+    const sizes = (H: number) =>
+      of(layoutBuilders["m-proof"]!(context("aurora", H), pair, screens), "badge").map((b: BadgeLayer) => b.size);
     expect(sizes(1000)).toEqual([40, 46, 38]);
     expect(sizes(300)).toEqual([20, 23, 19]);
     expect(sizes(2500)).toEqual([60, 69, 57]);

@@ -1,161 +1,161 @@
 // The default slide texts of the themes, English keys of the translation table.
 
 export const copySetRows: Readonly<Record<string, readonly (readonly [string, string])[]>> = {
-  "ai": [
+  ai: [
     ["Your _assistant_\nin your *pocket*", "Ask anything. Answers in an instant."],
     ["Write in\n*seconds*", "Copy, emails and ideas, never stuck."],
     ["Gets what\nyou *mean*", "Talk the way you would to a friend."],
     ["All in\n*one place*", "History, favorites and shortcuts."],
     ["_Thousands_ use it\nevery *day*", "Rated 4.9 stars."],
   ],
-  "social": [
+  social: [
     ["Talk to those\nyou *love*", "Fast messages, zero fuss."],
     ["Your moments,\n_your_ *way*", "Share photos, videos and stories."],
     ["Groups that\n*connect*", "Every conversation in one place."],
     ["Reactions that\nsay it *all*", "Stickers, voice notes and more."],
     ["Join\n_millions_ of *friends*", "The fastest-growing community."],
   ],
-  "entertainment": [
+  entertainment: [
     ["Your next\n_binge_ *starts* here", "Thousands of titles, one screen."],
     ["Watch anywhere,\n*anytime* you like", "Download and watch offline."],
     ["Picked\n*for you*", "Suggestions that always hit."],
     ["Cinema\n*quality*", "Breathtaking picture and sound."],
     ["_New_ releases\nevery *week*", "Never run out of things to watch."],
   ],
-  "music": [
+  music: [
     ["Your _soundtrack_\n*for today*", "Music for every moment."],
     ["Listen\n*no limits*", "Millions of tracks, no ads."],
     ["Playlists that\n*get* you", "Built from your taste."],
     ["Discover\n_new_ *artists*", "Your next favorite sound is here."],
     ["Take music\n*with you*", "Download and listen offline."],
   ],
-  "shopping": [
+  shopping: [
     ["All you\n_love_, *one tap*", "The day's best deals."],
     ["Deals\n*worth it*", "Up to 70% off."],
     ["_Super_ *fast*\ndelivery", "Track your order in real time."],
     ["Pay the way\n*you prefer*", "Card, wallet and pay later."],
     ["_Millions_ of\n*happy* shoppers", "Safe checkout, always."],
   ],
-  "travel": [
+  travel: [
     ["Discover the\n_world_ *around* you", "Routes, places and local tips."],
     ["Get there\n*stress-free*", "Turn-by-turn navigation."],
     ["Plan your\n_next_ *trip*", "Ready-made itineraries in seconds."],
     ["Works\n*offline*", "Download maps and take them anywhere."],
     ["_Explore_ with\n*confidence*", "Reviews from people who went."],
   ],
-  "trip": [
+  trip: [
     ["Your next\n_big trip_", "Flights, hotels and plans in one app."],
     ["Get there\n_stress-free_", "Turn-by-turn navigation."],
     ["The whole trip\n_in one place_", "Bookings, tickets and tours."],
     ["Works\n_offline_", "Download maps and take them anywhere."],
     ["Explore\n_with confidence_", "Reviews from people who went."],
   ],
-  "education": [
+  education: [
     ["Learn at\n_your_ *pace*", "Short lessons, real results."],
     ["Practice every\n*single* day", "Streaks that build the habit."],
     ["Lessons made\nby *experts*", "Courses for every level."],
     ["Track your\n_progress_", "Goals, achievements and reports."],
     ["_Thousands_\n*learn* here", "Start free today."],
   ],
-  "productivity": [
+  productivity: [
     ["Organize your\n_life_ in *minutes*", "Tasks, notes and calendar together."],
     ["Focus on what\n*matters*", "Less noise, more done."],
     ["Your money\n_under_ *control*", "See where it goes."],
     ["Sync\n*everything*", "From phone to computer."],
     ["A routine that\n_works_ *for you*", "Start in under a minute."],
   ],
-  "dating": [
+  dating: [
     ["Meet your\n_perfect_ match", "Real profiles, real conversations."],
     ["Matches that\n*make sense*", "Chemistry before looks."],
     ["Break the ice\n*with ease*", "Ready-made questions to get started."],
     ["Safe and\n*respectful*", "Verified profiles and one-tap reporting."],
     ["Your person\nis *out there*", "Start today."],
   ],
-  "games": [
+  games: [
     ["Play\n*all night*", "Loads of games in one place."],
     ["Level\n*up*", "Achievements, leagues and rewards."],
     ["Challenge\nyour *friends*", "Live leaderboards and quick matches."],
     ["New drops\nevery *week*", "There's always something new to play."],
     ["Your next\n*obsession*", "Download and start in seconds."],
   ],
-  "podcast": [
+  podcast: [
     ["Stories for\n_curious minds_", "Episodes with transcripts and recaps."],
     ["Read along,\n_line by line_", "The transcript follows the audio."],
     ["Your shows,\n_one calm place_", "Organize your queue your way."],
     ["Listen\n_better_", "Speed, chapters and offline mode."],
     ["Your daily dose\n_of ideas_", "Discover a new show today."],
   ],
-  "food": [
+  food: [
     ["Hungry?\n_We got you_", "Your favorite places at your door."],
     ["Eat well,\n_your way_", "Build your plate how you like it."],
     ["Track it\n_door to door_", "Watch your courier on the map."],
     ["Deals\n_every day_", "Coupons to order again."],
     ["Dinner,\n_sorted_", "Order in a few taps."],
   ],
-  "trail": [
+  trail: [
     ["Find your\n_next summit_", "Offline maps for any trail."],
     ["Trails\n_made for you_", "Routes for every level."],
     ["Log every\n_step and climb_", "Distance, elevation and pace."],
     ["Plan.\n_Then go._", "Weather, time and water points."],
     ["Your weekend\n_outdoors_", "Start with the nearest trail."],
   ],
-  "language": [
+  language: [
     ["Speak a new\nlanguage *fast*", "Short lessons that fit your day."],
     ["Learn\n*by doing*", "Speak, write and listen from day one."],
     ["Chat with\nan *AI tutor*", "Practice without fear of mistakes."],
     ["Progress\n*every day*", "Small goals, steady habit."],
     ["Fluent\n*for real*", "Start with five minutes."],
   ],
-  "journal": [
+  journal: [
     ["Calm mind,\n_one page a day_", "The journal that reflects with you."],
     ["See your\n_patterns_", "Mood and habits side by side."],
     ["A gentle recap\n_every week_", "What mattered, in a few lines."],
     ["Write\n_no pressure_", "Prompts for when words run dry."],
     ["Your story,\n_kept safe_", "Private, yours alone."],
   ],
-  "photo": [
+  photo: [
     ["Edit photos\nin _one tap_", "Light, color and retouch with AI."],
     ["Describe it.\n_We paint it._", "Turn words into edits."],
     ["Erase it\n_instantly_", "Objects vanish without a trace."],
     ["Pro results,\n_zero effort_", "Presets ready to post."],
     ["Your best\n_shots, always_", "Export in high quality."],
   ],
-  "mentor": [
+  mentor: [
     ["A mentor for\n_every goal_", "Guidance whenever you need it."],
     ["Real advice,\n_real fast_", "Straight answers for your case."],
     ["Pick your\n_ideal mentor_", "Career, studies, health and more."],
     ["Grow at\n_your pace_", "Plans that fit your routine."],
     ["Your next step,\n_crystal clear_", "Start with a conversation."],
   ],
-  "stream": [
+  stream: [
     ["Every genre.\n_One home._", "Streaming with lyrics and live shows."],
     ["Sound that\n_surrounds you_", "High-definition audio."],
     ["Live shows,\n_front row_", "Watch from wherever you are."],
     ["Hear every\n_detail_", "Studio quality in your headphones."],
     ["Your sound,\n_your way_", "Playlists made for you."],
   ],
-  "planner": [
+  planner: [
     ["Plan your day\n_in minutes_", "Tasks and calendar in one place."],
     ["Your week,\n_clear_", "See it all at a glance."],
     ["From chaos\n_to calm_", "Priorities before the rest."],
     ["Focus on\n_what matters_", "Distraction-free time blocks."],
     ["A better day\n_starts here_", "Plan tomorrow today."],
   ],
-  "saga": [
+  saga: [
     ["Stories that\n_grip you_", "Hand-picked series and films."],
     ["Every night,\n_a new world_", "Premieres every week."],
     ["Watch\n_your way_", "Download and watch offline."],
     ["Made for\n_bingeing_", "Pick up where you left off."],
     ["Your next\n_great story_", "Start watching today."],
   ],
-  "people": [
+  people: [
     ["Find\n*your crew*", "People who share your interests."],
     ["Events\n*near you*", "Discover what's on today."],
     ["Chat\n*as a group*", "Plan it all without leaving the app."],
     ["From online\n*to meetup*", "Set a date and RSVP."],
     ["Closer to\n*who matters*", "Create your group in a minute."],
   ],
-  "gear": [
+  gear: [
     ["Real\n*sound*", "Headphones and speakers picked by experts."],
     ["Hear\n*every detail*", "Compare models side by side."],
     ["All for\n*your setup*", "Audio, vinyl and accessories."],

@@ -7,7 +7,8 @@ import { blankTheme, findTheme } from "./themes";
 const tall = { w: 1000, h: 2173 };
 const base: GenerateOptions = { theme: "aurora", palette: 0, ref: tall, model: "iphone" };
 const layersOf = (doc: SceneDocument) => doc.slides.flatMap((s) => s.layers);
-const ofType = <T extends Layer["type"]>(layers: Layer[], type: T) => layers.filter((l) => l.type === type) as Extract<Layer, { type: T }>[];
+const ofType = <T extends Layer["type"]>(layers: Layer[], type: T) =>
+  layers.filter((l) => l.type === type) as Extract<Layer, { type: T }>[];
 const titles = (doc: SceneDocument) => doc.slides.map((s) => ofType(s.layers, "text").find((t) => t.role === "title")!.text);
 
 describe("generateDocument", () => {
@@ -72,7 +73,14 @@ describe("generateDocument", () => {
 
   it("takes the caller's pair only when it has a title", () => {
     const theme = findTheme("aurora");
-    const doc = generateDocument({ ...base, copy: [["", "ignored"], ["Mine", ""]], count: 4 });
+    const doc = generateDocument({
+      ...base,
+      copy: [
+        ["", "ignored"],
+        ["Mine", ""],
+      ],
+      count: 4,
+    });
     const subtitles = doc.slides.map((s) => ofType(s.layers, "text").find((t) => t.role === "subtitle")!.text);
     expect(titles(doc)).toEqual([theme.copy[0]![0], "Mine", theme.copy[2]![0], "Mine"]);
     expect(subtitles).toEqual([theme.copy[0]![1], "", theme.copy[2]![1], ""]);
@@ -177,7 +185,20 @@ describe("brandCarryOver and copyTitles", () => {
   });
 
   const text = (role: string, value: string, i18n?: Record<string, Record<string, string>>): TextLayer => ({
-    type: "text", id: newId(), role, text: value, x: 0, y: 0, w: 1, font: "f", weight: 1, size: 1, lh: 1, ls: 0, color: "#000", accent: "#000",
+    type: "text",
+    id: newId(),
+    role,
+    text: value,
+    x: 0,
+    y: 0,
+    w: 1,
+    font: "f",
+    weight: 1,
+    size: 1,
+    lh: 1,
+    ls: 0,
+    color: "#000",
+    accent: "#000",
     ...(i18n ? { i18n } : {}),
   });
 

@@ -69,7 +69,8 @@ export function generateDocument(options: GenerateOptions): SceneDocument {
   const context: LayoutContext = { theme, palette, model: options.model, height: options.ref.h };
   // Layout ids come from stored documents: only the table's own entries count, never a name
   // that every object answers to, such as "constructor".
-  const builder = options.layout !== undefined && Object.hasOwn(layoutBuilders, options.layout) ? layoutBuilders[options.layout] : undefined;
+  const builder =
+    options.layout !== undefined && Object.hasOwn(layoutBuilders, options.layout) ? layoutBuilders[options.layout] : undefined;
   // A document always has a slide: a count below one (which no caller passes) makes one.
   const count = builder ? 1 : Math.max(1, Math.floor(options.count ?? 5) || 1);
   const counter = { c: 0 };

@@ -22,8 +22,19 @@ describe("layer constructors", () => {
   it("write the theme's typography and the palette's colours", () => {
     const c = context("aurora", 2173);
     const title = titleLayer(c, "Hi", { y: 10 });
-    expect(title).toMatchObject({ type: "text", role: "title", font: "Bricolage Grotesque Variable", weight: 700, upper: false,
-      color: "#fffffe", accent: "#c4b5fd", accentFont: "Instrument Serif", accentScale: 1.12, align: "center", y: 10 });
+    expect(title).toMatchObject({
+      type: "text",
+      role: "title",
+      font: "Bricolage Grotesque Variable",
+      weight: 700,
+      upper: false,
+      color: "#fffffe",
+      accent: "#c4b5fd",
+      accentFont: "Instrument Serif",
+      accentScale: 1.12,
+      align: "center",
+      y: 10,
+    });
     expect(titleLayer(context("neural", 2173), "Hi")).not.toHaveProperty("accentFont");
     expect(titleLayer(context("cinema", 2173), "Hi").upper).toBe(true);
   });
@@ -53,4 +64,3 @@ describe("layer constructors", () => {
     expect(placeDevice(context("aurora", 563), "iphone", "", 0.5, 0.5, 0.5, 0.5).finish).toBe("black");
   });
 });
-

@@ -181,8 +181,27 @@ export function bubbleBadge(context: LayoutContext, title: string, x: number, y:
   };
 }
 
-export function laurelBadge(context: LayoutContext, title: string, sub: string, x: number, y: number, extra: Extra<BadgeLayer> = {}): BadgeLayer {
-  return { type: "badge", id: newId(), kind: "laurel", title, sub, x, y, size: 48, font: context.theme.body, color: context.palette.text, ...extra };
+export function laurelBadge(
+  context: LayoutContext,
+  title: string,
+  sub: string,
+  x: number,
+  y: number,
+  extra: Extra<BadgeLayer> = {},
+): BadgeLayer {
+  return {
+    type: "badge",
+    id: newId(),
+    kind: "laurel",
+    title,
+    sub,
+    x,
+    y,
+    size: 48,
+    font: context.theme.body,
+    color: context.palette.text,
+    ...extra,
+  };
 }
 
 export function ratingBadge(context: LayoutContext, title: string, x: number, y: number, extra: Extra<BadgeLayer> = {}): BadgeLayer {
@@ -206,7 +225,14 @@ export function statAccent(palette: Palette): string {
   return contrastRatio(palette.screen, palette.chipBg) >= 3 ? palette.screen : palette.chipText;
 }
 
-export function statBadge(context: LayoutContext, title: string, sub: string, x: number, y: number, extra: Extra<BadgeLayer> = {}): BadgeLayer {
+export function statBadge(
+  context: LayoutContext,
+  title: string,
+  sub: string,
+  x: number,
+  y: number,
+  extra: Extra<BadgeLayer> = {},
+): BadgeLayer {
   const { theme, palette } = context;
   return {
     type: "badge",
@@ -252,7 +278,14 @@ export function reviewBadge(
   };
 }
 
-export function shapeLayer(shape: string, x: number, y: number, size: number, fill: string | string[], extra: Extra<ShapeLayer> = {}): ShapeLayer {
+export function shapeLayer(
+  shape: string,
+  x: number,
+  y: number,
+  size: number,
+  fill: string | string[],
+  extra: Extra<ShapeLayer> = {},
+): ShapeLayer {
   return { type: "shape", id: newId(), shape, x, y, w: size, h: size, fill, rot: 0, ...extra };
 }
 

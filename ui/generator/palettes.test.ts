@@ -14,14 +14,24 @@ describe("palette constructors", () => {
     const bg = { type: "solid" as const, color: "#000000" };
     const dark = darkPalette("N", bg, "#aaaaaa", "#bbbbbb", "#cccccc");
     expect([dark.accent, dark.sub, dark.text, dark.chipBg, dark.chipText, dark.finish]).toEqual([
-      "#aaaaaa", "#bbbbbb", "#fffffe", "rgba(255,255,255,0.95)", "#14121f", "black",
+      "#aaaaaa",
+      "#bbbbbb",
+      "#fffffe",
+      "rgba(255,255,255,0.95)",
+      "#14121f",
+      "black",
     ]);
     const light = lightPalette("N", bg, "#101010", "#202020", "#303030", "#404040");
     expect([light.finish, light.chipBg, light.chipText, light.dark]).toEqual(["silver", "#ffffff", "#101010", false]);
   });
 
   it("store a blob's alpha only when it is given", () => {
-    expect(meshBackground("#000000", [[0.1, 0.2, 0.3, "#ffffff"], [0.4, 0.5, 0.6, "#000000", 0.8]]).blobs).toEqual([
+    expect(
+      meshBackground("#000000", [
+        [0.1, 0.2, 0.3, "#ffffff"],
+        [0.4, 0.5, 0.6, "#000000", 0.8],
+      ]).blobs,
+    ).toEqual([
       { x: 0.1, y: 0.2, r: 0.3, c: "#ffffff" },
       { x: 0.4, y: 0.5, r: 0.6, c: "#000000", a: 0.8 },
     ]);

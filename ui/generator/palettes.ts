@@ -140,8 +140,7 @@ export function harmonyPalette(base: string, id: string, dark: boolean): Palette
   const [h, s, l] = hexToHsl(base);
   const row = colorHarmonies.find((r) => r.id === id) ?? colorHarmonies.find((r) => r.id === "analogous")!;
   const clamp = (v: number) => Math.min(0.8, Math.max(0.2, v));
-  const colourAt = (offset: number, shift: number) =>
-    hslToHex((h + offset + 360) % 360, s, clamp(offset === 0 ? l + shift : l));
+  const colourAt = (offset: number, shift: number) => hslToHex((h + offset + 360) % 360, s, clamp(offset === 0 ? l + shift : l));
   const glow = colourAt(row.glow, l > 0.5 ? -0.18 : 0.18);
   const seed = colourAt(row.accent, 0.2);
   return paletteFromColors(normalizeHex(base), glow, dark, seed);

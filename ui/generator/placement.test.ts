@@ -34,7 +34,10 @@ describe("title fitting", () => {
     expect(layers[0]!.y).toBeCloseTo(253.96, 2);
     expect(layers[1]!.y).toBeCloseTo(416.5, 2);
     expect(bottom).toBeCloseTo(442.5, 2);
-    expect(layers.map((l) => [l.role, l.w])).toEqual([["title", 880], ["subtitle", 792]]);
+    expect(layers.map((l) => [l.role, l.w])).toEqual([
+      ["title", 880],
+      ["subtitle", 792],
+    ]);
   });
 
   it("places a left-aligned block by its width and honours a top of 0", () => {

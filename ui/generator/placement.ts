@@ -80,7 +80,11 @@ export interface TitleBlockOptions {
 }
 
 /** A title over a subtitle on one x; `bottom` is where the devices may start. */
-export function titleBlock(context: LayoutContext, pair: CopyPair, options: TitleBlockOptions = {}): { layers: TextLayer[]; bottom: number } {
+export function titleBlock(
+  context: LayoutContext,
+  pair: CopyPair,
+  options: TitleBlockOptions = {},
+): { layers: TextLayer[]; bottom: number } {
   const [title, subtitle] = pair;
   const H = context.height;
   const align = options.align ?? "center";
@@ -131,12 +135,24 @@ export function layoutTextBlock(
 
 /** Sticker slots by composition: (side, share of the tallest device's height below its top). */
 export const stickerSlots: Readonly<Record<number, readonly (readonly [number, number])[]>> = {
-  0: [[-1, 0.3], [1, 0.62]],
-  3: [[1, 0.5], [-1, 0.75]],
+  0: [
+    [-1, 0.3],
+    [1, 0.62],
+  ],
+  3: [
+    [1, 0.5],
+    [-1, 0.75],
+  ],
   5: [],
-  8: [[1, 0.16], [-1, 0.72]],
+  8: [
+    [1, 0.16],
+    [-1, 0.72],
+  ],
 };
-const defaultSlots: readonly (readonly [number, number])[] = [[1, 0.25], [-1, 0.6]];
+const defaultSlots: readonly (readonly [number, number])[] = [
+  [1, 0.25],
+  [-1, 0.6],
+];
 
 /** Stickers pinned to the outer edges of the slide's devices, half over the frame. */
 export function placeStickers(context: LayoutContext, slideIndex: number, composition: number, layers: readonly Layer[]): StickerLayer[] {

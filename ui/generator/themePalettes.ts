@@ -43,7 +43,14 @@ function light(name: string, ...rest: Parameters<typeof lightPalette> extends [s
 
 // Light palettes whose title text is near white on a strong colour: their chips take the
 // white chip of the dark palettes, since a white chip under near-white text would be unreadable.
-function boldLight(name: string, bg: Parameters<typeof lightPalette>[1], sub: string, accent: string, screen: string, finish: string): NamedPalette {
+function boldLight(
+  name: string,
+  bg: Parameters<typeof lightPalette>[1],
+  sub: string,
+  accent: string,
+  screen: string,
+  finish: string,
+): NamedPalette {
   return { ...light(name, bg, "#fffffe", sub, accent, screen, finish), chipBg: DARK_CHIP_BG, chipText: DARK_CHIP_TEXT };
 }
 

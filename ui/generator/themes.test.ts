@@ -12,16 +12,165 @@ import { themeRows } from "./themeTables";
 
 // The palettes whose every value is fixed, as the design tables give them.
 const listedPalettes: { theme: string; palette: Record<string, unknown> }[] = [
-  {"theme": "blank", "palette": {"name": "Dark", "bg": {"type": "linear", "colors": ["#14141c", "#1d1d2a"], "angle": 170, "grain": 0.2}, "text": "#fffffe", "sub": "#a3a3ad", "accent": "#9db4ff", "finish": "black", "chipBg": "rgba(255,255,255,0.95)", "chipText": "#14121f", "dark": true, "screen": "#6e8bff"}},
-  {"theme": "blank", "palette": {"name": "Light", "bg": {"type": "solid", "color": "#f4f4f6", "grain": 0.15}, "text": "#111114", "sub": "#666670", "accent": "#2f5bff", "finish": "silver", "chipBg": "#ffffff", "chipText": "#111114", "dark": false, "screen": "#2f5bff"}},
-  {"theme": "blank", "palette": {"name": "Violet", "bg": {"type": "linear", "colors": ["#3a1f9e", "#6d4aff"], "angle": 165, "grain": 0.25}, "text": "#fffffe", "sub": "#dcd6ff", "accent": "#ffe08a", "finish": "black", "chipBg": "rgba(255,255,255,0.95)", "chipText": "#14121f", "dark": true, "screen": "#ffe08a"}},
-  {"theme": "aurora", "palette": {"name": "Violet", "bg": {"type": "mesh", "base": "#07061a", "blobs": [{"x": 0.15, "y": 0.1, "r": 0.9, "c": "#6d4aff"}, {"x": 0.95, "y": 0.55, "r": 0.75, "c": "#2b6bff", "a": 0.8}, {"x": 0.25, "y": 1, "r": 0.8, "c": "#c04bff", "a": 0.6}], "grain": 0.35}, "text": "#fffffe", "sub": "#c9c6e8", "accent": "#c4b5fd", "finish": "black", "chipBg": "rgba(255,255,255,0.95)", "chipText": "#14121f", "dark": true, "screen": "#8b6dff"}},
-  {"theme": "neural", "palette": {"name": "Graphite", "bg": {"type": "solid", "color": "#0b0d12", "grain": 0.3, "pattern": "grid"}, "text": "#fffffe", "sub": "#9aa6b8", "accent": "#5eead4", "finish": "black", "chipBg": "#5eead4", "chipText": "#04211d", "dark": true, "screen": "#5eead4"}},
-  {"theme": "fliperama", "palette": {"name": "Toxic", "bg": {"type": "solid", "color": "#c4ff3a", "grain": 0.15, "pattern": "grid"}, "text": "#0d0922", "sub": "#2e3b12", "accent": "#5a2cff", "finish": "black", "chipBg": "#0d0922", "chipText": "#c4ff3a", "dark": true, "screen": "#5a2cff"}},
-  {"theme": "sabor", "palette": {"name": "Tomato", "bg": {"type": "solid", "color": "#fb5633", "grain": 0.15}, "text": "#fffffe", "sub": "#ffe2d8", "accent": "#ffe24d", "finish": "natural", "chipBg": "rgba(255,255,255,0.95)", "chipText": "#14121f", "dark": false, "screen": "#fb5633"}},
-  {"theme": "passeio", "palette": {"name": "Sky", "bg": {"type": "linear", "colors": ["#5bb9ff", "#e7f5ff"], "angle": 175, "grain": 0.2}, "text": "#07253e", "sub": "#3b5d7c", "accent": "#e0481c", "finish": "white", "chipBg": "#ffffff", "chipText": "#07253e", "dark": false, "screen": "#2f8fe0"}},
-  {"theme": "sinal", "palette": {"name": "Red", "bg": {"type": "solid", "color": "#e00b0b", "grain": 0.2}, "text": "#fffffe", "sub": "#ffe3e0", "accent": "#0d0d0d", "finish": "black", "chipBg": "#0d0d0d", "chipText": "#ffffff", "dark": false, "screen": "#e00b0b"}},
-  {"theme": "fluxo", "palette": {"name": "Volt", "bg": {"type": "mesh", "base": "#0b0b0b", "blobs": [{"x": 0.9, "y": 0, "r": 0.85, "c": "#3d4a10", "a": 0.8}], "grain": 0.4}, "text": "#fffffe", "sub": "#b4b8a4", "accent": "#d4f24a", "finish": "black", "chipBg": "#d4f24a", "chipText": "#12140a", "dark": true, "screen": "#a8c72a"}},
+  {
+    theme: "blank",
+    palette: {
+      name: "Dark",
+      bg: { type: "linear", colors: ["#14141c", "#1d1d2a"], angle: 170, grain: 0.2 },
+      text: "#fffffe",
+      sub: "#a3a3ad",
+      accent: "#9db4ff",
+      finish: "black",
+      chipBg: "rgba(255,255,255,0.95)",
+      chipText: "#14121f",
+      dark: true,
+      screen: "#6e8bff",
+    },
+  },
+  {
+    theme: "blank",
+    palette: {
+      name: "Light",
+      bg: { type: "solid", color: "#f4f4f6", grain: 0.15 },
+      text: "#111114",
+      sub: "#666670",
+      accent: "#2f5bff",
+      finish: "silver",
+      chipBg: "#ffffff",
+      chipText: "#111114",
+      dark: false,
+      screen: "#2f5bff",
+    },
+  },
+  {
+    theme: "blank",
+    palette: {
+      name: "Violet",
+      bg: { type: "linear", colors: ["#3a1f9e", "#6d4aff"], angle: 165, grain: 0.25 },
+      text: "#fffffe",
+      sub: "#dcd6ff",
+      accent: "#ffe08a",
+      finish: "black",
+      chipBg: "rgba(255,255,255,0.95)",
+      chipText: "#14121f",
+      dark: true,
+      screen: "#ffe08a",
+    },
+  },
+  {
+    theme: "aurora",
+    palette: {
+      name: "Violet",
+      bg: {
+        type: "mesh",
+        base: "#07061a",
+        blobs: [
+          { x: 0.15, y: 0.1, r: 0.9, c: "#6d4aff" },
+          { x: 0.95, y: 0.55, r: 0.75, c: "#2b6bff", a: 0.8 },
+          { x: 0.25, y: 1, r: 0.8, c: "#c04bff", a: 0.6 },
+        ],
+        grain: 0.35,
+      },
+      text: "#fffffe",
+      sub: "#c9c6e8",
+      accent: "#c4b5fd",
+      finish: "black",
+      chipBg: "rgba(255,255,255,0.95)",
+      chipText: "#14121f",
+      dark: true,
+      screen: "#8b6dff",
+    },
+  },
+  {
+    theme: "neural",
+    palette: {
+      name: "Graphite",
+      bg: { type: "solid", color: "#0b0d12", grain: 0.3, pattern: "grid" },
+      text: "#fffffe",
+      sub: "#9aa6b8",
+      accent: "#5eead4",
+      finish: "black",
+      chipBg: "#5eead4",
+      chipText: "#04211d",
+      dark: true,
+      screen: "#5eead4",
+    },
+  },
+  {
+    theme: "fliperama",
+    palette: {
+      name: "Toxic",
+      bg: { type: "solid", color: "#c4ff3a", grain: 0.15, pattern: "grid" },
+      text: "#0d0922",
+      sub: "#2e3b12",
+      accent: "#5a2cff",
+      finish: "black",
+      chipBg: "#0d0922",
+      chipText: "#c4ff3a",
+      dark: true,
+      screen: "#5a2cff",
+    },
+  },
+  {
+    theme: "sabor",
+    palette: {
+      name: "Tomato",
+      bg: { type: "solid", color: "#fb5633", grain: 0.15 },
+      text: "#fffffe",
+      sub: "#ffe2d8",
+      accent: "#ffe24d",
+      finish: "natural",
+      chipBg: "rgba(255,255,255,0.95)",
+      chipText: "#14121f",
+      dark: false,
+      screen: "#fb5633",
+    },
+  },
+  {
+    theme: "passeio",
+    palette: {
+      name: "Sky",
+      bg: { type: "linear", colors: ["#5bb9ff", "#e7f5ff"], angle: 175, grain: 0.2 },
+      text: "#07253e",
+      sub: "#3b5d7c",
+      accent: "#e0481c",
+      finish: "white",
+      chipBg: "#ffffff",
+      chipText: "#07253e",
+      dark: false,
+      screen: "#2f8fe0",
+    },
+  },
+  {
+    theme: "sinal",
+    palette: {
+      name: "Red",
+      bg: { type: "solid", color: "#e00b0b", grain: 0.2 },
+      text: "#fffffe",
+      sub: "#ffe3e0",
+      accent: "#0d0d0d",
+      finish: "black",
+      chipBg: "#0d0d0d",
+      chipText: "#ffffff",
+      dark: false,
+      screen: "#e00b0b",
+    },
+  },
+  {
+    theme: "fluxo",
+    palette: {
+      name: "Volt",
+      bg: { type: "mesh", base: "#0b0b0b", blobs: [{ x: 0.9, y: 0, r: 0.85, c: "#3d4a10", a: 0.8 }], grain: 0.4 },
+      text: "#fffffe",
+      sub: "#b4b8a4",
+      accent: "#d4f24a",
+      finish: "black",
+      chipBg: "#d4f24a",
+      chipText: "#12140a",
+      dark: true,
+      screen: "#a8c72a",
+    },
+  },
 ];
 
 const listedKey = (theme: string, name: string) => listedPalettes.some((e) => e.theme === theme && e.palette.name === name);
@@ -82,19 +231,31 @@ describe("theme catalogue", () => {
   it("gives every theme three palettes with the listed names and dark flags", () => {
     for (const row of themeRows) {
       const theme = row.id === "blank" ? blankTheme : findTheme(row.id);
-      expect(theme.palettes.map((p) => [p.name, p.dark]), row.id).toEqual(row.palettes);
+      expect(
+        theme.palettes.map((p) => [p.name, p.dark]),
+        row.id,
+      ).toEqual(row.palettes);
     }
   });
 
   it("gives the fully listed palettes exactly, fields in order", () => {
     for (const { theme, palette } of listedPalettes) {
-      const found = findTheme(theme) === blankTheme && theme !== "blank" ? undefined : findTheme(theme).palettes.find((p) => p.name === palette.name);
+      const found =
+        findTheme(theme) === blankTheme && theme !== "blank" ? undefined : findTheme(theme).palettes.find((p) => p.name === palette.name);
       expect(JSON.stringify(found), `${theme} ${String(palette.name)}`).toBe(JSON.stringify(palette));
     }
   });
 
   it("keeps the constructor defaults outside the listed departures", () => {
-    const chipDepartures = new Set(["neural/Graphite", "fliperama/Synth", "fliperama/Toxic", "mentor/Ember", "fluxo/Volt", "sinal/Red", "sinal/Black"]);
+    const chipDepartures = new Set([
+      "neural/Graphite",
+      "fliperama/Synth",
+      "fliperama/Toxic",
+      "mentor/Ember",
+      "fluxo/Volt",
+      "sinal/Red",
+      "sinal/Black",
+    ]);
     for (const { theme, p } of allPalettes) {
       const key = `${theme}/${p.name}`;
       if (p.dark && !chipDepartures.has(key)) {
@@ -147,7 +308,7 @@ describe("theme catalogue", () => {
     // Colour distance in 8-bit RGB between the strongest colours of two backgrounds and accents.
     const rgb = (c: string) => [1, 3, 5].map((i) => parseInt(normalizeHex(c).slice(i, i + 2), 16));
     const distance = (a: string, b: string) => Math.hypot(...rgb(a).map((v, i) => v - rgb(b)[i]!));
-    const signature = (bg: Background) => (bg.type === "mesh" ? (bg.blobs?.[0]?.c ?? bg.base ?? "") : groundColours(bg)[0] ?? "");
+    const signature = (bg: Background) => (bg.type === "mesh" ? (bg.blobs?.[0]?.c ?? bg.base ?? "") : (groundColours(bg)[0] ?? ""));
     for (const t of allThemes) {
       t.palettes.forEach((a, i) =>
         t.palettes.slice(i + 1).forEach((b) => {
@@ -159,7 +320,16 @@ describe("theme catalogue", () => {
   });
 
   it("lists the eight categories in chip order", () => {
-    expect(themeCategories.map(([id]) => id)).toEqual(["ai", "social", "entertainment", "music", "shopping", "travel", "education", "productivity"]);
+    expect(themeCategories.map(([id]) => id)).toEqual([
+      "ai",
+      "social",
+      "entertainment",
+      "music",
+      "shopping",
+      "travel",
+      "education",
+      "productivity",
+    ]);
     for (const t of allThemes) expect(themeCategories.map(([id]) => id)).toContain(t.category);
   });
 });
@@ -183,10 +353,50 @@ describe("copy sets", () => {
 
   it("use translation keys for every translated theme text", () => {
     const keys = new Set(themeTexts.map(([english]) => english));
-    const texts = themes.flatMap((t) => [t.name, ...t.palettes.map((p) => p.name), ...(t.chips ?? []), ...(t.bubbles ?? []), ...(t.stats ?? []).flat()]);
-    const fixed = ["Aurora", "Neural", "Pulse", "Cinema", "Stream", "Voyage", "Atlas", "Campus", "Mentor", "Bubble", "Volume",
-      "Magenta", "Neon", "Coral", "Synth", "Blush", "Matcha", "Holo", "Volt", "Offline", "downloads", "Hi-fi", "shows", "GPS",
-      "5 min", "4K", "24/7", "1:1", "2 min", "10 min", "24h", "Flashcards", "Quizzes", "Podcasts", "¿Qué tal? 👋"];
+    const texts = themes.flatMap((t) => [
+      t.name,
+      ...t.palettes.map((p) => p.name),
+      ...(t.chips ?? []),
+      ...(t.bubbles ?? []),
+      ...(t.stats ?? []).flat(),
+    ]);
+    const fixed = [
+      "Aurora",
+      "Neural",
+      "Pulse",
+      "Cinema",
+      "Stream",
+      "Voyage",
+      "Atlas",
+      "Campus",
+      "Mentor",
+      "Bubble",
+      "Volume",
+      "Magenta",
+      "Neon",
+      "Coral",
+      "Synth",
+      "Blush",
+      "Matcha",
+      "Holo",
+      "Volt",
+      "Offline",
+      "downloads",
+      "Hi-fi",
+      "shows",
+      "GPS",
+      "5 min",
+      "4K",
+      "24/7",
+      "1:1",
+      "2 min",
+      "10 min",
+      "24h",
+      "Flashcards",
+      "Quizzes",
+      "Podcasts",
+      "¿Qué tal? 👋",
+    ];
     expect([...new Set(texts.filter((t) => !keys.has(t) && !fixed.includes(t)))]).toEqual([]);
   });
 });

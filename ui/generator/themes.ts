@@ -61,9 +61,31 @@ export function makeTheme(id: string, name: string, category: string, fields: Th
 
 // Texts shown as written in every language.
 const fixedTexts = new Set([
-  "Aurora", "Neural", "Pulse", "Cinema", "Stream", "Voyage", "Atlas", "Campus", "Mentor",
-  "Offline", "downloads", "Hi-fi", "shows", "GPS", "5 min", "4K", "24/7", "1:1", "2 min", "10 min", "24h",
-  "Flashcards", "Quizzes", "Podcasts", "¿Qué tal? 👋",
+  "Aurora",
+  "Neural",
+  "Pulse",
+  "Cinema",
+  "Stream",
+  "Voyage",
+  "Atlas",
+  "Campus",
+  "Mentor",
+  "Offline",
+  "downloads",
+  "Hi-fi",
+  "shows",
+  "GPS",
+  "5 min",
+  "4K",
+  "24/7",
+  "1:1",
+  "2 min",
+  "10 min",
+  "24h",
+  "Flashcards",
+  "Quizzes",
+  "Podcasts",
+  "¿Qué tal? 👋",
 ]);
 
 function label(text: string): string {

@@ -31,7 +31,12 @@ describe("grain", () => {
 
   it("is laid with overlay compositing at 0.16 × strength", () => {
     expect(paint({ type: "solid", color: "#123456", grain: 0.5 }).slice(2)).toEqual([
-      "save()", "globalAlpha=0.08", "globalCompositeOperation=overlay", "fillStyle=pattern(repeat)", "fillRect(0,0,360,720) pattern(repeat)", "restore()",
+      "save()",
+      "globalAlpha=0.08",
+      "globalCompositeOperation=overlay",
+      "fillStyle=pattern(repeat)",
+      "fillRect(0,0,360,720) pattern(repeat)",
+      "restore()",
     ]);
   });
 });
@@ -59,7 +64,14 @@ describe("paintBackground", () => {
   });
 
   it("lays mesh blobs over the base (a hex blob only over its square), a non-hex blob colour without alpha", () => {
-    const ops = paint({ type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0, r: 1, c: "#f00", a: 0.5 }, { x: 0, y: 1, r: 0.5, c: "rgb(10,20,30)" }] });
+    const ops = paint({
+      type: "mesh",
+      base: "#101010",
+      blobs: [
+        { x: 0.5, y: 0, r: 1, c: "#f00", a: 0.5 },
+        { x: 0, y: 1, r: 0.5, c: "rgb(10,20,30)" },
+      ],
+    });
     expect(ops.filter((op) => op.startsWith("fillRect"))).toEqual([
       "fillRect(0,0,360,720) #101010",
       "fillRect(0,0,360,504) radial(180,0,0,180,0,504) 0:rgba(255,0,0,0.5) 1:rgba(255,0,0,0)",
@@ -115,7 +127,12 @@ describe("paintBackground", () => {
     setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
     setUploads({ p: "data:photo" });
     const bg: Background = { type: "image", src: "up:p", color: "#333", overlay: "#000", overlayOpacity: 0.4 };
-    expect(paint(bg)).toEqual(["fillStyle=#333", "fillRect(0,0,360,720) #333", "fillStyle=rgba(0,0,0,0.4)", "fillRect(0,0,360,720) rgba(0,0,0,0.4)"]);
+    expect(paint(bg)).toEqual([
+      "fillStyle=#333",
+      "fillRect(0,0,360,720) #333",
+      "fillStyle=rgba(0,0,0,0.4)",
+      "fillRect(0,0,360,720) rgba(0,0,0,0.4)",
+    ]);
     await new Promise((resolve) => setTimeout(resolve, 0));
     const after = paint(bg);
     expect(after.slice(2, 5)).toEqual(["save()", "drawImage(·,25,0,50,100,0,0,360,720)", "restore()"]);
@@ -185,7 +202,14 @@ describe("backgroundBaseColor and backgroundCss", () => {
     [{ type: "linear", colors: ["#000", "#fff"] }, "linear-gradient(160deg,#000,#fff)"],
     [{ type: "linear", angle: 0 }, "linear-gradient(0deg,)"],
     [
-      { type: "mesh", base: "#101010", blobs: [{ x: 0.125, y: 0.5, r: 0.5, c: "#ff0000" }, { x: 1.1, y: -0.1, r: 1, c: "#00f", a: 0.3 }] },
+      {
+        type: "mesh",
+        base: "#101010",
+        blobs: [
+          { x: 0.125, y: 0.5, r: 0.5, c: "#ff0000" },
+          { x: 1.1, y: -0.1, r: 1, c: "#00f", a: 0.3 },
+        ],
+      },
       "radial-gradient(circle at 13% 50%,rgba(255,0,0,1) 0%,transparent 35%),radial-gradient(circle at 110% -10%,rgba(0,0,255,0.3) 0%,transparent 70%),#101010",
     ],
     [{ type: "image", src: "data:image/png;base64,AAA" }, 'center/cover url("data:image/png;base64,AAA")'],

@@ -177,8 +177,7 @@ function paintImage(ctx: DrawContext, W: number, H: number, bg: ImageBackground)
       if (blurred) {
         const { canvas, scale } = blurred;
         ctx.drawImage(canvas as unknown as Picture, -margin, -margin, canvas.width * scale, canvas.height * scale);
-      }
-      else drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, -margin, -margin, W + 2 * margin, H + 2 * margin);
+      } else drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, -margin, -margin, W + 2 * margin, H + 2 * margin);
     } else {
       if (sigma > 0) ctx.filter = `blur(${sigma}px)`;
       drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, -margin, -margin, W + 2 * margin, H + 2 * margin);

@@ -18,7 +18,8 @@ describe("blurRgba", () => {
     const centre = size >> 1;
     for (let y = 0; y < size; y++) for (let x = centre - 4; x <= centre + 4; x++) data.set([255, 255, 255, 255], (y * size + x) * 4);
     blurRgba(data, size, size, sigma);
-    let total = 0, variance = 0;
+    let total = 0,
+      variance = 0;
     for (let x = 0; x < size; x++) {
       let column = 0;
       for (let y = 0; y < size; y++) column += data[(y * size + x) * 4 + 3]!;
@@ -34,7 +35,7 @@ describe("blurRgba", () => {
     const data = new Uint8ClampedArray(size * size * 4);
     for (let i = 0; i < data.length; i += 4) data.set([200, 100, 50, 255], i);
     blurRgba(data, size, size, 2);
-    const middle = ((10 * size + 10) * 4);
+    const middle = (10 * size + 10) * 4;
     expect([...data.slice(middle, middle + 4)]).toEqual([200, 100, 50, 255]);
     expect([...data.slice(0, 3)]).toEqual([200, 100, 50]);
     expect(data[3]).toBeLessThan(128);

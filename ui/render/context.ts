@@ -166,8 +166,7 @@ function probeLetterSpacing(): boolean {
     ctx.fillText("II", 4, 20);
     const data = ctx.getImageData(0, 0, 120, 40).data;
     let right = -1;
-    for (let y = 0; y < 40; y++)
-      for (let x = 0; x < 120; x++) if ((data[(y * 120 + x) * 4 + 3] ?? 0) > 0 && x > right) right = x;
+    for (let y = 0; y < 40; y++) for (let x = 0; x < 120; x++) if ((data[(y * 120 + x) * 4 + 3] ?? 0) > 0 && x > right) right = x;
     return right;
   };
   try {

@@ -1,14 +1,32 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  clearWarpCache, deviceFinishes, deviceHeight, deviceModels, deviceSize, drawDevice, fittedRect, isComputerModel,
-  screenAspect, setDeviceScreen, tiltScale,
+  clearWarpCache,
+  deviceFinishes,
+  deviceHeight,
+  deviceModels,
+  deviceSize,
+  drawDevice,
+  fittedRect,
+  isComputerModel,
+  screenAspect,
+  setDeviceScreen,
+  tiltScale,
 } from "./devices";
 import { setCanvasFactory } from "./context";
 import { RecordingContext } from "./recordingContext";
 import { clearScreenCache } from "./screens/index";
 import type { DeviceLayer } from "./types";
 
-const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({ id: "d", type: "device", x: 0, y: 0, model: "iphone", screen: "", w: 400, ...extra });
+const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({
+  id: "d",
+  type: "device",
+  x: 0,
+  y: 0,
+  model: "iphone",
+  screen: "",
+  w: 400,
+  ...extra,
+});
 
 describe("device tables", () => {
   it("lists the models and finishes in picker order", () => {
@@ -46,12 +64,21 @@ describe("fittedRect", () => {
   it.each([
     [{}, { x: -50, y: 0, w: 200, h: 100 }],
     [{ fit: "contain" }, { x: 0, y: 25, w: 100, h: 50 }],
-    [{ fit: "contain", zoom: 0.5 }, { x: 25, y: 37.5, w: 50, h: 25 }],
-    [{ fit: "contain", zoom: 0.5, panX: 1 }, { x: 25, y: 37.5, w: 50, h: 25 }],
+    [
+      { fit: "contain", zoom: 0.5 },
+      { x: 25, y: 37.5, w: 50, h: 25 },
+    ],
+    [
+      { fit: "contain", zoom: 0.5, panX: 1 },
+      { x: 25, y: 37.5, w: 50, h: 25 },
+    ],
     [{ panX: 1 }, { x: 0, y: 0, w: 200, h: 100 }],
     [{ panX: -1 }, { x: -100, y: 0, w: 200, h: 100 }],
     [{ panY: 1 }, { x: -50, y: 0, w: 200, h: 100 }],
-    [{ zoom: 2, panY: 0.5 }, { x: -150, y: -25, w: 400, h: 200 }],
+    [
+      { zoom: 2, panY: 0.5 },
+      { x: -150, y: -25, w: 400, h: 200 },
+    ],
     [{ zoom: 0.05 }, { x: 30, y: 40, w: 40, h: 20 }],
     [{ zoom: 0 }, { x: -50, y: 0, w: 200, h: 100 }],
   ])("%o", (layer, rect) => {
@@ -125,7 +152,7 @@ describe("drawDevice", () => {
     installCanvases();
     const rec = new RecordingContext();
     drawDevice(rec, device({ model, finish }));
-    const body = rec.drawn.find((o) => o.op === "fill" && (o.box.x1 - o.box.x0 > 300))!;
+    const body = rec.drawn.find((o) => o.op === "fill" && o.box.x1 - o.box.x0 > 300)!;
     expect(String(body.style)).toContain(paint);
   });
 
@@ -187,17 +214,22 @@ describe("drawDevice", () => {
     expect(made).toBe(7);
   });
 
-  it.each(Object.keys(deviceModels).flatMap((model) => [[model, false], [model, true]] as const))(
-    "screenAspect of %s (landscape %s) is the aspect of the screen it draws",
-    (model, land) => {
-      installCanvases();
-      const layer = device({ model, land, w: 600 });
-      const rec = new RecordingContext();
-      drawDevice(rec, layer);
-      const clip = rec.drawn.filter((o) => o.op === "clip").at(-1)!.box;
-      expect(screenAspect(layer)).toBeCloseTo((clip.x1 - clip.x0) / (clip.y1 - clip.y0), 6);
-    },
-  );
+  it.each(
+    Object.keys(deviceModels).flatMap(
+      (model) =>
+        [
+          [model, false],
+          [model, true],
+        ] as const,
+    ),
+  )("screenAspect of %s (landscape %s) is the aspect of the screen it draws", (model, land) => {
+    installCanvases();
+    const layer = device({ model, land, w: 600 });
+    const rec = new RecordingContext();
+    drawDevice(rec, layer);
+    const clip = rec.drawn.filter((o) => o.op === "clip").at(-1)!.box;
+    expect(screenAspect(layer)).toBeCloseTo((clip.x1 - clip.x0) / (clip.y1 - clip.y0), 6);
+  });
 
   it.each([
     [0.1, 0.4],

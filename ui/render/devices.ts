@@ -123,7 +123,12 @@ export interface Rect {
 
 /** Where a picture of pw × ph lands in the screen rectangle by the layer's fit, zoom and pan. */
 export function fittedRect(
-  pw: number, ph: number, x: number, y: number, w: number, h: number,
+  pw: number,
+  ph: number,
+  x: number,
+  y: number,
+  w: number,
+  h: number,
   layer: Pick<DeviceLayer, "fit" | "zoom" | "panX" | "panY">,
 ): Rect {
   const k = layer.fit === "contain" ? Math.min(w / pw, h / ph) : Math.max(w / pw, h / ph);
@@ -142,8 +147,15 @@ export function fittedRect(
 }
 
 export function drawFitted(
-  ctx: DrawContext, picture: CanvasImageSource, pw: number, ph: number,
-  x: number, y: number, w: number, h: number, layer: DeviceLayer,
+  ctx: DrawContext,
+  picture: CanvasImageSource,
+  pw: number,
+  ph: number,
+  x: number,
+  y: number,
+  w: number,
+  h: number,
+  layer: DeviceLayer,
 ): void {
   const r = fittedRect(pw, ph, x, y, w, h, layer);
   ctx.drawImage(picture, r.x, r.y, r.w, r.h);
@@ -154,8 +166,14 @@ export function drawFitted(
  * the rounded rectangle. In landscape the picture is drawn in the slide's axes, never turned.
  */
 export function drawScreen(
-  ctx: DrawContext, layer: DeviceLayer, x: number, y: number, w: number, h: number,
-  radius: number, clip?: (ctx: DrawContext) => void,
+  ctx: DrawContext,
+  layer: DeviceLayer,
+  x: number,
+  y: number,
+  w: number,
+  h: number,
+  radius: number,
+  clip?: (ctx: DrawContext) => void,
 ): void {
   ctx.save();
   if (clip) clip(ctx);

@@ -25,11 +25,26 @@ describe("weights", () => {
 
 describe("fontsOfDoc and loadFonts", () => {
   const title: TextLayer = {
-    id: "a", type: "text", x: 0, y: 0, text: "Hi", w: 100, font: "Anton", weight: 400, size: 40, lh: 1, ls: 0,
-    color: "#fff", accent: "#f00", accentFont: "Instrument Serif",
+    id: "a",
+    type: "text",
+    x: 0,
+    y: 0,
+    text: "Hi",
+    w: 100,
+    font: "Anton",
+    weight: 400,
+    size: 40,
+    lh: 1,
+    ls: 0,
+    color: "#fff",
+    accent: "#f00",
+    accentFont: "Instrument Serif",
   };
   const doc: SceneDocument = {
-    theme: "t", palette: 0, bg: { type: "solid" }, ref: { w: 1000, h: 2000 },
+    theme: "t",
+    palette: 0,
+    bg: { type: "solid" },
+    ref: { w: 1000, h: 2000 },
     slides: [{ id: "s", layers: [title, { id: "b", type: "badge", x: 0, y: 0, size: 20, font: "Nunito", color: "#fff" }] }],
   };
 

@@ -1,7 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import {
-  addUploads, getImage, imagesOfDoc, resetImageState, resolveImageUrl, setImageLoadedCallback, setImageLoader, setUploads,
-  waitForImages, type LoadedImage,
+  addUploads,
+  getImage,
+  imagesOfDoc,
+  resetImageState,
+  resolveImageUrl,
+  setImageLoadedCallback,
+  setImageLoader,
+  setUploads,
+  waitForImages,
+  type LoadedImage,
 } from "./images";
 import type { SceneDocument } from "./types";
 
@@ -34,7 +42,14 @@ describe("upload registry", () => {
     setUploads({ a: "data:a", b: "data:b" });
     addUploads({ b: "data:b2", c: "data:c" });
     expect(["up:a", "up:b", "up:c", "up:x", "", null, 5 as unknown as string, "https://x/y.png"].map(resolveImageUrl)).toEqual([
-      "data:a", "data:b2", "data:c", undefined, undefined, undefined, undefined, "https://x/y.png",
+      "data:a",
+      "data:b2",
+      "data:c",
+      undefined,
+      undefined,
+      undefined,
+      undefined,
+      "https://x/y.png",
     ]);
     setUploads({ c: "data:c" });
     expect(resolveImageUrl("up:a")).toBeUndefined();
@@ -83,15 +98,21 @@ describe("image cache", () => {
 describe("imagesOfDoc", () => {
   it("lists image backgrounds first, then upload screens and image sources", () => {
     const doc = {
-      theme: "t", palette: 0, ref: { w: 1000, h: 1000 },
+      theme: "t",
+      palette: 0,
+      ref: { w: 1000, h: 1000 },
       bg: { type: "image", src: "up:bg" },
       slides: [
-        { id: "1", bg: { type: "image", src: "" }, layers: [
-          { id: "d1", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "up:shot" },
-          { id: "d2", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "data:plain" },
-          { id: "d3", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "ph:chat" },
-          { id: "i", type: "image", x: 0, y: 0, w: 10, src: "" },
-        ] },
+        {
+          id: "1",
+          bg: { type: "image", src: "" },
+          layers: [
+            { id: "d1", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "up:shot" },
+            { id: "d2", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "data:plain" },
+            { id: "d3", type: "device", model: "iphone", w: 400, x: 0, y: 0, screen: "ph:chat" },
+            { id: "i", type: "image", x: 0, y: 0, w: 10, src: "" },
+          ],
+        },
         { id: "2", bg: { type: "image", src: "data:slide" }, layers: [] },
       ],
     } as SceneDocument;

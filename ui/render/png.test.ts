@@ -7,7 +7,11 @@ import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
 import { crc32, encodePngRgbPixels, pngChunk } from "./png";
 
-const hex = (bytes: Uint8Array) => Buffer.from(bytes).toString("hex").toUpperCase().replace(/(..)(?!$)/g, "$1 ");
+const hex = (bytes: Uint8Array) =>
+  Buffer.from(bytes)
+    .toString("hex")
+    .toUpperCase()
+    .replace(/(..)(?!$)/g, "$1 ");
 
 function ihdr(width: number, height: number): Uint8Array {
   const data = new Uint8Array(13);
@@ -21,7 +25,7 @@ function ihdr(width: number, height: number): Uint8Array {
 function chunks(file: Uint8Array): Array<[string, Uint8Array]> {
   const view = new DataView(file.buffer, file.byteOffset, file.byteLength);
   const out: Array<[string, Uint8Array]> = [];
-  for (let at = 8; at < file.length; ) {
+  for (let at = 8; at < file.length;) {
     const length = view.getUint32(at);
     out.push([String.fromCharCode(...file.subarray(at + 4, at + 8)), file.subarray(at + 8, at + 8 + length)]);
     at += 12 + length;
@@ -32,7 +36,7 @@ function chunks(file: Uint8Array): Array<[string, Uint8Array]> {
 // Opaque pixels of every kind of value, as a flattened canvas holds them.
 function opaquePixels(width: number, height: number): Uint8ClampedArray {
   const data = new Uint8ClampedArray(width * height * 4);
-  for (let i = 0; i < width * height; i++) data.set([(i * 37) & 255, (i * 101 + 7) & 255, (i * 13) >> 2 & 255, 255], i * 4);
+  for (let i = 0; i < width * height; i++) data.set([(i * 37) & 255, (i * 101 + 7) & 255, ((i * 13) >> 2) & 255, 255], i * 4);
   return data;
 }
 

@@ -81,7 +81,9 @@ function round(value: number): number {
 }
 
 function fmt(values: readonly unknown[]): string {
-  return values.map((value) => (typeof value === "number" ? String(round(value)) : typeof value === "string" ? JSON.stringify(value) : "·")).join(",");
+  return values
+    .map((value) => (typeof value === "number" ? String(round(value)) : typeof value === "string" ? JSON.stringify(value) : "·"))
+    .join(",");
 }
 
 /** The font size in px of a CSS font shorthand, 10 when none is found. */
@@ -159,42 +161,114 @@ export class RecordingContext implements DrawContext {
     if (key !== "matrix") this.ops.push(`${key}=${String(value)}`);
   }
 
-  get fillStyle() { return this.state.fillStyle; }
-  set fillStyle(value) { this.set("fillStyle", value); }
-  get strokeStyle() { return this.state.strokeStyle; }
-  set strokeStyle(value) { this.set("strokeStyle", value); }
-  get lineWidth() { return this.state.lineWidth; }
-  set lineWidth(value) { this.set("lineWidth", value); }
-  get lineCap() { return this.state.lineCap; }
-  set lineCap(value) { this.set("lineCap", value); }
-  get lineJoin() { return this.state.lineJoin; }
-  set lineJoin(value) { this.set("lineJoin", value); }
-  get globalAlpha() { return this.state.globalAlpha; }
-  set globalAlpha(value) { if (value >= 0 && value <= 1) this.set("globalAlpha", value); }
-  get globalCompositeOperation() { return this.state.globalCompositeOperation; }
-  set globalCompositeOperation(value) { this.set("globalCompositeOperation", value); }
-  get filter() { return this.state.filter; }
-  set filter(value) { this.set("filter", value); }
-  get shadowColor() { return this.state.shadowColor; }
-  set shadowColor(value) { this.set("shadowColor", value); }
-  get shadowBlur() { return this.state.shadowBlur; }
-  set shadowBlur(value) { this.set("shadowBlur", value); }
-  get shadowOffsetX() { return this.state.shadowOffsetX; }
-  set shadowOffsetX(value) { this.set("shadowOffsetX", value); }
-  get shadowOffsetY() { return this.state.shadowOffsetY; }
-  set shadowOffsetY(value) { this.set("shadowOffsetY", value); }
-  get font() { return this.state.font; }
-  set font(value) { this.set("font", value); }
-  get textAlign() { return this.state.textAlign; }
-  set textAlign(value) { this.set("textAlign", value); }
-  get textBaseline() { return this.state.textBaseline; }
-  set textBaseline(value) { this.set("textBaseline", value); }
-  get letterSpacing() { return this.state.letterSpacing; }
-  set letterSpacing(value) { this.set("letterSpacing", value); }
-  get imageSmoothingEnabled() { return this.state.imageSmoothingEnabled; }
-  set imageSmoothingEnabled(value) { this.set("imageSmoothingEnabled", value); }
-  get imageSmoothingQuality() { return this.state.imageSmoothingQuality; }
-  set imageSmoothingQuality(value) { this.set("imageSmoothingQuality", value); }
+  get fillStyle() {
+    return this.state.fillStyle;
+  }
+  set fillStyle(value) {
+    this.set("fillStyle", value);
+  }
+  get strokeStyle() {
+    return this.state.strokeStyle;
+  }
+  set strokeStyle(value) {
+    this.set("strokeStyle", value);
+  }
+  get lineWidth() {
+    return this.state.lineWidth;
+  }
+  set lineWidth(value) {
+    this.set("lineWidth", value);
+  }
+  get lineCap() {
+    return this.state.lineCap;
+  }
+  set lineCap(value) {
+    this.set("lineCap", value);
+  }
+  get lineJoin() {
+    return this.state.lineJoin;
+  }
+  set lineJoin(value) {
+    this.set("lineJoin", value);
+  }
+  get globalAlpha() {
+    return this.state.globalAlpha;
+  }
+  set globalAlpha(value) {
+    if (value >= 0 && value <= 1) this.set("globalAlpha", value);
+  }
+  get globalCompositeOperation() {
+    return this.state.globalCompositeOperation;
+  }
+  set globalCompositeOperation(value) {
+    this.set("globalCompositeOperation", value);
+  }
+  get filter() {
+    return this.state.filter;
+  }
+  set filter(value) {
+    this.set("filter", value);
+  }
+  get shadowColor() {
+    return this.state.shadowColor;
+  }
+  set shadowColor(value) {
+    this.set("shadowColor", value);
+  }
+  get shadowBlur() {
+    return this.state.shadowBlur;
+  }
+  set shadowBlur(value) {
+    this.set("shadowBlur", value);
+  }
+  get shadowOffsetX() {
+    return this.state.shadowOffsetX;
+  }
+  set shadowOffsetX(value) {
+    this.set("shadowOffsetX", value);
+  }
+  get shadowOffsetY() {
+    return this.state.shadowOffsetY;
+  }
+  set shadowOffsetY(value) {
+    this.set("shadowOffsetY", value);
+  }
+  get font() {
+    return this.state.font;
+  }
+  set font(value) {
+    this.set("font", value);
+  }
+  get textAlign() {
+    return this.state.textAlign;
+  }
+  set textAlign(value) {
+    this.set("textAlign", value);
+  }
+  get textBaseline() {
+    return this.state.textBaseline;
+  }
+  set textBaseline(value) {
+    this.set("textBaseline", value);
+  }
+  get letterSpacing() {
+    return this.state.letterSpacing;
+  }
+  set letterSpacing(value) {
+    this.set("letterSpacing", value);
+  }
+  get imageSmoothingEnabled() {
+    return this.state.imageSmoothingEnabled;
+  }
+  set imageSmoothingEnabled(value) {
+    this.set("imageSmoothingEnabled", value);
+  }
+  get imageSmoothingQuality() {
+    return this.state.imageSmoothingQuality;
+  }
+  set imageSmoothingQuality(value) {
+    this.set("imageSmoothingQuality", value);
+  }
 
   save(): void {
     this.stack.push({ ...this.state, matrix: { ...this.state.matrix } });
@@ -222,7 +296,8 @@ export class RecordingContext implements DrawContext {
     this.log("translate", [x, y]);
   }
   rotate(angle: number): void {
-    const cos = Math.cos(angle), sin = Math.sin(angle);
+    const cos = Math.cos(angle),
+      sin = Math.sin(angle);
     this.multiply({ a: cos, b: sin, c: -sin, d: cos, e: 0, f: 0 });
     this.log("rotate", [angle]);
   }
@@ -266,7 +341,8 @@ export class RecordingContext implements DrawContext {
     const steps = 24;
     for (let i = 0; i <= steps; i++) {
       const t = start + ((ccw ? -1 : 1) * span * i) / steps;
-      const ex = rx * Math.cos(t), ey = ry * Math.sin(t);
+      const ex = rx * Math.cos(t),
+        ey = ry * Math.sin(t);
       this.addPoint(x + ex * Math.cos(rot) - ey * Math.sin(rot), y + ex * Math.sin(rot) + ey * Math.cos(rot));
     }
   }
@@ -294,7 +370,9 @@ export class RecordingContext implements DrawContext {
     this.points = [];
     this.log("beginPath", []);
   }
-  closePath(): void { this.log("closePath", []); }
+  closePath(): void {
+    this.log("closePath", []);
+  }
   moveTo(x: number, y: number): void {
     this.addPoint(x, y);
     this.log("moveTo", [x, y]);
@@ -355,9 +433,15 @@ export class RecordingContext implements DrawContext {
     this.record("fillRect", this.state.fillStyle, this.rectBox(x!, y!, w!, h!));
     this.log("fillRect", args, ` ${String(this.state.fillStyle)}`);
   }
-  strokeRect(...args: unknown[]): void { this.log("strokeRect", args); }
-  clearRect(...args: unknown[]): void { this.log("clearRect", args); }
-  setLineDash(segments: number[]): void { this.log("setLineDash", segments); }
+  strokeRect(...args: unknown[]): void {
+    this.log("strokeRect", args);
+  }
+  clearRect(...args: unknown[]): void {
+    this.log("clearRect", args);
+  }
+  setLineDash(segments: number[]): void {
+    this.log("setLineDash", segments);
+  }
   fillText(text: string, x: number, y: number): void {
     const m = this.state.matrix;
     const [px, py] = [m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f];
@@ -390,7 +474,9 @@ export class RecordingContext implements DrawContext {
   getImageData(_x: number, _y: number, w: number, h: number): ImageData {
     return { width: w, height: h, data: new Uint8ClampedArray(w * h * 4), colorSpace: "srgb" } as ImageData;
   }
-  putImageData(...args: unknown[]): void { this.log("putImageData", args.slice(1)); }
+  putImageData(...args: unknown[]): void {
+    this.log("putImageData", args.slice(1));
+  }
 }
 
 /** A canvas factory for tests: fake canvases with recording contexts. */

@@ -8,7 +8,15 @@ import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
 const measure = (text: string, font: string): number => (text === "TITLE" ? 200 : [...text].length * fontPx(font) * 0.5);
 
 const badge = (extra: Partial<BadgeLayer>): BadgeLayer => ({
-  id: "b", type: "badge", x: 0, y: 0, size: 40, font: "Inter", color: "#111", title: "TITLE", ...extra,
+  id: "b",
+  type: "badge",
+  x: 0,
+  y: 0,
+  size: 40,
+  font: "Inter",
+  color: "#111",
+  title: "TITLE",
+  ...extra,
 });
 
 function box(layer: BadgeLayer): { w: number; h: number } {
@@ -46,7 +54,8 @@ describe("badge boxes", () => {
   });
 
   it.each(["laurel", "chip", "review", "rating", "stat"])("a %s of size −10 or 0 draws without an exception", (kind) => {
-    for (const size of [-10, 0]) expect(() => drawBadge(new RecordingContext(100, 100, measure), badge({ kind, size, sub: "a" }), "en", true)).not.toThrow();
+    for (const size of [-10, 0])
+      expect(() => drawBadge(new RecordingContext(100, 100, measure), badge({ kind, size, sub: "a" }), "en", true)).not.toThrow();
   });
 
   it("draws a review's body lines and its signature", () => {
@@ -77,7 +86,16 @@ describe("wrapWords", () => {
 });
 
 describe("shapes", () => {
-  const shape = (extra: Partial<ShapeLayer>): ShapeLayer => ({ id: "s", type: "shape", x: 0, y: 0, shape: "circle", w: 300, fill: "#f00", ...extra });
+  const shape = (extra: Partial<ShapeLayer>): ShapeLayer => ({
+    id: "s",
+    type: "shape",
+    x: 0,
+    y: 0,
+    shape: "circle",
+    w: 300,
+    fill: "#f00",
+    ...extra,
+  });
   const drawn = (layer: ShapeLayer) => {
     const rec = new RecordingContext();
     drawShape(rec, layer);
@@ -120,14 +138,29 @@ describe("shapes", () => {
     const [op] = drawn(shape({ shape: "rect", w: 200, h: 0, fill: ["#ff5ca8", "#ff8a3d"] }));
     const g = op!.style as FakePaint;
     expect(g.coords).toEqual([-100, -100, 100, 100]);
-    expect(g.stops).toEqual([[0, "#ff5ca8"], [1, "#ff8a3d"]]);
+    expect(g.stops).toEqual([
+      [0, "#ff5ca8"],
+      [1, "#ff8a3d"],
+    ]);
     expect(drawn(shape({ shape: "hexagon" }))).toEqual([]);
   });
 
   // Gradients that refuse a colour they cannot read with an exception, as browsers do.
   it.each([
-    [["#ff5ca8", "oops"], [[0, "#ff5ca8"], [1, "#ff5ca8"]]],
-    [["", "#ff8a3d"], [[0, "#ff8a3d"], [1, "#ff8a3d"]]],
+    [
+      ["#ff5ca8", "oops"],
+      [
+        [0, "#ff5ca8"],
+        [1, "#ff5ca8"],
+      ],
+    ],
+    [
+      ["", "#ff8a3d"],
+      [
+        [0, "#ff8a3d"],
+        [1, "#ff8a3d"],
+      ],
+    ],
     [["x", "y"], []],
   ])("a fill %j with an unreadable colour draws as %j without an exception", (fill, stops) => {
     const rec = new RecordingContext();
@@ -190,7 +223,10 @@ describe("image layers", () => {
     expect(getImage("data:wide")).toBeDefined();
     const box = { x0: -100, y0: -25, x1: 100, y1: 25 };
     expect(drawn(image("data:wide"))).toEqual([["drawImage", box]]);
-    expect(drawn(image("data:wide", 0.1))).toEqual([["clip", box], ["drawImage", box]]);
+    expect(drawn(image("data:wide", 0.1))).toEqual([
+      ["clip", box],
+      ["drawImage", box],
+    ]);
     expect(drawn(image("data:broken"))).toEqual([]);
   });
 });

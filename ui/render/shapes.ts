@@ -13,7 +13,13 @@ import { authorDash } from "./screens/texts";
 
 /** Adds a new closed star path: 2 × points vertices alternating outer and inner radius. */
 export function starPath(
-  ctx: DrawContext, cx: number, cy: number, outer: number, inner: number, points: number, start = -Math.PI / 2,
+  ctx: DrawContext,
+  cx: number,
+  cy: number,
+  outer: number,
+  inner: number,
+  points: number,
+  start = -Math.PI / 2,
 ): void {
   ctx.beginPath();
   for (let i = 0; i < 2 * points; i++) {

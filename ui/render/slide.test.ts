@@ -6,14 +6,28 @@ import { drawLayer, measureLayer, renderSlide } from "./slide";
 import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
 
 const text: TextLayer = {
-  id: "t", type: "text", x: 500, y: 300, text: "ab\ncd", w: 400, font: "Inter Variable", weight: 700, size: 20, lh: 1.5, ls: 0,
-  color: "#fff", accent: "#f00",
+  id: "t",
+  type: "text",
+  x: 500,
+  y: 300,
+  text: "ab\ncd",
+  w: 400,
+  font: "Inter Variable",
+  weight: 700,
+  size: 20,
+  lh: 1.5,
+  ls: 0,
+  color: "#fff",
+  accent: "#f00",
 };
 const shape: ShapeLayer = { id: "s", type: "shape", shape: "circle", x: 10, y: 20, w: 80, h: 0, fill: "#fff" };
 
 function doc(slideBg?: SceneDocument["bg"]): SceneDocument {
   return {
-    theme: "t", palette: 0, bg: { type: "solid", color: "#123456" }, ref: { w: 1000, h: 2173 },
+    theme: "t",
+    palette: 0,
+    bg: { type: "solid", color: "#123456" },
+    ref: { w: 1000, h: 2173 },
     slides: [{ id: "a", layers: [text], ...(slideBg ? { bg: slideBg } : {}) }],
   };
 }
@@ -66,11 +80,23 @@ describe("drawLayer", () => {
 describe("measureLayer", () => {
   it.each([
     [shape, { w: 80, h: 80 }],
-    [{ ...shape, h: 30 }, { w: 80, h: 30 }],
-    [{ id: "k", type: "sticker", x: 0, y: 0, char: "✨", size: 200 }, { w: 230, h: 230 }],
-    [{ id: "i", type: "image", x: 0, y: 0, w: 120, src: "data:not-loaded" }, { w: 120, h: 120 }],
+    [
+      { ...shape, h: 30 },
+      { w: 80, h: 30 },
+    ],
+    [
+      { id: "k", type: "sticker", x: 0, y: 0, char: "✨", size: 200 },
+      { w: 230, h: 230 },
+    ],
+    [
+      { id: "i", type: "image", x: 0, y: 0, w: 120, src: "data:not-loaded" },
+      { w: 120, h: 120 },
+    ],
     [text, { w: 400, h: 60 }],
-    [{ ...text, opacity: 0, text: "" }, { w: 400, h: 30 }],
+    [
+      { ...text, opacity: 0, text: "" },
+      { w: 400, h: 30 },
+    ],
   ] as Array<[Layer, { w: number; h: number }]>)("boxes %j", (layer, expected) => {
     const box = measureLayer(layer, "en-US");
     expect({ w: +box.w.toFixed(6), h: +box.h.toFixed(6) }).toEqual(expected);

@@ -7,8 +7,20 @@ import type { TextLayer } from "./types";
 // The fake measures half the font size per character: at size 20 a character is 10 units wide.
 function textLayer(fields: Partial<TextLayer> = {}): TextLayer {
   return {
-    id: "t", type: "text", x: 0, y: 0, text: "", w: 200, font: "Inter Variable", weight: 700,
-    size: 20, lh: 1.2, ls: 0, color: "#111111", accent: "#ff0000", ...fields,
+    id: "t",
+    type: "text",
+    x: 0,
+    y: 0,
+    text: "",
+    w: 200,
+    font: "Inter Variable",
+    weight: 700,
+    size: 20,
+    lh: 1.2,
+    ls: 0,
+    color: "#111111",
+    accent: "#ff0000",
+    ...fields,
   };
 }
 
@@ -42,10 +54,35 @@ describe("layoutTextLines", () => {
 
   it.each([
     ["two short words fit", "ab cd", 200, [["ab|cd", 50]]],
-    ["a word that does not fit starts a line", "abcdefgh ijklmnop", 150, [["abcdefgh", 80], ["ijklmnop", 80]]],
-    ["a joined token never starts a line", "abcdefgh ij*klmn*", 100, [["abcdefgh", 80], ["ij|klmn", 60]]],
+    [
+      "a word that does not fit starts a line",
+      "abcdefgh ijklmnop",
+      150,
+      [
+        ["abcdefgh", 80],
+        ["ijklmnop", 80],
+      ],
+    ],
+    [
+      "a joined token never starts a line",
+      "abcdefgh ij*klmn*",
+      100,
+      [
+        ["abcdefgh", 80],
+        ["ij|klmn", 60],
+      ],
+    ],
     ["a word wider than the box stays whole", "abcdefghijklmnopqrstuvw", 100, [["abcdefghijklmnopqrstuvw", 230]]],
-    ["two leading breaks give two empty lines", "\n\nab", 200, [["", 0], ["", 0], ["ab", 20]]],
+    [
+      "two leading breaks give two empty lines",
+      "\n\nab",
+      200,
+      [
+        ["", 0],
+        ["", 0],
+        ["ab", 20],
+      ],
+    ],
     ["an empty text gives one empty line", "   ", 200, [["", 0]]],
   ])("%s", (_name, text, w, expected) => {
     expect(widths(textLayer({ w }), text)).toEqual(expected);
@@ -127,7 +164,12 @@ describe("drawText", () => {
 
   it("sets the shadow in output pixels", () => {
     const { ctx } = draw(textLayer({ text: "a", shadow: true }));
-    expect(ctx.only("shadow")).toEqual(["shadowColor=rgba(0,0,0,.4)", "shadowBlur=3.5999999999999996", "shadowOffsetY=1.2", "shadowOffsetX=0"]);
+    expect(ctx.only("shadow")).toEqual([
+      "shadowColor=rgba(0,0,0,.4)",
+      "shadowBlur=3.5999999999999996",
+      "shadowOffsetY=1.2",
+      "shadowOffsetX=0",
+    ]);
   });
 
   it("uses the engine's letter spacing where it works and places glyphs itself where not", () => {
@@ -140,7 +182,10 @@ describe("drawText", () => {
     const placed = draw(textLayer({ text: "abc d", ls: 0.1 }));
     expect(placed.ctx.only("letterSpacing=2px")).toEqual([]);
     expect(placed.texts.map((t) => t.split(" ")[0])).toEqual([
-      'fillText("a",-100,0.6)', 'fillText("b",-88,0.6)', 'fillText("c",-76,0.6)', 'fillText("d",-52,0.6)',
+      'fillText("a",-100,0.6)',
+      'fillText("b",-88,0.6)',
+      'fillText("c",-76,0.6)',
+      'fillText("d",-52,0.6)',
     ]);
   });
 });

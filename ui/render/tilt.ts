@@ -74,7 +74,9 @@ export function warpGeometry(N: number, E: number, c: number, q: number, angle: 
     });
   }
   return {
-    scale, pos, strips,
+    scale,
+    pos,
+    strips,
     alongSize: Math.ceil(pmax - pmin) + 2,
     acrossSize: Math.ceil(amax - amin) + 2,
     pivotAlong: 1 - pmin,
@@ -107,9 +109,7 @@ function reuse(canvas: ScratchCanvas, width: number, height: number): ScratchCan
  * lies on it; returns the source unchanged where no canvas can be made. A `target` canvas is
  * drawn on instead of a new one.
  */
-export function tiltWarp(
-  source: ScratchCanvas, px: number, py: number, angle: number, axis: TiltAxis, target?: ScratchCanvas,
-): WarpResult {
+export function tiltWarp(source: ScratchCanvas, px: number, py: number, angle: number, axis: TiltAxis, target?: ScratchCanvas): WarpResult {
   const alongY = axis === "y";
   const N = alongY ? source.width : source.height;
   const E = alongY ? source.height : source.width;
@@ -128,7 +128,5 @@ export function tiltWarp(
     if (alongY) ctx.drawImage(picture, u, 0, 1, E, strip.along, strip.across, strip.thickness, strip.length);
     else ctx.drawImage(picture, 0, u, E, 1, strip.across, strip.along, strip.length, strip.thickness);
   });
-  return alongY
-    ? { canvas, px: g.pivotAlong, py: g.pivotAcross }
-    : { canvas, px: g.pivotAcross, py: g.pivotAlong };
+  return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }

@@ -90,7 +90,9 @@ describe("all tables", () => {
       for (const [english, portuguese] of table) {
         const earlier = seen.get(english);
         if (earlier && earlier.text !== portuguese) {
-          faults.push(`${JSON.stringify(english)}: ${earlier.table} ${JSON.stringify(earlier.text)}, ${name} ${JSON.stringify(portuguese)}`);
+          faults.push(
+            `${JSON.stringify(english)}: ${earlier.table} ${JSON.stringify(earlier.text)}, ${name} ${JSON.stringify(portuguese)}`,
+          );
         }
         if (!earlier) seen.set(english, { table: name, text: portuguese });
       }

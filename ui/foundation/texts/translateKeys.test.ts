@@ -44,7 +44,7 @@ describe("literal keys", () => {
     [`translate('Let\\'s go 🙌', { n })`, ["Let's go 🙌"]],
     ["translate(`Your *highlight*\\nhere`)", ["Your *highlight*\nhere"]],
     [`translate("Could not open \\"{name}\\".", { name })`, ['Could not open "{name}".']],
-    ["translate(`${a} b`); t.translate(\"x\"); translate(key)", []],
+    ['translate(`${a} b`); t.translate("x"); translate(key)', []],
     [`translate(\n  " · sample screen on {slides}",\n  { slides })`, [" · sample screen on {slides}"]],
   ])("reads %j", (source, keys) => {
     expect(literalKeys(source)).toEqual(keys);

@@ -29,8 +29,16 @@ const backgrounds: Array<[string, string, Background]> = [
   ["mesh", "Mesh", mesh],
   ["mesh-grain", "Mesh with grain", { ...mesh, grain: 0.6 }],
   ["image", "Picture, covering", { type: "image", src: samplePhoto(), color: "#222" }],
-  ["image-blur", "Picture, blurred, with overlay", { type: "image", src: samplePhoto(), blur: 12, overlay: "#000000", overlayOpacity: 0.35 }],
-  ["image-missing", "Missing upload: colour and overlay only", { type: "image", src: "up:missing", color: "#3a2f5b", overlay: "#ff0000", overlayOpacity: 0.2 }],
+  [
+    "image-blur",
+    "Picture, blurred, with overlay",
+    { type: "image", src: samplePhoto(), blur: 12, overlay: "#000000", overlayOpacity: 0.35 },
+  ],
+  [
+    "image-missing",
+    "Missing upload: colour and overlay only",
+    { type: "image", src: "up:missing", color: "#3a2f5b", overlay: "#ff0000", overlayOpacity: 0.2 },
+  ],
   ["unknown-type", "Unknown type, painted as a picture", { type: "photo", color: "#225544" } as unknown as Background],
 ];
 

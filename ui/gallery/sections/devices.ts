@@ -16,7 +16,17 @@ const backdrop: Background = { type: "linear", colors: ["#2b2f45", "#8a90b8"], a
 
 let serial = 0;
 function device(fields: Partial<DeviceLayer>): DeviceLayer {
-  return { id: `dv${++serial}`, type: "device", x: 500, y: 1086, model: "iphone", screen: "ph:feed:#6d4aff:l", w: 640, shadow: 0.6, ...fields };
+  return {
+    id: `dv${++serial}`,
+    type: "device",
+    x: 500,
+    y: 1086,
+    model: "iphone",
+    screen: "ph:feed:#6d4aff:l",
+    w: 640,
+    shadow: 0.6,
+    ...fields,
+  };
 }
 
 function item(id: string, title: string, layer: DeviceLayer, width = W, height = H): GalleryItem {
@@ -33,16 +43,36 @@ const items: GalleryItem[] = [];
 for (const model of models) {
   for (const finish of Object.keys(deviceFinishes)) {
     const screen = `ph:${isComputerModel(model) ? "stats" : "feed"}:#6d4aff:${finish === "black" || finish === "blue" ? "d" : "l"}`;
-    items.push(item(`${model}-${finish}`, `${deviceModels[model]!.label}, ${deviceFinishes[finish]!.label}`, device({ model, finish, screen, w: widthOf(model) })));
+    items.push(
+      item(
+        `${model}-${finish}`,
+        `${deviceModels[model]!.label}, ${deviceFinishes[finish]!.label}`,
+        device({ model, finish, screen, w: widthOf(model) }),
+      ),
+    );
   }
 }
 for (const model of models) {
-  items.push(item(`${model}-tilted`, `${deviceModels[model]!.label}, turned 20 and tilted 12`, device({ model, w: widthOf(model), tiltY: 20, tiltX: 12, screen: "ph:chat:#ff5e8a:l" })));
+  items.push(
+    item(
+      `${model}-tilted`,
+      `${deviceModels[model]!.label}, turned 20 and tilted 12`,
+      device({ model, w: widthOf(model), tiltY: 20, tiltX: 12, screen: "ph:chat:#ff5e8a:l" }),
+    ),
+  );
 }
 for (const model of ["iphone", "android", "ipad", "tablet", "frameless"]) {
   const w = model === "ipad" || model === "tablet" ? 900 : 940;
-  items.push(item(`${model}-land`, `${deviceModels[model]!.label}, landscape`, device({ model, land: true, w, screen: "ph:stats:#00a884:l" })));
-  items.push(item(`${model}-land-tilted`, `${deviceModels[model]!.label}, landscape, turned −25`, device({ model, land: true, w, tiltY: -25, screen: "ph:feed:#00a884:d" })));
+  items.push(
+    item(`${model}-land`, `${deviceModels[model]!.label}, landscape`, device({ model, land: true, w, screen: "ph:stats:#00a884:l" })),
+  );
+  items.push(
+    item(
+      `${model}-land-tilted`,
+      `${deviceModels[model]!.label}, landscape, turned −25`,
+      device({ model, land: true, w, tiltY: -25, screen: "ph:feed:#00a884:d" }),
+    ),
+  );
 }
 items.push(
   item("laptop-land", "Laptop with land set (drawn upright)", device({ model: "laptop", land: true, w: 900 })),
@@ -142,8 +172,7 @@ async function probeDevice(fields: Partial<DeviceLayer>, inset = 10, margin = 4,
   const { w, h } = deviceSize(layer);
   const [x0, x1, y0, y1] = [500 - w / 2 - margin, 500 + w / 2 + margin, 500 - h / 2 - margin, 500 + h / 2 + margin];
   let outside = 0;
-  for (let y = 0; y < 1000; y++)
-    for (let x = 0; x < 1000; x++) if ((x < x0 || x > x1 || y < y0 || y > y1) && alpha(x, y) > 0) outside++;
+  for (let y = 0; y < 1000; y++) for (let x = 0; x < 1000; x++) if ((x < x0 || x > x1 || y < y0 || y > y1) && alpha(x, y) > 0) outside++;
   return {
     leftX,
     rightX,

@@ -12,7 +12,10 @@ const aspects: ReadonlyArray<readonly [string, number, number, number]> = [
 ];
 
 function fontsReady(): Promise<void> {
-  return document.fonts.load('16px "Inter Variable"').then(() => undefined, () => undefined);
+  return document.fonts.load('16px "Inter Variable"').then(
+    () => undefined,
+    () => undefined,
+  );
 }
 
 function screenItem(id: string, title: string, width: number, height: number, get: () => ScratchCanvas | null): GalleryItem {
@@ -35,7 +38,11 @@ for (const kind of sampleScreenKinds) {
   for (const [name, aspect, width, height] of aspects) {
     for (const mode of ["l", "d"]) {
       const ref = `ph:${kind}:#6d4aff:${mode}`;
-      items.push(screenItem(`${kind}-${name}-${mode}`, `${kind}, ${name}, ${mode === "d" ? "dark" : "light"}`, width, height, () => sampleScreen(ref, aspect)));
+      items.push(
+        screenItem(`${kind}-${name}-${mode}`, `${kind}, ${name}, ${mode === "d" ? "dark" : "light"}`, width, height, () =>
+          sampleScreen(ref, aspect),
+        ),
+      );
     }
   }
 }

@@ -10,11 +10,26 @@ const light = { type: "solid", color: "#eef1f6" } as const;
 
 let serial = 0;
 const shape = (kind: string, fields: Partial<ShapeLayer> = {}): ShapeLayer => ({
-  id: `sh${++serial}`, type: "shape", x: 500, y: 300, shape: kind, w: 420, fill: "#ff8a3d", ...fields,
+  id: `sh${++serial}`,
+  type: "shape",
+  x: 500,
+  y: 300,
+  shape: kind,
+  w: 420,
+  fill: "#ff8a3d",
+  ...fields,
 });
 const badge = (kind: string, fields: Partial<BadgeLayer> = {}): BadgeLayer => ({
-  id: `bd${++serial}`, type: "badge", x: 500, y: 300, kind, size: 44, font: "Inter Variable", color: "#15151c",
-  title: "Editor's choice", ...fields,
+  id: `bd${++serial}`,
+  type: "badge",
+  x: 500,
+  y: 300,
+  kind,
+  size: 44,
+  font: "Inter Variable",
+  color: "#15151c",
+  title: "Editor's choice",
+  ...fields,
 });
 
 const one = (id: string, title: string, layer: Layer, bg: typeof dark | typeof light = dark) =>
@@ -34,11 +49,23 @@ export const section: GallerySection = {
     one("badge-bubble", "Bubble, tail left", badge("bubble", { title: "Love this app!", icon: "💬" })),
     one("badge-bubble-right", "Bubble, tail right", badge("bubble", { title: "So simple", tail: "right" })),
     one("badge-laurel", "Laurel", badge("laurel", { color: "#ffffff", title: "App of the day" })),
-    one("badge-laurel-sub", "Laurel with subtitle", badge("laurel", { color: "#ffffff", title: "#1 in Health", sub: "Featured in 40 countries" })),
+    one(
+      "badge-laurel-sub",
+      "Laurel with subtitle",
+      badge("laurel", { color: "#ffffff", title: "#1 in Health", sub: "Featured in 40 countries" }),
+    ),
     one("badge-rating", "Rating", badge("rating", { color: "#ffffff", title: "4.9 · 12K ratings" })),
-    one("badge-review", "Review", badge("review", {
-      size: 34, y: 300, title: "Finally organised", sub: "I plan my whole week in five minutes and never miss a thing.", author: "Marta",
-    })),
+    one(
+      "badge-review",
+      "Review",
+      badge("review", {
+        size: 34,
+        y: 300,
+        title: "Finally organised",
+        sub: "I plan my whole week in five minutes and never miss a thing.",
+        author: "Marta",
+      }),
+    ),
     one("badge-review-empty", "Review with empty body", badge("review", { size: 34, title: "Great" })),
     one("badge-stat", "Stat", badge("stat", { color: "#ffffff", title: "2M+", sub: "happy users", accent: "#ffc83d" })),
     one("badge-misspelled", "Misspelled kind (drawn as stat)", badge("stta", { color: "#ffffff", title: "98%", sub: "keep using it" })),

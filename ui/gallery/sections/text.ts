@@ -14,7 +14,11 @@ const cases: Array<[string, string, Partial<TextLayer>[], string?]> = [
   ["markup", "Accent colour and accent font", [{ text: "Your _assistant_\nin your *pocket*", accentFont: "Instrument Serif" }]],
   ["marker-in-word", "A marker inside a word", [{ text: "Super*charged* daily*focus*", w: 500 }]],
   ["nested-markers", "Underscores inside asterisks", [{ text: "*one _two_ three* after", size: 80, accentFont: "DM Serif Display" }]],
-  ["wrap", "Greedy wrapping, a word wider than the box", [{ text: "Plan every day with unbelievablyextraordinary focus", size: 80, w: 600 }]],
+  [
+    "wrap",
+    "Greedy wrapping, a word wider than the box",
+    [{ text: "Plan every day with unbelievablyextraordinary focus", size: 80, w: 600 }],
+  ],
   [
     "align",
     "Left, centre and right inside a 600-wide box",
@@ -41,7 +45,14 @@ const cases: Array<[string, string, Partial<TextLayer>[], string?]> = [
 ];
 
 const families = fontFamilies.map((family, i) =>
-  textLayer({ text: `${family.label} _accent_`, font: family.name, weight: family.weights.at(-1)!, size: 60, y: 140 + i * 120, accentFont: family.name }),
+  textLayer({
+    text: `${family.label} _accent_`,
+    font: family.name,
+    weight: family.weights.at(-1)!,
+    size: 60,
+    y: 140 + i * 120,
+    accentFont: family.name,
+  }),
 );
 
 export const section: GallerySection = {
@@ -49,7 +60,19 @@ export const section: GallerySection = {
   title: "Text",
   items: [
     ...cases.map(([id, title, layers, locale]) =>
-      documentItem(id, title, sceneDoc(dark, layers.map((fields) => textLayer(fields)), 1320, 2868), W, H, locale ? { locale } : {}),
+      documentItem(
+        id,
+        title,
+        sceneDoc(
+          dark,
+          layers.map((fields) => textLayer(fields)),
+          1320,
+          2868,
+        ),
+        W,
+        H,
+        locale ? { locale } : {},
+      ),
     ),
     documentItem("families", "The sixteen design families", sceneDoc(dark, families, 1320, 2868), W, H),
   ],

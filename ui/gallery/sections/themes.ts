@@ -16,7 +16,9 @@ function themeItems(): GalleryItem[] {
     theme.palettes.flatMap((palette, index) => {
       const doc = generateDocument({ theme: theme.id, palette: index, ref: referenceSize(width, height), model: "iphone" });
       return doc.slides.map((_, slide) =>
-        documentItem(`${theme.id}-${index}-${slide + 1}`, `${theme.name} · ${palette.name} · ${slide + 1}`, doc, shown.w, shown.h, { slide }),
+        documentItem(`${theme.id}-${index}-${slide + 1}`, `${theme.name} · ${palette.name} · ${slide + 1}`, doc, shown.w, shown.h, {
+          slide,
+        }),
       );
     }),
   );

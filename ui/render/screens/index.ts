@@ -11,22 +11,43 @@ import { drawEmptyScreen } from "./empty";
 import { cachedScreen } from "./cache";
 
 export { parseScreenRef } from "./kit";
-export {
-  clearScreenCache, screenCacheBytes, screenCacheEntries, screenCacheKey, screenCacheLimit, setScreenCacheLimit,
-} from "./cache";
+export { clearScreenCache, screenCacheBytes, screenCacheEntries, screenCacheKey, screenCacheLimit, setScreenCacheLimit } from "./cache";
 
 /** The sample screen kinds in picker order. */
 export const sampleScreenKinds = [
-  "feed", "chat", "stats", "progress", "grid", "player", "profile",
-  "map", "product", "quiz", "planner", "journal", "game", "photo",
+  "feed",
+  "chat",
+  "stats",
+  "progress",
+  "grid",
+  "player",
+  "profile",
+  "map",
+  "product",
+  "quiz",
+  "planner",
+  "journal",
+  "game",
+  "photo",
 ] as const;
 
 export type SampleScreenKind = (typeof sampleScreenKinds)[number];
 
 const phoneScreens: Record<SampleScreenKind, (p: ScreenPainter) => void> = {
-  feed: drawFeed, chat: drawChat, stats: drawStats, progress: drawProgress, grid: drawGrid,
-  player: drawPlayer, profile: drawProfile, map: drawMap, product: drawProduct, quiz: drawQuiz,
-  planner: drawPlanner, journal: drawJournal, game: drawGame, photo: drawPhoto,
+  feed: drawFeed,
+  chat: drawChat,
+  stats: drawStats,
+  progress: drawProgress,
+  grid: drawGrid,
+  player: drawPlayer,
+  profile: drawProfile,
+  map: drawMap,
+  product: drawProduct,
+  quiz: drawQuiz,
+  planner: drawPlanner,
+  journal: drawJournal,
+  game: drawGame,
+  photo: drawPhoto,
 };
 
 /** Logical size and pixel scale of a screen of the given aspect (width / height). */
@@ -70,12 +91,24 @@ function drawScaled(scale: number, paint: (ctx: DrawContext) => void) {
 /** The cached canvas of a sample screen reference at the screen's aspect; null without canvases. */
 export function sampleScreen(ref: string, aspect: number): ScratchCanvas | null {
   const { W, H, scale } = screenLayout(aspect);
-  return cachedScreen(ref, aspect, W * scale, H * scale, drawScaled(scale, (ctx) => drawSampleScreen(ctx, ref, W, H)));
+  return cachedScreen(
+    ref,
+    aspect,
+    W * scale,
+    H * scale,
+    drawScaled(scale, (ctx) => drawSampleScreen(ctx, ref, W, H)),
+  );
 }
 
 /** The cached placeholder of an empty screen at the screen's aspect. */
 export function emptyScreen(aspect: number): ScratchCanvas | null {
   const W = 390;
   const H = Math.round(W / aspect);
-  return cachedScreen(null, aspect, W * 2, H * 2, drawScaled(2, (ctx) => drawEmptyScreen(ctx, W, H)));
+  return cachedScreen(
+    null,
+    aspect,
+    W * 2,
+    H * 2,
+    drawScaled(2, (ctx) => drawEmptyScreen(ctx, W, H)),
+  );
 }

@@ -37,12 +37,22 @@ interface ScreenColours {
 }
 
 const light: ScreenColours = {
-  page: "#f5f6fa", card: "#ffffff", text: "#15151c", line: "#dcdde6",
-  divider: "#e9eaf1", secondary: "#7a7a8a", strong: "#c8c9d4",
+  page: "#f5f6fa",
+  card: "#ffffff",
+  text: "#15151c",
+  line: "#dcdde6",
+  divider: "#e9eaf1",
+  secondary: "#7a7a8a",
+  strong: "#c8c9d4",
 };
 const dark: ScreenColours = {
-  page: "#0d0d12", card: "#1a1a22", text: "#f4f4f7", line: "#3a3a46",
-  divider: "#2a2a34", secondary: "#9a9aa8", strong: "#55556a",
+  page: "#0d0d12",
+  card: "#1a1a22",
+  text: "#f4f4f7",
+  line: "#3a3a46",
+  divider: "#2a2a34",
+  secondary: "#9a9aa8",
+  strong: "#55556a",
 };
 
 export const positiveGreen = "#25b86b";

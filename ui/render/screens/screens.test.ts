@@ -2,8 +2,17 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setCanvasFactory, type ScratchCanvas } from "../context";
 import { RecordingContext } from "../recordingContext";
 import {
-  clearScreenCache, drawSampleScreen, emptyScreen, parseScreenRef, sampleScreen, sampleScreenKinds,
-  screenCacheBytes, screenCacheKey, screenCacheLimit, screenLayout, setScreenCacheLimit,
+  clearScreenCache,
+  drawSampleScreen,
+  emptyScreen,
+  parseScreenRef,
+  sampleScreen,
+  sampleScreenKinds,
+  screenCacheBytes,
+  screenCacheKey,
+  screenCacheLimit,
+  screenLayout,
+  setScreenCacheLimit,
 } from "./index";
 import { feedRowCount } from "./phoneA";
 
@@ -73,7 +82,11 @@ describe("sample screen drawing", () => {
     [1200, 5],
   ])("feed at height %i lists %i recent rows", (H, rows) => {
     expect(feedRowCount(H)).toBe(rows);
-    expect(draw("ph:feed", H).texts().filter((t) => /^\d+%$/.test(t))).toHaveLength(rows);
+    expect(
+      draw("ph:feed", H)
+        .texts()
+        .filter((t) => /^\d+%$/.test(t)),
+    ).toHaveLength(rows);
   });
 
   it.each([
@@ -114,18 +127,15 @@ describe("sample screen drawing", () => {
     ...[...sampleScreenKinds, "unknown"].map((kind, i) => [kind, i % 2 ? "oops" : "", 390] as const),
     ["feed", "", 960],
     ["stats", "oops", 960],
-  ] as const)(
-    "%s with the colour %j (width %i) draws in the grey that its mixes read, without an exception",
-    (kind, colour, W) => {
-      const H = W === 390 ? 844 : 600;
-      const drawn = (ref: string): string[] => {
-        const rec = strictGradients(new RecordingContext());
-        drawSampleScreen(rec, ref, W, H);
-        return rec.ops;
-      };
-      expect(drawn(`ph:${kind}:${colour}:d`)).toEqual(drawn(`ph:${kind}:#888888:d`));
-    },
-  );
+  ] as const)("%s with the colour %j (width %i) draws in the grey that its mixes read, without an exception", (kind, colour, W) => {
+    const H = W === 390 ? 844 : 600;
+    const drawn = (ref: string): string[] => {
+      const rec = strictGradients(new RecordingContext());
+      drawSampleScreen(rec, ref, W, H);
+      return rec.ops;
+    };
+    expect(drawn(`ph:${kind}:${colour}:d`)).toEqual(drawn(`ph:${kind}:#888888:d`));
+  });
 
   it("draws the player for an unknown or empty kind, dark in mode d", () => {
     const rec = draw("ph:unknown:#6d4aff:d", 844);
