@@ -4,6 +4,12 @@
 
 namespace quillary {
 
+Reply::~Reply()
+{
+    if (!m_answered.load())
+        fail("The call ended without an answer.");
+}
+
 void Reply::succeed(Json const& value)
 {
     std::string text;

@@ -28,6 +28,10 @@ public:
         : m_sink(std::move(sink))
     {
     }
+    // A call that nothing answered (its handler was dropped) still settles, with a failure.
+    ~Reply();
+    Reply(Reply const&) = delete;
+    Reply& operator=(Reply const&) = delete;
 
     void succeed(Json const& value);
     void fail(std::string const& text);

@@ -152,3 +152,22 @@ TEST_F(DispatcherTest, a_result_that_is_not_valid_json_still_settles_the_call)
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.text.find("UTF-8"), std::string::npos) << outcome.text;
 }
+
+TEST(Reply, a_call_that_nothing_answered_still_settles_with_a_failure)
+{
+    auto slot = std::make_shared<std::optional<Outcome>>();
+    quillary::testing::capture(slot).reset();
+    EXPECT_TRUE(quillary::testing::spin_until([&] { return slot->has_value(); }));
+    EXPECT_FALSE((*slot)->ok);
+
+    auto answered = std::make_shared<std::optional<Outcome>>();
+    {
+        auto reply = quillary::testing::capture(answered);
+        reply->succeed(Json(1));
+        reply->fail("late");
+    }
+    EXPECT_TRUE(quillary::testing::spin_until([&] { return answered->has_value(); }));
+    int deliveries = 0;
+    quillary::testing::spin_until([&] { return ++deliveries > 50; });
+    EXPECT_EQ((*answered)->text, "1");
+}
