@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   libsecret-1-dev libcurl4-openssl-dev libzip-dev libx11-dev libgtest-dev googletest
   chromium webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-noto-color-emoji pngcheck clang-format
+  fonts-noto-color-emoji pngcheck clang-format procps
 )
 command -v node > /dev/null || packages+=(nodejs npm)
 
