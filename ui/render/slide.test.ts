@@ -61,6 +61,14 @@ describe("renderSlide", () => {
     renderSlide(ctx, 100, 200, d, d.slides[0]!, { locale: "en-US" });
     expect(ctx.only("fillRect")).toEqual([]);
   });
+
+  it("draws the layers around an entry that is no layer", () => {
+    const ctx = new RecordingContext(1000, 2000);
+    const d = doc();
+    const slide = { id: "a", layers: [text, null, "x", text] as unknown as Layer[] };
+    renderSlide(ctx, 1000, 2000, d, slide, { locale: "en-US" });
+    expect(ctx.only("fillText").length).toBe(4);
+  });
 });
 
 describe("drawLayer", () => {

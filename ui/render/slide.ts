@@ -36,7 +36,8 @@ export function renderSlide(
   paintBackgroundCached(ctx, width, height, slide.bg ?? doc.bg);
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
-  for (const layer of slide.layers ?? []) drawLayer(ctx, layer, options.locale);
+  // A damaged stored record can hold an entry that is no layer at all; the rest still draw.
+  for (const layer of slide.layers ?? []) if (layer && typeof layer === "object") drawLayer(ctx, layer, options.locale);
   ctx.restore();
 }
 
