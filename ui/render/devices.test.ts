@@ -214,6 +214,44 @@ describe("drawDevice", () => {
     expect(made).toBe(7);
   });
 
+  it("keeps the turned picture while only the tilt changes, and turns again after a new turn", () => {
+    const made: RecordingContext[] = [];
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext();
+      made.push(rec);
+      return { width, height, getContext: () => rec };
+    });
+    const strips = (rec: RecordingContext): number => rec.drawn.filter((o) => o.op === "drawImage").length;
+    const layer = device({ tiltY: 20, tiltX: 10, screen: "up:missing" });
+    drawDevice(new RecordingContext(), layer);
+    const turned = made[1]!;
+    const turns = strips(turned);
+    drawDevice(new RecordingContext(), { ...layer, tiltX: 11 });
+    expect(made).toHaveLength(4);
+    expect(strips(turned)).toBe(turns);
+    // The tilted picture of the second draw was made from the kept turn.
+    expect(strips(made[3]!)).toBe(strips(made[2]!));
+    drawDevice(new RecordingContext(), { ...layer, tiltY: 21, tiltX: 11 });
+    expect(strips(turned)).toBe(2 * turns);
+  });
+
+  it("casts a tilted device's shadow from its warped picture, blurred on a reduced canvas", () => {
+    const made: RecordingContext[] = [];
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext();
+      made.push(rec);
+      return { width, height, getContext: () => rec };
+    });
+    const rec = new RecordingContext();
+    drawDevice(rec, device({ tiltY: 20, shadow: 0.6, screen: "up:missing" }));
+    // Flat, turned, then the shadow's canvas: a blur of 40 worked out at an eighth of the size.
+    expect(made).toHaveLength(3);
+    expect(made[2]!.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 5, shadowColor: "rgba(0,0,0,0.3)" })]);
+    const [shade, picture] = rec.drawn;
+    expect(rec.drawn.map((o) => o.shadowBlur)).toEqual([0, 0]);
+    expect(shade!.box.y1).toBeGreaterThan(picture!.box.y1 + 20);
+  });
+
   it.each(
     Object.keys(deviceModels).flatMap(
       (model) =>

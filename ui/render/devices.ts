@@ -9,7 +9,7 @@ import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
-import { tiltWarp } from "./tilt";
+import { drawCastingShadow, tiltWarp, type WarpResult } from "./tilt";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -425,6 +425,8 @@ function rememberWarp(key: string, entry: WarpEntry): void {
 export function clearWarpCache(): void {
   warpCache.clear();
   intermediateCanvas = undefined;
+  intermediateHolds = undefined;
+  shadowCanvas = undefined;
 }
 
 // The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
@@ -446,10 +448,20 @@ function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: D
 }
 
 let intermediateCanvas: ScratchCanvas | null | undefined;
+// What the intermediate canvas holds: the turn of which flat picture, by how much.
+let intermediateHolds: { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined;
+// The reduced canvas on which the warped picture's shadow is blurred, kept between draws.
+let shadowCanvas: ScratchCanvas | null | undefined;
 
-function intermediate(): ScratchCanvas | undefined {
+// The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
+// It is kept until another turn needs the canvas, so that while only the tilt changes (its
+// slider being dragged) each redraw warps once instead of twice.
+function turnedDevice(flat: ScratchCanvas, tiltY: number): WarpResult {
+  if (intermediateHolds?.flat === flat && intermediateHolds.tiltY === tiltY) return intermediateHolds.turned;
   intermediateCanvas ??= createCanvas(1, 1);
-  return intermediateCanvas ?? undefined;
+  const turned = tiltWarp(flat, flat.width / 2, flat.height / 2, tiltY, "y", intermediateCanvas ?? undefined);
+  intermediateHolds = { flat, tiltY, turned };
+  return turned;
 }
 
 function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => void): WarpEntry | undefined {
@@ -459,11 +471,11 @@ function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => 
   if (found) return found;
   const flat = flatDevice(layer, g, source, frame);
   if (!flat) return undefined;
-  let warped = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
+  let warped: WarpResult = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
   const tiltX = degrees(layer.tiltX);
   const tiltY = degrees(layer.tiltY);
-  // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
-  if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y", tiltX !== 0 ? intermediate() : undefined);
+  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(flat, tiltY);
+  else if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y");
   if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
   const entry = { source, ...warped };
   rememberWarp(key, entry);
@@ -490,15 +502,13 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
   const g = tiltScale(ctx);
   const warped = warpedDevice(layer, g, (c) => frame(c, false));
   if (!warped) return;
-  ctx.save();
+  const { canvas, px, py } = warped;
+  const picture = canvas as unknown as CanvasImageSource;
+  const place = [-px / g, -py / g, canvas.width / g, canvas.height / g] as const;
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
-    ctx.shadowColor = `rgba(0,0,0,${0.5 * layer.shadow})`;
-    ctx.shadowBlur = 0.1 * m;
-    ctx.shadowOffsetX = 0;
-    ctx.shadowOffsetY = 0.05 * m;
-  }
-  const { canvas, px, py } = warped;
-  ctx.drawImage(canvas as unknown as CanvasImageSource, -px / g, -py / g, canvas.width / g, canvas.height / g);
-  ctx.restore();
+    const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
+    shadowCanvas ??= createCanvas(1, 1);
+    drawCastingShadow(ctx, picture, ...place, shadow, shadowCanvas ?? undefined);
+  } else ctx.drawImage(picture, ...place);
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { warpGeometry } from "./tilt";
+import { RecordingContext } from "./recordingContext";
+import { drawCastingShadow, shadowReduction, warpGeometry } from "./tilt";
 
 describe("warpGeometry", () => {
   it("leaves an untilted picture where it was, strip by strip", () => {
@@ -49,5 +50,66 @@ describe("warpGeometry", () => {
   it("keeps a tilt of the top smaller than the bottom across the rows", () => {
     const g = warpGeometry(80, 40, 40, 20, 25, "x");
     expect(g.scale[0]!).toBeLessThan(g.scale[80]!);
+  });
+});
+
+describe("drawCastingShadow", () => {
+  const picture = {} as CanvasImageSource;
+  const shadow = { color: "rgba(0,0,0,0.3)", blur: 64, offsetY: 32 };
+  const scratchCanvas = () => {
+    const rec = new RecordingContext();
+    return { width: 1, height: 1, rec, getContext: () => rec };
+  };
+  // The editor's preview: 0.4 output pixels per unit; the picture covers (160, 320)–(260, 520).
+  const preview = (): RecordingContext => {
+    const rec = new RecordingContext();
+    rec.scale(0.4, 0.4);
+    rec.translate(500, 1000);
+    return rec;
+  };
+
+  it.each([
+    [0, 1],
+    [8, 1],
+    [8.5, 2],
+    [40, 8],
+    [64, 8],
+    [100, 16],
+  ])("reduces the canvas of a blur of %d by %d", (blur, factor) => {
+    expect(shadowReduction(blur)).toBe(factor);
+  });
+
+  it("blurs a wide shadow on the reduced canvas and enlarges it under the picture", () => {
+    const rec = preview();
+    const scratch = scratchCanvas();
+    drawCastingShadow(rec, picture, -100, -200, 250, 500, shadow, scratch);
+    // On the reduced canvas the picture lies off the canvas and only its shadow falls on it.
+    const [cast] = scratch.rec.drawn;
+    expect(scratch.rec.drawn).toHaveLength(1);
+    expect(cast).toMatchObject({ shadowBlur: 8, shadowColor: "rgba(0,0,0,0.3)" });
+    expect(cast!.box.x0).toBeGreaterThanOrEqual(scratch.width);
+    expect(scratch.width * 8).toBeGreaterThanOrEqual(100 + 3 * 64);
+    const [enlarged, sharp] = rec.drawn;
+    expect(rec.drawn).toHaveLength(2);
+    expect(enlarged!.shadowBlur).toBe(0);
+    expect(enlarged!.box.x0).toBeLessThanOrEqual(160 - 96);
+    expect(enlarged!.box.x1).toBeGreaterThanOrEqual(260 + 96);
+    expect(enlarged!.box.y0).toBeLessThanOrEqual(320 + 32 - 96);
+    expect(enlarged!.box.y1).toBeGreaterThanOrEqual(520 + 32 + 96);
+    expect(sharp).toMatchObject({ shadowBlur: 0, box: { x0: 160, y0: 320, x1: 260, y1: 520 } });
+    expect(rec.saveDepth).toBe(0);
+    expect(rec.getTransform()).toMatchObject({ a: 0.4, e: 200, f: 400 });
+  });
+
+  it.each([
+    ["a narrow blur", { ...shadow, blur: 6 }, true],
+    ["no scratch canvas", shadow, false],
+  ])("lets the context cast the shadow itself for %s", (_, cast, withScratch) => {
+    const rec = preview();
+    const scratch = scratchCanvas();
+    drawCastingShadow(rec, picture, -100, -200, 250, 500, cast, withScratch ? scratch : undefined);
+    expect(rec.drawn).toEqual([expect.objectContaining({ shadowBlur: cast.blur, box: { x0: 160, y0: 320, x1: 260, y1: 520 } })]);
+    expect(rec.ops).toContain(`shadowOffsetY=${cast.offsetY}`);
+    expect(scratch.rec.drawn).toEqual([]);
   });
 });

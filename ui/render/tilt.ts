@@ -1,8 +1,10 @@
 // Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
 // the warped direction; each strip is scaled by the perspective of its distance from the pivot
 // and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
+// The shadow of a warped picture is blurred on a reduced canvas, which is much cheaper in
+// WebKitGTK than the context's own wide shadow and looks the same.
 
-import { createCanvas, type ScratchCanvas } from "./context";
+import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
 
 export type TiltAxis = "x" | "y";
 
@@ -129,4 +131,97 @@ export function tiltWarp(source: ScratchCanvas, px: number, py: number, angle: n
     else ctx.drawImage(picture, 0, u, E, 1, strip.across, strip.along, strip.length, strip.thickness);
   });
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
+}
+
+/** A canvas shadow as the context casts it: colour, blur and vertical offset in output pixels. */
+export interface CastShadow {
+  color: string;
+  blur: number;
+  offsetY: number;
+}
+
+/**
+ * The power of two by which a shadow of this blur is worked out on a reduced canvas: the
+ * smallest that brings the gaussian's deviation (half the blur) down to 4 pixels or less.
+ */
+export function shadowReduction(blur: number): number {
+  let factor = 1;
+  while (blur / (2 * factor) > 4 && factor < 64) factor *= 2;
+  return factor;
+}
+
+function castNatively(ctx: DrawContext, picture: Picture, x: number, y: number, w: number, h: number, shadow: CastShadow): void {
+  ctx.save();
+  ctx.shadowColor = shadow.color;
+  ctx.shadowBlur = shadow.blur;
+  ctx.shadowOffsetX = 0;
+  ctx.shadowOffsetY = shadow.offsetY;
+  ctx.drawImage(picture, x, y, w, h);
+  ctx.restore();
+}
+
+/**
+ * Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it
+ * casts. A wide shadow is blurred on `scratch`, reduced by `shadowReduction`, and enlarged into
+ * place under the picture: WebKitGTK spends as long on one wide canvas shadow as on a whole
+ * warp, while a gaussian that wide holds no detail the reduction could lose (the result stays
+ * within a level or two per channel of the context's own shadow). Without a scratch canvas, or
+ * for a narrow blur, the context casts the shadow itself.
+ */
+export function drawCastingShadow(
+  ctx: DrawContext,
+  picture: Picture,
+  x: number,
+  y: number,
+  w: number,
+  h: number,
+  shadow: CastShadow,
+  scratch?: ScratchCanvas,
+): void {
+  const factor = shadowReduction(shadow.blur);
+  const small = scratch?.getContext("2d");
+  const m = ctx.getTransform();
+  const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
+  const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
+  // The gaussian reaches three deviations (one and a half blurs) beyond the picture.
+  const reach = Math.ceil(1.5 * shadow.blur) + factor;
+  const x0 = Math.floor(Math.min(...xs)) - reach;
+  const y0 = Math.floor(Math.min(...ys)) - reach;
+  const width = Math.ceil((Math.ceil(Math.max(...xs)) + reach - x0) / factor);
+  const height = Math.ceil((Math.ceil(Math.max(...ys)) + reach - y0) / factor);
+  if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
+    castNatively(ctx, picture, x, y, w, h, shadow);
+    return;
+  }
+  reuse(scratch, width, height);
+  // The picture itself lands one canvas width to the right, off the scratch canvas, and only
+  // its shadow, moved back by the offset, falls on it.
+  const shift = width;
+  small.save();
+  small.imageSmoothingEnabled = true;
+  small.shadowColor = shadow.color;
+  small.shadowBlur = shadow.blur / factor;
+  small.shadowOffsetX = -shift;
+  small.shadowOffsetY = 0;
+  small.setTransform(m.a / factor, m.b / factor, m.c / factor, m.d / factor, (m.e - x0) / factor + shift, (m.f - y0) / factor);
+  small.drawImage(picture, x, y, w, h);
+  small.restore();
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
+  ctx.drawImage(scratch as unknown as Picture, 0, 0, width, height);
+  ctx.restore();
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.drawImage(picture, x, y, w, h);
+  ctx.restore();
+}
+
+function withoutShadow(ctx: DrawContext): void {
+  ctx.shadowColor = "rgba(0,0,0,0)";
+  ctx.shadowBlur = 0;
+  ctx.shadowOffsetX = 0;
+  ctx.shadowOffsetY = 0;
 }
