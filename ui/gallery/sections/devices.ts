@@ -95,7 +95,7 @@ export const section: GallerySection = { id: "devices", title: "Device frames", 
 export type BenchMode = "upright" | "tilted" | "dragged";
 
 function benchDoc(mode: BenchMode, frame: number): SceneDocument {
-  const tilt = mode === "upright" ? { tiltX: 0, tiltY: 0 } : { tiltX: 14, tiltY: mode === "dragged" ? -22 + (frame % 40) * 0.25 : -22 };
+  const tilt = mode === "upright" ? { tiltX: 0, tiltY: 0 } : { tiltX: 14, tiltY: mode === "dragged" ? -22 + frame * 0.1 : -22 };
   return sceneDoc({ type: "solid", color: "#1c1d26" }, [device({ id: "bench", ...tilt })], 1320, 2868);
 }
 
