@@ -252,6 +252,37 @@ describe("drawDevice", () => {
     expect(shade!.box.y1).toBeGreaterThan(picture!.box.y1 + 20);
   });
 
+  // Widths that give a blur of 40 or 48, worked out at an eighth of the size; a laptop's lid and
+  // base both cast.
+  it.each([
+    ["iphone", false, 400, 40, 1],
+    ["iphone", true, 400 / 0.4616, 40, 1],
+    ["laptop", false, 800, 48, 2],
+  ])("blurs the shadow of an upright %s (landscape %s) drawn reduced on a reduced canvas", (model, land, w, blur, casters) => {
+    const made: RecordingContext[] = [];
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext();
+      made.push(rec);
+      return { width, height, getContext: () => rec };
+    });
+    const rec = new RecordingContext();
+    rec.scale(0.5, 0.5);
+    drawDevice(rec, device({ model, land, w, shadow: 0.6 }));
+    const cast = made.flatMap((c) => c.drawn).filter((o) => o.shadowBlur! > 0);
+    // Every silhouette casts once, on the reduced canvas alone.
+    expect(cast.map((o) => [o.shadowColor, o.shadowBlur!.toFixed(6)])).toEqual(
+      Array.from({ length: casters }, () => ["rgba(0,0,0,0.3)", (blur / 8).toFixed(6)]),
+    );
+    // Under the frame: the enlarged shadow, then the sharp silhouettes, neither with a shadow of its own.
+    const [shade, silhouette] = rec.drawn;
+    expect(rec.drawn.filter((o) => o.shadowBlur! > 0)).toEqual([]);
+    expect(shade).toMatchObject({ op: "drawImage" });
+    expect(silhouette).toMatchObject({ op: "fill", style: "#000" });
+    // The shadow reaches one and a half blurs beyond the silhouette, and further below it by the offset.
+    expect(shade!.box.x0).toBeLessThanOrEqual(silhouette!.box.x0 - 1.5 * blur);
+    expect(shade!.box.y1).toBeGreaterThanOrEqual(silhouette!.box.y1 + 1.5 * blur + blur / 2);
+  });
+
   it.each(
     Object.keys(deviceModels).flatMap(
       (model) =>

@@ -9,7 +9,7 @@ import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
-import { drawCastingShadow, tiltWarp, type WarpResult } from "./tilt";
+import { castShadow, drawCastingShadow, tiltWarp, type WarpResult } from "./tilt";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -217,15 +217,32 @@ function fillRound(ctx: DrawContext, x: number, y: number, w: number, h: number,
 
 const casts = (layer: DeviceLayer, cast: boolean): boolean => cast && typeof layer.shadow === "number" && layer.shadow > 0;
 
-function shadowPass(ctx: DrawContext, layer: DeviceLayer, blur: number, offset: number, shapes: () => void): void {
-  ctx.save();
-  ctx.shadowColor = `rgba(0,0,0,${0.5 * layer.shadow!})`;
-  ctx.shadowBlur = blur;
-  ctx.shadowOffsetX = 0;
-  ctx.shadowOffsetY = offset;
-  ctx.fillStyle = "#000";
-  shapes();
-  ctx.restore();
+// The reduced canvas on which wide shadows are blurred, kept between draws.
+let shadowCanvas: ScratchCanvas | null | undefined;
+
+function shadowScratch(): ScratchCanvas | undefined {
+  shadowCanvas ??= createCanvas(1, 1);
+  return shadowCanvas ?? undefined;
+}
+
+// The black silhouettes of an upright frame W × H, all inside its box centred on the origin,
+// with the shadow they cast (the frame then covers them). A frame drawn reduced (the editor's
+// preview and thumbnails, drawn again on every edit) blurs its shadow on a reduced canvas, within
+// a level per channel of the context's own; at full size (an export, drawn once) the context
+// casts it, so that exported pictures keep their exact shadow.
+function shadowPass(
+  ctx: DrawContext,
+  layer: DeviceLayer,
+  W: number,
+  H: number,
+  blur: number,
+  offset: number,
+  shapes: (c: DrawContext) => void,
+): void {
+  const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
+  const m = ctx.getTransform();
+  const reduced = Math.hypot(m.a, m.b) < 1;
+  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, reduced ? shadowScratch() : undefined);
 }
 
 /** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
@@ -241,7 +258,7 @@ export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number,
   const top = -H / 2;
   const R = model.radius * W;
   const B = model.bezel * W;
-  if (casts(layer, cast)) shadowPass(ctx, layer, 0.1 * W, 0.05 * W, () => fillRound(ctx, left, top, W, H, R, "#000"));
+  if (casts(layer, cast)) shadowPass(ctx, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"));
   if (layer.model !== "frameless") {
     if (layer.model === "iphone" || layer.model === "android") {
       const buttons: ReadonlyArray<readonly [number, number, number]> = [
@@ -290,14 +307,14 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
   const top = -H / 2;
   const B = model.bezel * W;
   const shadow = casts(layer, cast);
-  const pass = (shapes: () => void): void => {
-    if (shadow) shadowPass(ctx, layer, 0.06 * W, 0.03 * W, shapes);
+  const pass = (shapes: (c: DrawContext) => void): void => {
+    if (shadow) shadowPass(ctx, layer, W, H, 0.06 * W, 0.03 * W, shapes);
   };
   if (layer.model === "browser") {
     const E = 0.016 * W;
     const T = 0.052 * W;
     const dark = key === "black" || key === "blue";
-    pass(() => fillRound(ctx, left, top, W, H, E, "#000"));
+    pass((c) => fillRound(c, left, top, W, H, E, "#000"));
     fillRound(ctx, left, top, W, H, E, dark ? "#1f1f26" : "#f0f0f4");
     ["#ff5f57", "#febc2e", "#28c840"].forEach((colour, i) => {
       ctx.beginPath();
@@ -326,9 +343,9 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
     const K = 0.02 * W;
     const BY = top + LH;
     const BH = H - LH;
-    pass(() => {
-      fillRound(ctx, LX, top, LW, LH, K, "#000");
-      fillRound(ctx, left, BY, W, BH, 0.45 * BH, "#000");
+    pass((c) => {
+      fillRound(c, LX, top, LW, LH, K, "#000");
+      fillRound(c, left, BY, W, BH, 0.45 * BH, "#000");
     });
     fillRound(ctx, LX, top, LW, LH, K, edgeGradient(ctx, finish, left, W));
     fillRound(ctx, LX + 0.003 * W, top + 0.003 * W, LW - 0.006 * W, LH - 0.003 * W, K - 0.003 * W, finish.bezel);
@@ -344,9 +361,9 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
   const P = 0.576 * W;
   const FH = 0.014 * W;
   const PR = 0.022 * W;
-  pass(() => {
-    fillRound(ctx, left, top, W, P, PR, "#000");
-    fillRound(ctx, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, "#000");
+  pass((c) => {
+    fillRound(c, left, top, W, P, PR, "#000");
+    fillRound(c, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, "#000");
   });
   ctx.fillStyle = edgeGradient(ctx, finish, left, W);
   ctx.fillRect(-0.075 * W, top + P - 2, 0.15 * W, H - P - FH + 4);
@@ -450,8 +467,6 @@ function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: D
 let intermediateCanvas: ScratchCanvas | null | undefined;
 // What the intermediate canvas holds: the turn of which flat picture, by how much.
 let intermediateHolds: { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined;
-// The reduced canvas on which the warped picture's shadow is blurred, kept between draws.
-let shadowCanvas: ScratchCanvas | null | undefined;
 
 // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
 // It is kept until another turn needs the canvas, so that while only the tilt changes (its
@@ -508,7 +523,6 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    shadowCanvas ??= createCanvas(1, 1);
-    drawCastingShadow(ctx, picture, ...place, shadow, shadowCanvas ?? undefined);
+    drawCastingShadow(ctx, picture, ...place, shadow, shadowScratch());
   } else ctx.drawImage(picture, ...place);
 }

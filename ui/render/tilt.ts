@@ -1,8 +1,8 @@
 // Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
 // the warped direction; each strip is scaled by the perspective of its distance from the pivot
 // and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
-// The shadow of a warped picture is blurred on a reduced canvas, which is much cheaper in
-// WebKitGTK than the context's own wide shadow and looks the same.
+// Wide shadows (a warped picture's, an upright frame's) are blurred on a reduced canvas, which is
+// much cheaper in WebKitGTK than the context's own wide shadow and looks the same.
 
 import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
 
@@ -150,51 +150,53 @@ export function shadowReduction(blur: number): number {
   return factor;
 }
 
-function castNatively(ctx: DrawContext, picture: Picture, x: number, y: number, w: number, h: number, shadow: CastShadow): void {
+/** What casts a shadow: a drawing in the current coordinate system and the box it covers there. */
+export interface ShadowCaster {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  /** Draws the caster on the context given, whose transform and shadow are already set. */
+  draw(ctx: DrawContext): void;
+}
+
+function castNatively(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): void {
   ctx.save();
   ctx.shadowColor = shadow.color;
   ctx.shadowBlur = shadow.blur;
   ctx.shadowOffsetX = 0;
   ctx.shadowOffsetY = shadow.offsetY;
-  ctx.drawImage(picture, x, y, w, h);
+  caster.draw(ctx);
   ctx.restore();
 }
 
 /**
- * Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it
- * casts. A wide shadow is blurred on `scratch`, reduced by `shadowReduction`, and enlarged into
- * place under the picture: WebKitGTK spends as long on one wide canvas shadow as on a whole
- * warp, while a gaussian that wide holds no detail the reduction could lose (the result stays
- * within a level or two per channel of the context's own shadow). Without a scratch canvas, or
- * for a narrow blur, the context casts the shadow itself.
+ * Draws the caster with the shadow it casts. A wide shadow is blurred on `scratch`, reduced by
+ * `shadowReduction`, and enlarged into place under the caster: WebKitGTK spends as long on one
+ * wide canvas shadow as on a whole warp, while a gaussian that wide holds no detail the
+ * reduction could lose (the result stays within a level or two per channel of the context's
+ * own shadow). Without a scratch canvas, or for a narrow blur, the context casts the shadow
+ * itself. The context's clip, opacity and compositing apply to the shadow as to the caster.
  */
-export function drawCastingShadow(
-  ctx: DrawContext,
-  picture: Picture,
-  x: number,
-  y: number,
-  w: number,
-  h: number,
-  shadow: CastShadow,
-  scratch?: ScratchCanvas,
-): void {
+export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
+  const { x, y, w, h } = caster;
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
   const m = ctx.getTransform();
   const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
   const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
-  // The gaussian reaches three deviations (one and a half blurs) beyond the picture.
+  // The gaussian reaches three deviations (one and a half blurs) beyond the caster.
   const reach = Math.ceil(1.5 * shadow.blur) + factor;
   const x0 = Math.floor(Math.min(...xs)) - reach;
   const y0 = Math.floor(Math.min(...ys)) - reach;
   const width = Math.ceil((Math.ceil(Math.max(...xs)) + reach - x0) / factor);
   const height = Math.ceil((Math.ceil(Math.max(...ys)) + reach - y0) / factor);
   if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
-    castNatively(ctx, picture, x, y, w, h, shadow);
+    castNatively(ctx, caster, shadow);
     return;
   }
   reuse(scratch, width, height);
-  // The picture itself lands one canvas width to the right, off the scratch canvas, and only
+  // The caster itself lands one canvas width to the right, off the scratch canvas, and only
   // its shadow, moved back by the offset, falls on it.
   const shift = width;
   small.save();
@@ -204,7 +206,7 @@ export function drawCastingShadow(
   small.shadowOffsetX = -shift;
   small.shadowOffsetY = 0;
   small.setTransform(m.a / factor, m.b / factor, m.c / factor, m.d / factor, (m.e - x0) / factor + shift, (m.f - y0) / factor);
-  small.drawImage(picture, x, y, w, h);
+  caster.draw(small);
   small.restore();
   ctx.save();
   withoutShadow(ctx);
@@ -215,8 +217,22 @@ export function drawCastingShadow(
   ctx.restore();
   ctx.save();
   withoutShadow(ctx);
-  ctx.drawImage(picture, x, y, w, h);
+  caster.draw(ctx);
   ctx.restore();
+}
+
+/** Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it casts. */
+export function drawCastingShadow(
+  ctx: DrawContext,
+  picture: Picture,
+  x: number,
+  y: number,
+  w: number,
+  h: number,
+  shadow: CastShadow,
+  scratch?: ScratchCanvas,
+): void {
+  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h) }, shadow, scratch);
 }
 
 function withoutShadow(ctx: DrawContext): void {
