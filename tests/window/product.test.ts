@@ -22,7 +22,9 @@ async function until(check: () => boolean, timeoutMs = 15000): Promise<boolean> 
 describe("the product binary", () => {
   it("opens one titled window per start and exits 0 when its window closes", async () => {
     const env = { ...process.env, XDG_DATA_HOME: freshFolder("product") };
-    const before = windowsTitled("Quillary");
+    // Windows of earlier tests may still be closing; start from none.
+    expect(await until(() => windowsTitled("Quillary") === 0)).toBe(true);
+    const before = 0;
     const first = spawn(PRODUCT_BINARY, ["--ignored", "argument"], { env, stdio: "ignore" });
     expect(await until(() => windowsTitled("Quillary") === before + 1)).toBe(true);
     const second = spawn(PRODUCT_BINARY, [], { env, stdio: "ignore" });
