@@ -1,9 +1,11 @@
 #include "core/file_writer.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,19 @@ std::string percent_decode(std::string_view text)
 
 namespace {
 
+// The process's file-creation mask, read without changing it (umask() can only be read by
+// setting it, which would race with other threads creating files).
+mode_t creation_mask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    }
+    return 022;
+}
+
 Error system_error(std::string const& what, std::string const& path, int code)
 {
     return Error::from_errno("Could not " + what + " " + path + ": " + std::strerror(code), code);
@@ -90,14 +105,27 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
     fs::path target(path);
     if (target.filename().empty())
         return Error::from_message("Could not write " + path + ": the path names no file");
+    // A chosen path that is a symbolic link stands for the file it points to: the new content
+    // goes there, and the link stays a link. Renaming over the link itself would replace it
+    // with a plain file and leave the file it names unchanged.
+    std::error_code link_error;
+    if (fs::is_symlink(fs::symlink_status(target, link_error))) {
+        auto resolved = fs::canonical(target, link_error);
+        if (!link_error)
+            target = resolved;
+    }
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
     struct stat existing { };
-    bool replaces = ::stat(path.c_str(), &existing) == 0;
+    bool replaces = ::stat(target.c_str(), &existing) == 0;
     if (replaces && !S_ISREG(existing.st_mode))
         return Error::from_message("Could not write " + path + ": it is not a regular file");
+    // The rename below would replace a file that the user may not write; refuse it as a plain
+    // write into that file would.
+    if (replaces && ::access(target.c_str(), W_OK) != 0)
+        return system_error("write", path, errno);
 
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -108,7 +136,8 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
         ::unlink(temporary.c_str());
         return error;
     };
-    if (::fchmod(file.fd(), replaces ? (existing.st_mode & 07777) : 0644) != 0)
+    // A new file gets the permissions that a plain create would give it under the user's mask.
+    if (::fchmod(file.fd(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0)
         return discard(system_error("write", path, errno));
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -124,7 +153,7 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
         return discard(system_error("write", path, errno));
     if (::close(file.release()) != 0)
         return discard(system_error("write", path, errno));
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
         return discard(system_error("write", path, errno));
 
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -79,6 +79,45 @@ TEST_F(FileWriterTest, a_failed_write_leaves_the_earlier_file_and_no_temporary)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(FileWriterTest, a_chosen_symbolic_link_keeps_pointing_at_the_file_that_gets_the_content)
+{
+    auto real = m_folder / "real.png";
+    auto link = m_folder / "link.png";
+    {
+        std::ofstream(real) << "old";
+    }
+    fs::create_symlink(real, link);
+    ASSERT_FALSE(write_file_atomically(link.string(), Bytes { 'n', 'e', 'w' }).is_error());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read(real), "new");
+}
+
+TEST_F(FileWriterTest, a_new_file_gets_the_permissions_of_the_users_creation_mask)
+{
+    auto previous = ::umask(077);
+    auto written = write_file_atomically((m_folder / "private.png").string(), Bytes { 1 });
+    ::umask(previous);
+    ASSERT_FALSE(written.is_error());
+    struct stat info { };
+    ::stat((m_folder / "private.png").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FileWriterTest, a_read_only_file_is_refused_and_kept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write every file";
+    auto target = m_folder / "locked.png";
+    {
+        std::ofstream(target) << "kept";
+    }
+    ::chmod(target.c_str(), 0444);
+    auto refused = write_file_atomically(target.string(), Bytes { 1 });
+    ASSERT_TRUE(refused.is_error());
+    EXPECT_NE(refused.error().message.find("Permission denied"), std::string::npos) << refused.error().message;
+    EXPECT_EQ(read(target), "kept");
+}
+
 TEST(PercentDecode, decodes_escapes_and_keeps_malformed_ones)
 {
     EXPECT_EQ(percent_decode("/a%20b%2Fc"), "/a b/c");

@@ -13,7 +13,7 @@ const CALL = `
   );`;
 
 describe("the real window", () => {
-  it("serves the page under the policy: web images are refused, data: and blob: images and inline styles work", async () => {
+  it("opens at its configured size and serves the page under the policy: web images are refused, data: and blob: images and inline styles work", async () => {
     const app = await startApp();
     const result = await app.executeAsync<Record<string, unknown>>(`
       const done = arguments[arguments.length - 1];
@@ -40,6 +40,7 @@ describe("the real window", () => {
         secure: window.isSecureContext,
         shell: window.__QUILLARY_SHELL__ === true,
         origin: location.origin,
+        size: [innerWidth, innerHeight],
       });`);
     expect(result).toMatchObject({
       web: "refused",
@@ -49,6 +50,7 @@ describe("the real window", () => {
       inlineStyle: 37,
       secure: true,
       shell: true,
+      size: [1400, 900],
     });
     await app.close();
   });
