@@ -2,7 +2,7 @@ import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromiumTarget } from "../support/inPage";
-import { chunkTypes, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
+import { chunkTypes, fontProbeDocument, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
 import { openPage, type OpenedPage } from "./harness";
 
 // The renderer in Chromium, through the scene gallery's window.gallery (dist-gallery, built with
@@ -29,34 +29,7 @@ afterAll(() => opened?.close());
 
 describe("render in Chromium", () => {
   it("draws text of a cold page in the web font, not a fallback", async () => {
-    const doc = (font: string) => ({
-      theme: "blank",
-      palette: 0,
-      ref: { w: 1000, h: 500 },
-      bg: { type: "solid", color: "#000000" },
-      slides: [
-        {
-          id: "s",
-          layers: [
-            {
-              id: "t",
-              type: "text",
-              x: 500,
-              y: 250,
-              text: "Quillary",
-              w: 1000,
-              font,
-              weight: 400,
-              size: 200,
-              lh: 1,
-              ls: 0,
-              color: "#ffffff",
-              accent: "#ffffff",
-            },
-          ],
-        },
-      ],
-    });
+    const doc = fontProbeDocument;
     const first = (await call("pixels", await call("renderDocument", doc("Anton"), { width: 400, height: 200 }))) as number[];
     const again = (await call("pixels", await call("renderDocument", doc("Anton"), { width: 400, height: 200 }))) as number[];
     const fallback = (await call("pixels", await call("renderDocument", doc("No Such Family"), { width: 400, height: 200 }))) as number[];

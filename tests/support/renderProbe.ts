@@ -51,3 +51,35 @@ export function sharpness(pixels: number[], width: number): number {
   }
   return sum / count;
 }
+
+/** A one-slide document with one large white text line in `font`, for the cold-font check. */
+export function fontProbeDocument(font: string) {
+  return {
+    theme: "blank",
+    palette: 0,
+    ref: { w: 1000, h: 500 },
+    bg: { type: "solid", color: "#000000" },
+    slides: [
+      {
+        id: "s",
+        layers: [
+          {
+            id: "t",
+            type: "text",
+            x: 500,
+            y: 250,
+            text: "Quillary",
+            w: 1000,
+            font,
+            weight: 400,
+            size: 200,
+            lh: 1,
+            ls: 0,
+            color: "#ffffff",
+            accent: "#ffffff",
+          },
+        ],
+      },
+    ],
+  };
+}

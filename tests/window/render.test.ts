@@ -3,7 +3,7 @@ import { PNG } from "pngjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openPage } from "../browser/harness";
 import { chromiumTarget, webKitTarget } from "../support/inPage";
-import { chunkTypes, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
+import { chunkTypes, fontProbeDocument, galleryCaller, jpegFirstPixel, sharpness, type Encoded } from "../support/renderProbe";
 import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 
 // The renderer in WebKitGTK, the engine the product runs in, through the scene gallery's
@@ -22,34 +22,7 @@ afterAll(() => page?.close());
 
 describe("render in WebKitGTK", () => {
   it("draws text of a cold page in the web font, not a fallback", async () => {
-    const doc = (font: string) => ({
-      theme: "blank",
-      palette: 0,
-      ref: { w: 1000, h: 500 },
-      bg: { type: "solid", color: "#000000" },
-      slides: [
-        {
-          id: "s",
-          layers: [
-            {
-              id: "t",
-              type: "text",
-              x: 500,
-              y: 250,
-              text: "Quillary",
-              w: 1000,
-              font,
-              weight: 400,
-              size: 200,
-              lh: 1,
-              ls: 0,
-              color: "#ffffff",
-              accent: "#ffffff",
-            },
-          ],
-        },
-      ],
-    });
+    const doc = fontProbeDocument;
     const render = async (font: string) =>
       call<number[]>("pixels", await call<string>("renderDocument", doc(font), { width: 400, height: 200 }));
     const first = await render("Anton");
