@@ -9,7 +9,14 @@ const ALLOWED: Record<string, string[]> = {
   bridge: ["foundation"],
   render: ["foundation"],
   generator: ["foundation", "render"],
-  gallery: ["foundation", "render", "generator", "bridge", "assets"],
+  document: ["foundation", "render", "generator"],
+  screenshots: ["foundation", "render", "generator", "document", "bridge"],
+  icon: ["foundation", "render", "bridge"],
+  mockups: ["foundation", "render", "generator", "document", "screenshots", "bridge"],
+  assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
+  install: ["foundation", "bridge"],
+  library: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install"],
+  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "bridge", "assets"],
 };
 
 const UI = resolve(import.meta.dirname);

@@ -78,7 +78,7 @@ describe("Slider", () => {
       '<label class="vq-slider"><span>Blur<output>0.13px</output></span>' +
         '<input type="range" min="0" max="1" step="0.005" value="0.125"/></label>',
     );
-    fire(elements(Slider(element.props), "input")[0], "onChange", { target: { value: "0.5" } });
+    fire(elements(Slider(element.props), "input")[0]!, "onChange", { target: { value: "0.5" } });
     expect(onChange).toHaveBeenCalledWith(0.5);
   });
 
@@ -113,7 +113,7 @@ describe("ColorField", () => {
       '<label class="vq-color"><span>Title</span><span class="vq-color-box">' +
         '<input type="color" value="#a1B2c3"/><code>#A1B2C3</code></span></label>',
     );
-    fire(elements(ColorField(props), "input")[0], "onChange", { target: { value: "#ff0000" } });
+    fire(elements(ColorField(props), "input")[0]!, "onChange", { target: { value: "#ff0000" } });
     expect(onChange).toHaveBeenCalledWith("#ff0000");
   });
 });
@@ -132,8 +132,8 @@ describe("Segmented", () => {
         '<button type="button" class="on" aria-pressed="true" title="Switch on">On</button></div>',
     );
     const buttons = elements(Segmented(props), "button");
-    fire(buttons[1], "onClick");
-    fire(buttons[0], "onClick");
+    fire(buttons[1]!, "onClick");
+    fire(buttons[0]!, "onClick");
     expect(onChange.mock.calls).toEqual([[true], [false]]);
   });
 
@@ -166,7 +166,7 @@ describe("Toggle and Tile", () => {
     expect(renderToStaticMarkup(<Toggle {...props} />)).toBe(
       '<label class="vq-toggle"><span>Uppercase</span><input type="checkbox" role="switch" checked=""/><i></i></label>',
     );
-    fire(elements(Toggle(props), "input")[0], "onChange", { target: { checked: false } });
+    fire(elements(Toggle(props), "input")[0]!, "onChange", { target: { checked: false } });
     expect(onChange).toHaveBeenCalledWith(false);
   });
 
@@ -179,7 +179,7 @@ describe("Toggle and Tile", () => {
   ])("%#", (props, markup) => {
     const onClick = vi.fn();
     expect(renderToStaticMarkup(<Tile {...props} onClick={onClick} />)).toMatch(markup);
-    fire(elements(Tile({ ...props, onClick }), "button")[0], "onClick");
+    fire(elements(Tile({ ...props, onClick }), "button")[0]!, "onClick");
     expect(onClick).toHaveBeenCalledTimes(1);
   });
 });

@@ -152,7 +152,7 @@ describe("host messages", () => {
     const names = placeholderNames(key);
     const values: Record<string, string> = {};
     names.forEach((name, i) => {
-      values[name] ??= i === names.length - 1 ? last : earlier[i % earlier.length];
+      values[name] ??= i === names.length - 1 ? last : earlier[i % earlier.length]!;
     });
     const message = fillPlaceholders(key, values);
     expect(pt.translateHostMessage(message)).toBe(fillPlaceholders(portuguese, values));

@@ -45,7 +45,7 @@ const placeholder = /\{([A-Za-z0-9_]+)\}/g;
 
 /** The placeholder names of a text from left to right, repeats included. */
 export function placeholderNames(text: string): string[] {
-  return Array.from(text.matchAll(placeholder), (m) => m[1]);
+  return Array.from(text.matchAll(placeholder), (m) => m[1] ?? "");
 }
 
 /**
@@ -135,7 +135,8 @@ export function createTranslator(language: UiLanguage, tables: readonly TextTabl
       // own right; the capture is always shorter than the message, so this ends.
       const captured = new Map<string, string>();
       pattern.names.forEach((name, i) => {
-        if (!captured.has(name)) captured.set(name, match[i + 1]);
+        const value = match[i + 1];
+        if (value !== undefined && !captured.has(name)) captured.set(name, value);
       });
       return fill(pattern.template, (name) => {
         const text = captured.get(name);

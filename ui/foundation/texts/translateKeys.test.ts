@@ -35,7 +35,7 @@ function literalValue(body: string): string {
 const call = /(?<![.\w$])translate\(\s*(?:"((?:[^"\\\n]|\\.)*)"|'((?:[^'\\\n]|\\.)*)'|`((?:[^`\\$]|\\.|\$(?!\{))*)`)\s*[,)]/g;
 
 function literalKeys(source: string): string[] {
-  return Array.from(source.matchAll(call), (m) => literalValue(m[1] ?? m[2] ?? m[3]));
+  return Array.from(source.matchAll(call), (m) => literalValue(m[1] ?? m[2] ?? m[3] ?? ""));
 }
 
 describe("literal keys", () => {

@@ -1,0 +1,84 @@
+// Every stored record of the interface is read, written and removed through one store, so that
+// loaders and editors run in Node against the in-memory store and tests can make any call fail.
+
+export type WriteResult = { ok: true } | { ok: false; error: unknown };
+
+export interface RecordStore {
+  /** The stored text, or null when the key holds nothing. Throws what the engine throws. */
+  read(key: string): string | null;
+  /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
+  write(key: string, text: string): WriteResult;
+  /** Removes the key; what the engine throws is passed on. */
+  remove(key: string): void;
+}
+
+/** The engine's local storage, looked up at each call so that a page without one fails per call. */
+export const localRecordStore: RecordStore = {
+  read: (key) => window.localStorage.getItem(key),
+  write: (key, text) => {
+    try {
+      window.localStorage.setItem(key, text);
+      return { ok: true };
+    } catch (error) {
+      return { ok: false, error };
+    }
+  },
+  remove: (key) => window.localStorage.removeItem(key),
+};
+
+/** The text under `key`, or null when it is absent or the store refuses to be read. */
+export function readOrNull(store: RecordStore, key: string): string | null {
+  try {
+    return store.read(key);
+  } catch {
+    return null;
+  }
+}
+
+export type StoreCall = { kind: "read"; key: string } | { kind: "write"; key: string; text: string } | { kind: "remove"; key: string };
+
+export interface MemoryStoreOptions {
+  /** Called before each call with the call and its position (0-based); a returned value is thrown
+   *  (read, remove) or given back as the write's error. */
+  fail?: (call: StoreCall, index: number) => unknown;
+}
+
+export interface MemoryStore extends RecordStore {
+  /** Every call in order, failed ones included. */
+  readonly calls: StoreCall[];
+  /** The stored texts by key. */
+  readonly entries: Map<string, string>;
+  /** The stored keys in byte order. */
+  keys(): string[];
+}
+
+/** A store held in memory, for tests: records every call and can fail any chosen one. */
+export function createMemoryStore(seed: Record<string, string> = {}, options: MemoryStoreOptions = {}): MemoryStore {
+  const entries = new Map(Object.entries(seed));
+  const calls: StoreCall[] = [];
+  const failure = (call: StoreCall): unknown => {
+    calls.push(call);
+    return options.fail?.(call, calls.length - 1);
+  };
+  return {
+    calls,
+    entries,
+    keys: () => [...entries.keys()].sort(),
+    read(key) {
+      const error = failure({ kind: "read", key });
+      if (error !== undefined) throw error;
+      return entries.get(key) ?? null;
+    },
+    write(key, text) {
+      const error = failure({ kind: "write", key, text });
+      if (error !== undefined) return { ok: false, error };
+      entries.set(key, text);
+      return { ok: true };
+    },
+    remove(key) {
+      const error = failure({ kind: "remove", key });
+      if (error !== undefined) throw error;
+      entries.delete(key);
+    },
+  };
+}
