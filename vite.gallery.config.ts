@@ -1,17 +1,26 @@
 import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
 import { fileURLToPath } from "node:url";
 
 // The scene gallery: a test-only page that renders given documents so that tests, benchmarks
-// and people can look at them. It is built into its own folder and never into the product.
+// and people can look at them, and "install.html", the install panel alone for the browser
+// tests. It is built into its own folder and never into the product.
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
   base: "/",
   publicDir: false,
+  plugins: [react()],
   server: { host: "127.0.0.1", port: 1421, strictPort: true },
   build: {
     outDir: fileURLToPath(new URL("./dist-gallery", import.meta.url)),
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
+    rollupOptions: {
+      input: {
+        index: fileURLToPath(new URL("./ui/gallery/index.html", import.meta.url)),
+        install: fileURLToPath(new URL("./ui/gallery/install.html", import.meta.url)),
+      },
+    },
   },
 });

@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
+import { pathToFileURL } from "node:url";
 
 // The interface's folders depend on each other in one direction only; the gallery is a
-// test-only page that the product never imports.
+// test-only page that the product never imports. Every folder must be listed here, so that a
+// new folder takes its place in the order before it holds any code.
 const ALLOWED: Record<string, string[]> = {
   foundation: [],
   bridge: ["foundation"],
@@ -16,55 +18,117 @@ const ALLOWED: Record<string, string[]> = {
   assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
   install: ["foundation", "bridge"],
   library: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install"],
-  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "bridge", "assets"],
+  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "install", "bridge", "assets"],
+  assets: [],
 };
 
-const UI = resolve(import.meta.dirname);
+// The root files (main.tsx, App.tsx) mount the root view over every product folder; nothing
+// below them may import them.
+const ROOT = "the root view";
+const ROOT_ALLOWED = Object.keys(ALLOWED).filter((folder) => folder !== "gallery");
 
-function sourceFiles(folder: string): string[] {
+// Folders whose modules run without a page: in Node, in workers, in exports. They import no
+// React, and loading them touches no DOM.
+const WITHOUT_DOM = ["render", "generator", "document"];
+
+const UI = resolve(import.meta.dirname);
+const PACKAGE = JSON.parse(readFileSync(resolve(UI, "../package.json"), "utf8")) as { dependencies: Record<string, string> };
+
+interface Source {
+  path: string;
+  name: string;
+  folder: string;
+  test: boolean;
+}
+
+function sourceFiles(folder: string): Source[] {
   return readdirSync(folder).flatMap((name) => {
     const path = join(folder, name);
     if (statSync(path).isDirectory()) return sourceFiles(path);
-    return /\.tsx?$/.test(name) && !/\.test\.tsx?$/.test(name) ? [path] : [];
+    if (!/\.tsx?$/.test(name) || name.endsWith(".d.ts")) return [];
+    return [{ path, name: relative(UI, path), folder: folderOf(path), test: /\.test\.tsx?$/.test(name) }];
   });
 }
 
+// A file directly in ui/ belongs to the root view; an import of a folder itself ("../install")
+// lands in that folder.
 function folderOf(path: string): string {
   const inside = relative(UI, path);
-  return inside.includes(sep) ? inside.split(sep)[0]! : "";
+  const isFolder = statSync(path, { throwIfNoEntry: false })?.isDirectory() ?? false;
+  return inside.includes(sep) || isFolder ? inside.split(sep)[0]! : ROOT;
 }
 
-function importedFolders(file: string): string[] {
+function specifiers(file: string): string[] {
   const text = readFileSync(file, "utf8");
-  const specifiers = [...text.matchAll(/(?:from|import)\s*\(?\s*"(\.[^"]+)"/g)].map((match) => match[1]!);
-  return specifiers.map((specifier) => {
-    const target = resolve(dirname(file), specifier);
-    return relative(UI, target).startsWith("..") ? "<outside>" : folderOf(target);
+  return [...text.matchAll(/(?:\bfrom|\bimport)\s*\(?\s*["']([^"']+)["']/g)].map((match) => match[1]!);
+}
+
+/** The interface folder a relative import lands in, or "<outside>". */
+function targetFolder(file: string, specifier: string): string {
+  const target = resolve(dirname(file), specifier.replace(/\?.*$/, ""));
+  return relative(UI, target).startsWith("..") ? "<outside>" : folderOf(target);
+}
+
+/** The package a bare import names: "react" for "react-dom/client" is "react-dom". */
+function packageOf(specifier: string): string {
+  const parts = specifier.split("/");
+  return specifier.startsWith("@") ? parts.slice(0, 2).join("/") : parts[0]!;
+}
+
+function allowedFor(folder: string): string[] | undefined {
+  return folder === ROOT ? ROOT_ALLOWED : ALLOWED[folder];
+}
+
+/** Every import of `file` that breaks the rules, as "file -> what: why". */
+function offences(source: Source): string[] {
+  const allowed = allowedFor(source.folder) ?? [];
+  return specifiers(source.path).flatMap((specifier) => {
+    const offence = (why: string) => [`${source.name} -> ${specifier}: ${why}`];
+    if (specifier.startsWith(".")) {
+      const target = targetFolder(source.path, specifier);
+      if (target === source.folder) return [];
+      if (target === "<outside>") return source.test ? [] : offence("outside the interface");
+      if (target === ROOT) return offence("imports the root view");
+      return allowed.includes(target) ? [] : offence(`${source.folder} may not import ${target}`);
+    }
+    const name = packageOf(specifier);
+    if (WITHOUT_DOM.includes(source.folder) && (name === "react" || name === "react-dom"))
+      return offence("React in a folder that runs without a page");
+    if (source.test) return [];
+    return Object.hasOwn(PACKAGE.dependencies, name) ? [] : offence("not a run-time dependency of the product");
   });
 }
 
 describe("module boundaries", () => {
   const files = sourceFiles(UI);
 
-  it.each(Object.keys(ALLOWED))("%s imports only what lies below it", (folder) => {
-    const offending = files
-      .filter((file) => folderOf(file) === folder)
-      .flatMap((file) =>
-        importedFolders(file)
-          .filter((target) => target !== folder && !ALLOWED[folder]!.includes(target))
-          .map((target) => `${relative(UI, file)} -> ${target}`),
-      );
-    expect(offending).toEqual([]);
+  it("lists every folder of the interface", () => {
+    const folders = readdirSync(UI).filter((name) => statSync(join(UI, name)).isDirectory());
+    const unlisted = folders.filter((folder) => !Object.hasOwn(ALLOWED, folder));
+    expect(unlisted, `folders missing from the table in ui/architecture.test.ts: ${unlisted.join(", ")}`).toEqual([]);
   });
 
-  it("no product module imports the gallery or anything outside the interface", () => {
-    const offending = files
-      .filter((file) => folderOf(file) !== "gallery")
-      .flatMap((file) =>
-        importedFolders(file)
-          .filter((target) => target === "gallery" || target === "<outside>")
-          .map((target) => `${relative(UI, file)} -> ${target}`),
+  it("keeps the table free of cycles", () => {
+    const cycles: string[] = [];
+    const reaches = (from: string, to: string, seen = new Set<string>()): boolean =>
+      (ALLOWED[from] ?? []).some((next) => next === to || (!seen.has(next) && (seen.add(next), reaches(next, to, seen))));
+    for (const folder of Object.keys(ALLOWED)) if (reaches(folder, folder)) cycles.push(folder);
+    expect(cycles).toEqual([]);
+  });
+
+  it.each([...Object.keys(ALLOWED), ROOT])("%s imports only what lies below it, tests included", (folder) => {
+    expect(files.filter((file) => file.folder === folder).flatMap(offences)).toEqual([]);
+  });
+
+  it.each(WITHOUT_DOM)("%s loads without a page", async (folder) => {
+    expect(typeof document).toBe("undefined");
+    const modules = files.filter((file) => file.folder === folder && !file.test);
+    const failures: string[] = [];
+    for (const file of modules) {
+      await import(/* @vite-ignore */ pathToFileURL(file.path).href).catch((error: unknown) =>
+        failures.push(`${file.name}: ${String(error)}`),
       );
-    expect(offending).toEqual([]);
+    }
+    expect(failures).toEqual([]);
   });
 });

@@ -1,3 +1,4 @@
+import type { HostArgs, HostCommand, HostResult } from "./commands";
 import { shellFlag, shellInvoke, type InvokeArgs, type InvokeOptions } from "./shell";
 
 export type { InvokeOptions } from "./shell";
@@ -15,30 +16,42 @@ export interface DialogOptions {
   defaultPath?: string;
 }
 
-// Sends one command to the host. Resolves with the command's JSON result; rejects with the
-// host's English sentence (a string), or, outside the shell, with the engine's error.
-export function invokeHost<T = unknown>(name: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<T> {
+// Commands without arguments may leave the argument object out; the bridge then sends {}.
+type ArgumentList<K extends HostCommand> =
+  Record<string, never> extends HostArgs<K> ? [args?: HostArgs<K>, options?: InvokeOptions] : [args: HostArgs<K>, options?: InvokeOptions];
+
+// Any shell command, the dialog and file services included. Outside the shell the missing
+// interface throws the engine's own error, which becomes the promise's rejection.
+function callShell(name: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
   try {
-    return shellInvoke(name, args, options) as Promise<T>;
+    return shellInvoke(name, args, options);
   } catch (error) {
     return Promise.reject(error);
   }
+}
+
+// Sends one of the host commands. Resolves with the command's JSON result; rejects with the
+// host's English sentence (a string), or, outside the shell, with the engine's error.
+export function invokeHost<K extends HostCommand>(name: K, ...[args, options]: ArgumentList<K>): Promise<HostResult<K>> {
+  return callShell(name, args ?? {}, options) as Promise<HostResult<K>>;
 }
 
 export function isDesktopShell(): boolean {
   return shellFlag();
 }
 
-export function openDialog(options: DialogOptions = {}): Promise<string | null> {
-  return invokeHost<string | null>("plugin:dialog|open", { options });
+// Resolves with the chosen path, a list of paths when `multiple` is set, or null when the
+// user cancels.
+export function openDialog(options: DialogOptions = {}): Promise<string | string[] | null> {
+  return callShell("plugin:dialog|open", { options }) as Promise<string | string[] | null>;
 }
 
 export function saveDialog(options: DialogOptions = {}): Promise<string | null> {
-  return invokeHost<string | null>("plugin:dialog|save", { options });
+  return callShell("plugin:dialog|save", { options }) as Promise<string | null>;
 }
 
 export function writeFile(path: string, bytes: Uint8Array): Promise<void> {
-  return invokeHost<void>("plugin:fs|write_file", bytes, {
+  return callShell("plugin:fs|write_file", bytes, {
     headers: { path: encodeURIComponent(path), options: "" },
-  });
+  }) as Promise<void>;
 }

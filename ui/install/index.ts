@@ -1,0 +1,1 @@
+export { InstallPanel } from "./InstallPanel";
