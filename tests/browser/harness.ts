@@ -42,12 +42,19 @@ export interface OpenedPage {
   close(): Promise<void>;
 }
 
+export interface PageSetup {
+  /** Prepares the page before it loads, e.g. with `page.addInitScript`. */
+  beforeLoad?: (page: Page) => Promise<unknown>;
+  viewport?: { width: number; height: number };
+}
+
 // Opens a page of a built folder ("dist" or "dist-gallery") in Debian's Chromium, each in a
 // fresh browser context so that storage never leaks between tests.
-export async function openPage(root: "dist" | "dist-gallery", path: string): Promise<OpenedPage> {
+export async function openPage(root: "dist" | "dist-gallery", path: string, setup: PageSetup = {}): Promise<OpenedPage> {
   const [instance, server] = await Promise.all([ensureBrowser(), ensureServer(root)]);
-  const context = await instance.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 900 } });
+  const context = await instance.newContext({ acceptDownloads: true, viewport: setup.viewport ?? { width: 1400, height: 900 } });
   const page = await context.newPage();
+  await setup.beforeLoad?.(page);
   await page.goto(server.origin + path);
   return { page, origin: server.origin, close: () => context.close() };
 }

@@ -5,7 +5,7 @@ import { InstallPanel } from "../install";
 import "../assets/styles.css";
 
 // The install panel alone, for tests that drive it with a stand-in for the shell. Leaving the
-// panel and coming back is `show(false)` then `show(true)`: the panel is mounted anew.
+// panel and coming back is `show(false)` then `show(true)`: every showing is a new panel.
 
 declare global {
   interface Window {
@@ -14,9 +14,11 @@ declare global {
 }
 
 const root = createRoot(document.getElementById("root")!);
+let showing = 0;
 
 function show(visible: boolean) {
-  root.render(<StrictMode>{visible ? <InstallPanel /> : <p>home</p>}</StrictMode>);
+  if (visible) showing += 1;
+  root.render(<StrictMode>{visible ? <InstallPanel key={showing} /> : <p>home</p>}</StrictMode>);
 }
 
 window.installPage = { show };
