@@ -94,6 +94,13 @@ describe("the install panel", () => {
   it("previews, applies exactly what it was shown, and undoes", async () => {
     const { page, close } = await openPanel([...selection(), { value: "4242-1700000000" }, { value: null }]);
     await expect.poll(() => texts(page, ".sync-note h2")).toEqual([en.translate("Preview before writing")]);
+    const formats = [
+      en.translate("Supports the iOS and Android icon structure and Fastlane screenshots. The proprietary format"),
+      ".vesk",
+      en.translate("was not confirmed; import and export projects of this app as"),
+      ".corvane.json",
+    ];
+    expect((await texts(page, ".sync-note p")).at(-1)).toBe(`${formats.join(" ")}.`);
     await page.click(MAIN);
     await page.waitForSelector(".sync-panel");
 

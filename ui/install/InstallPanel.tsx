@@ -14,7 +14,7 @@ export function InstallPanel() {
   return <InstallPanelView state={state} flows={flows} />;
 }
 
-export function InstallPanelView({ state, flows }: { state: InstallPanelState; flows: InstallFlows }) {
+function InstallPanelView({ state, flows }: { state: InstallPanelState; flows: InstallFlows }) {
   const { preview, transaction, error, busy } = state;
   return (
     <div className="sync-page">
