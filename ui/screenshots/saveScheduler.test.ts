@@ -1,0 +1,76 @@
+import { describe, expect, it, vi } from "vitest";
+import { createSaveScheduler, noticeAfterExport, noticeAfterWrite, type Timers } from "./saveScheduler";
+
+const fakeTimers: Timers = { set: (callback, ms) => setTimeout(callback, ms), clear: (handle) => clearTimeout(handle as number) };
+
+function scheduler(options: { disabled?: boolean; kept?: boolean } = {}) {
+  const write = vi.fn((_record: string) => options.kept ?? true);
+  return { write, saves: createSaveScheduler<string>({ timers: fakeTimers, write, disabled: options.disabled }) };
+}
+
+describe("the save scheduler", () => {
+  it("writes 500 ms after the last change, once for a burst", () => {
+    vi.useFakeTimers();
+    const { write, saves } = scheduler();
+    saves.change("opened");
+    vi.advanceTimersByTime(499);
+    expect(write).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(write.mock.calls).toEqual([["opened"]]);
+    for (const text of ["a", "ab", "abc"]) {
+      saves.change(text);
+      vi.advanceTimersByTime(300);
+    }
+    expect(write).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(200);
+    expect(write.mock.calls).toEqual([["opened"], ["abc"]]);
+    vi.useRealTimers();
+  });
+
+  it("flushes the pending record once, and nothing after a dispose", () => {
+    vi.useFakeTimers();
+    const { write, saves } = scheduler();
+    saves.change("x");
+    saves.flush();
+    saves.flush();
+    vi.advanceTimersByTime(1000);
+    expect(write.mock.calls).toEqual([["x"]]);
+    saves.change("y");
+    saves.dispose();
+    saves.flush();
+    vi.advanceTimersByTime(1000);
+    expect(write).toHaveBeenCalledTimes(1);
+    vi.useRealTimers();
+  });
+
+  it("never writes a record that could not be read, flush included", () => {
+    vi.useFakeTimers();
+    const { write, saves } = scheduler({ disabled: true });
+    saves.change("x");
+    saves.flush();
+    vi.advanceTimersByTime(1000);
+    expect(write).not.toHaveBeenCalled();
+    vi.useRealTimers();
+  });
+});
+
+describe("the notice around writes and exports", () => {
+  const full = "storage full";
+  it.each([
+    ["", false, full],
+    ["upload failed", false, full],
+    [full, true, ""],
+    ["upload failed", true, "upload failed"],
+    ["", true, ""],
+  ])("%j after a write kept=%s becomes %j", (notice, kept, expected) => {
+    expect(noticeAfterWrite(notice, kept, full)).toBe(expected);
+  });
+
+  it.each([
+    [full, true, full],
+    [full, false, ""],
+    ["upload failed", true, ""],
+  ])("%j after an export, last write failed=%s, becomes %j", (notice, failed, expected) => {
+    expect(noticeAfterExport(notice, full, failed)).toBe(expected);
+  });
+});
