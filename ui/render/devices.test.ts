@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  clearWarpCache,
   deviceFinishes,
   deviceHeight,
   deviceModels,
@@ -14,7 +13,7 @@ import {
 } from "./devices";
 import { setCanvasFactory } from "./context";
 import { RecordingContext } from "./recordingContext";
-import { clearScreenCache } from "./screens/index";
+import { resetRenderState } from "./state";
 import type { DeviceLayer } from "./types";
 
 const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({
@@ -87,11 +86,7 @@ describe("fittedRect", () => {
 });
 
 describe("drawDevice", () => {
-  afterEach(() => {
-    setCanvasFactory(null);
-    clearScreenCache();
-    clearWarpCache();
-  });
+  afterEach(() => resetRenderState());
 
   const installCanvases = (): void =>
     setCanvasFactory((width, height) => {
