@@ -142,9 +142,9 @@ describe("paintBackground", () => {
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
     getImage("data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));
-    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true });
+    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true });
+    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const ops = paint(bg, 500, 1000);
     expect(ops).toContain("drawImage(·,-10,-10,520,1020)");
     expect(ops.some((op) => op.includes("filter="))).toBe(false);

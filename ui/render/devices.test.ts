@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import {
   deviceFinishes,
   deviceHeight,
@@ -12,6 +12,7 @@ import {
   tiltScale,
 } from "./devices";
 import { setCanvasFactory } from "./context";
+import { setEngineCapabilities } from "./engine";
 import { RecordingContext } from "./recordingContext";
 import { resetRenderState } from "./state";
 import type { DeviceLayer } from "./types";
@@ -86,6 +87,8 @@ describe("fittedRect", () => {
 });
 
 describe("drawDevice", () => {
+  // Probes would draw on the fake canvases: the engine is taken as one that needs no help.
+  beforeEach(() => setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true }));
   afterEach(() => resetRenderState());
 
   const installCanvases = (): void =>

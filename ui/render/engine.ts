@@ -12,6 +12,12 @@ export interface EngineCapabilities {
   letterSpacing: boolean;
   /** `shadowBlur` really spreads a shadow beyond its caster. */
   shadowBlur: boolean;
+  /**
+   * Two pictures drawn edge to edge at a fractional position leave no seam between them (false
+   * in WebKitGTK, which covers each partly there, and the two partial covers let the backdrop
+   * through).
+   */
+  seamlessStrips: boolean;
 }
 
 let capabilities: EngineCapabilities | undefined;
@@ -28,7 +34,32 @@ export function engineCapabilities(): EngineCapabilities {
 }
 
 function probeCapabilities(): EngineCapabilities {
-  return { filterBlur: probeFilterBlur(), letterSpacing: probeLetterSpacing(), shadowBlur: probeShadowBlur() };
+  return {
+    filterBlur: probeFilterBlur(),
+    letterSpacing: probeLetterSpacing(),
+    shadowBlur: probeShadowBlur(),
+    seamlessStrips: probeSeamlessStrips(),
+  };
+}
+
+// Two strips of one opaque pixel stretched to 1.5 pixels each and laid edge to edge must leave
+// the pixel they share opaque.
+function probeSeamlessStrips(): boolean {
+  const source = createCanvas(1, 1);
+  const target = createCanvas(4, 1);
+  const from = source?.getContext("2d");
+  const to = target?.getContext("2d");
+  if (!source || !from || !to) return false;
+  try {
+    from.fillStyle = "#fff";
+    from.fillRect(0, 0, 1, 1);
+    const picture = source as unknown as CanvasImageSource;
+    to.drawImage(picture, 0, 0, 1, 1, 0, 0, 1.5, 1);
+    to.drawImage(picture, 0, 0, 1, 1, 1.5, 0, 1.5, 1);
+    return (to.getImageData(1, 0, 1, 1).data[3] ?? 0) === 255;
+  } catch {
+    return false;
+  }
 }
 
 // A square casting a blurred shadow must leave colour beside itself.

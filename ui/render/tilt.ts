@@ -5,6 +5,7 @@
 // much cheaper in WebKitGTK than the context's own wide shadow and looks the same.
 
 import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { engineCapabilities } from "./engine";
 
 export type TiltAxis = "x" | "y";
 
@@ -86,6 +87,35 @@ export function warpGeometry(N: number, E: number, c: number, q: number, angle: 
   };
 }
 
+/** One strip as it is drawn: the source span along the warped direction and where it lands. */
+export interface StripSpan {
+  /** Start and length of the source span, in source pixels along the warped direction. */
+  from: number;
+  size: number;
+  /** Start and thickness on the warped canvas along the warped direction. */
+  along: number;
+  thickness: number;
+}
+
+/**
+ * Strip u of a warp with both ends moved out to whole pixels and its source span widened to
+ * match, so that the picture lands where it would have, sampled from the neighbouring columns
+ * (or rows). Engines that cover a strip's fractional ends partly leave a faint seam wherever two
+ * partial ends meet; strips that end on pixel edges cover every pixel fully. A strip that runs
+ * backwards, has no length or would reach past the source keeps its fractional ends there.
+ */
+export function snapStrip(strip: WarpStrip, u: number, pos: Float32Array, N: number): StripSpan {
+  const exact = { from: u, size: 1, along: strip.along, thickness: strip.thickness };
+  const a0 = strip.along;
+  const step = pos[u + 1]! - pos[u]!;
+  if (!(step > 1e-3)) return exact;
+  const start = Math.floor(a0);
+  const end = Math.ceil(a0 + strip.thickness);
+  const from = Math.max(0, u + (start - a0) / step);
+  const to = Math.min(N, u + (end - a0) / step);
+  return { from, size: to - from, along: a0 + (from - u) * step, thickness: (to - from) * step };
+}
+
 export interface WarpResult {
   canvas: ScratchCanvas;
   px: number;
@@ -126,9 +156,11 @@ export function tiltWarp(source: ScratchCanvas, px: number, py: number, angle: n
   // one-pixel strip stretched by a small factor gains nothing from it.
   ctx.imageSmoothingQuality = "medium";
   const picture = source as unknown as CanvasImageSource;
+  const snap = !engineCapabilities().seamlessStrips;
   g.strips.forEach((strip, u) => {
-    if (alongY) ctx.drawImage(picture, u, 0, 1, E, strip.along, strip.across, strip.thickness, strip.length);
-    else ctx.drawImage(picture, 0, u, E, 1, strip.across, strip.along, strip.length, strip.thickness);
+    const span = snap ? snapStrip(strip, u, g.pos, N) : { from: u, size: 1, along: strip.along, thickness: strip.thickness };
+    if (alongY) ctx.drawImage(picture, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
+    else ctx.drawImage(picture, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
   });
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }
