@@ -220,16 +220,19 @@ const casts = (layer: DeviceLayer, cast: boolean): boolean => cast && typeof lay
 // The reduced canvas on which wide shadows are blurred, kept between draws.
 let shadowCanvas: ScratchCanvas | null | undefined;
 
-function shadowScratch(): ScratchCanvas | undefined {
+// The reduced canvas for a drawing that is reduced (the editor's preview and thumbnails, drawn
+// again on every edit); nothing at full size or above (an export, drawn once), so that exported
+// pictures keep their exact shadow.
+function previewScratch(ctx: DrawContext): ScratchCanvas | undefined {
+  const m = ctx.getTransform();
+  if (!(Math.hypot(m.a, m.b) < 1)) return undefined;
   shadowCanvas ??= createCanvas(1, 1);
   return shadowCanvas ?? undefined;
 }
 
 // The black silhouettes of an upright frame W × H, all inside its box centred on the origin,
-// with the shadow they cast (the frame then covers them). A frame drawn reduced (the editor's
-// preview and thumbnails, drawn again on every edit) blurs its shadow on a reduced canvas, within
-// a level per channel of the context's own; at full size (an export, drawn once) the context
-// casts it, so that exported pictures keep their exact shadow.
+// with the shadow they cast (the frame then covers them). A frame drawn reduced blurs its shadow
+// on a reduced canvas, within a level per channel of the exact one.
 function shadowPass(
   ctx: DrawContext,
   layer: DeviceLayer,
@@ -240,9 +243,7 @@ function shadowPass(
   shapes: (c: DrawContext) => void,
 ): void {
   const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
-  const m = ctx.getTransform();
-  const reduced = Math.hypot(m.a, m.b) < 1;
-  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, reduced ? shadowScratch() : undefined);
+  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx));
 }
 
 /** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
@@ -523,6 +524,6 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, picture, ...place, shadow, shadowScratch());
+    drawCastingShadow(ctx, picture, ...place, shadow, previewScratch(ctx));
   } else ctx.drawImage(picture, ...place);
 }
