@@ -5,7 +5,7 @@
 
 import { clearBackgroundCaches } from "./background";
 import { setCanvasFactory } from "./context";
-import { clearWarpCache } from "./devices";
+import { clearWarpCache } from "./deviceCanvases";
 import { setEngineCapabilities } from "./engine";
 import { resetImageState } from "./images";
 import { resetScreenCache } from "./screens/cache";

@@ -1,7 +1,8 @@
 // Every device model in every finish, landscape and tilted devices, and the screen fitting
 // cases. Also registers the timings of the device benchmark (bench/render2/run).
 
-import { clearWarpCache, deviceFinishes, deviceModels, deviceSize, isComputerModel } from "../../render/devices";
+import { clearWarpCache } from "../../render/deviceCanvases";
+import { deviceFinishes, deviceModels, deviceSize, isComputerModel } from "../../render/devices";
 import { renderSlide } from "../../render/slide";
 import type { Background, DeviceLayer, SceneDocument } from "../../render/types";
 import { sampleScreenKinds, screenCacheBytes, screenCacheLimit, clearScreenCache, sampleScreen } from "../../render/screens/index";
