@@ -233,7 +233,7 @@ function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastSha
   const { x0, y0, x1, y1 } = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + 1);
   const width = x1 - x0;
   const height = y1 - y0;
-  if (!(width > 0 && height > 0 && width * height < 1 << 26)) return false;
+  if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
   const canvas = createCanvas(width, height);
   const silhouette = canvas?.getContext("2d");
   if (!canvas || !silhouette) return false;
