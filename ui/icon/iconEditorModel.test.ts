@@ -1,6 +1,14 @@
 import { describe, expect, it, vi } from "vitest";
 import { createMemoryStore, type StoreCall } from "../foundation/storage";
-import { alertLine, IconEditorModel, pictureKind, SAVE_FAILED, type IconEditorServices, type OfferedFile } from "./iconEditorModel";
+import {
+  alertLine,
+  asSvgDataUrl,
+  IconEditorModel,
+  pictureKind,
+  SAVE_FAILED,
+  type IconEditorServices,
+  type OfferedFile,
+} from "./iconEditorModel";
 import { defaultIconSettings, type IconSettings } from "./settings";
 import { iconTemplates } from "./templates";
 
@@ -95,7 +103,7 @@ describe("import", () => {
     const { model, store } = editor();
     model.previewFailed();
     await model.importFile(file("LOGO.SVG", ""));
-    expect(stored(store)).toMatchObject({ source: "svg", image: "data:;base64,AAAA" });
+    expect(stored(store)).toMatchObject({ source: "svg", image: "data:image/svg+xml;base64,AAAA" });
     expect(model.getState().message).toBe("");
   });
 
@@ -113,6 +121,15 @@ describe("import", () => {
     await model.importFile(offered);
     expect(model.getState()).toMatchObject({ settings: defaultIconSettings, message });
     expect(store.entries.has(KEY)).toBe(false);
+  });
+
+  it.each([
+    ["data:application/octet-stream;base64,PHN2Zz4=", "data:image/svg+xml;base64,PHN2Zz4="],
+    ["data:;base64,PHN2Zz4=", "data:image/svg+xml;base64,PHN2Zz4="],
+    ["data:image/svg+xml;base64,PHN2Zz4=", "data:image/svg+xml;base64,PHN2Zz4="],
+    ["data:text/plain,<svg>", "data:image/svg+xml,<svg>"],
+  ])("declares an SVG read as %s as an SVG", (url, declared) => {
+    expect(asSvgDataUrl(url)).toBe(declared);
   });
 });
 

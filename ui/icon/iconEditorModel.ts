@@ -41,6 +41,17 @@ export function pictureKind(file: Pick<OfferedFile, "name" | "type">): "svg" | "
   return file.type.startsWith("image/") ? "image" : null;
 }
 
+/**
+ * An SVG's data URL with the SVG type. A file known as SVG only by its name is read with an
+ * empty or generic type, and the engine draws no SVG that is not declared as one.
+ */
+export function asSvgDataUrl(url: string): string {
+  const comma = url.indexOf(",");
+  const header = url.slice(0, comma);
+  if (comma < 0 || header.startsWith("data:image/svg+xml")) return url;
+  return `data:image/svg+xml${header.endsWith(";base64") ? ";base64" : ""}${url.slice(comma)}`;
+}
+
 export interface IconEditorServices {
   store: RecordStore;
   readDataUrl(file: Blob): Promise<string>;
@@ -152,7 +163,7 @@ export class IconEditorModel {
       return;
     }
     this.set({ message: "" });
-    this.change({ source: kind, image: url });
+    this.change({ source: kind, image: kind === "svg" ? asSvgDataUrl(url) : url });
   }
 
   async downloadPng(): Promise<void> {
