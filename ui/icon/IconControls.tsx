@@ -1,4 +1,4 @@
-import type { ChangeEvent } from "react";
+import { memo, type ChangeEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { IconColor, IconField, IconSelect, IconSlider, IconTabs } from "./controls";
 import { iconGlyphs } from "./glyphs";
@@ -17,7 +17,8 @@ function platformCaption(value: string): string {
   return PLATFORMS.find(([platform]) => platform === value)?.[1] ?? value;
 }
 
-function Templates({ model }: { model: IconEditorModel }) {
+// The strip depends on nothing that edits change, so edits do not render its 24 previews again.
+const Templates = memo(function Templates({ model }: { model: IconEditorModel }) {
   return (
     <details className="icon-templates">
       <summary>
@@ -39,7 +40,7 @@ function Templates({ model }: { model: IconEditorModel }) {
       </div>
     </details>
   );
-}
+});
 
 function Foreground({ state, model }: { state: IconEditorState; model: IconEditorModel }) {
   const { settings } = state;

@@ -1,7 +1,7 @@
 import { translate, translateHostMessage } from "../foundation/i18n";
 import { localRecordStore, type RecordStore } from "../foundation/storage";
 import { exportIconPackage, exportIconPng } from "./iconExport";
-import { iconStorageKey, loadIconSettings, withPlatform, type IconPlatform, type IconSettings } from "./settings";
+import { iconRecordText, iconStorageKey, loadIconSettings, withPlatform, type IconPlatform, type IconSettings } from "./settings";
 import { applyIconTemplate, type IconTemplate } from "./templates";
 
 // The icon editor's state and every change to it, without React: the view subscribes to it.
@@ -115,7 +115,7 @@ export class IconEditorModel {
 
   private store(): void {
     if (this.state.unreadable) return;
-    const written = this.services.store.write(this.key, JSON.stringify(this.state.settings));
+    const written = this.services.store.write(this.key, iconRecordText(this.state.settings));
     if (written.ok === this.state.unsaved) this.set({ unsaved: !written.ok });
   }
 

@@ -1,6 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { createMemoryStore } from "../foundation/storage";
-import { defaultIconSettings, iconStorageKey, loadIconSettings, readProjectIcon, sizesOfPlatform, withPlatform } from "./settings";
+import {
+  defaultIconSettings,
+  iconRecordText,
+  iconStorageKey,
+  loadIconSettings,
+  readProjectIcon,
+  sizesOfPlatform,
+  withPlatform,
+} from "./settings";
 
 const KEY = iconStorageKey("p1");
 const defaults = { ...defaultIconSettings };
@@ -93,5 +101,18 @@ describe("platforms", () => {
   it("offers a platform it does not know the custom sizes", () => {
     expect(sizesOfPlatform("windows")).toEqual([64, 128, 256, 512, 1024]);
     expect(sizesOfPlatform("constructor")).toEqual([64, 128, 256, 512, 1024]);
+  });
+});
+
+describe("iconRecordText", () => {
+  const large = "data:image/png;base64," + 'A/+"\\é'.repeat(20000);
+  it.each([
+    ["a small record", { ...defaults }],
+    ["a large picture", { ...defaults, image: large }],
+    ["the same picture again, another field changed", { ...defaults, image: large, padding: 3 }],
+    ["another large picture and unknown fields", { ...defaults, image: large + "B", note: { image: "x" }, text: '"image":""' }],
+    ["a picture field that is no text", { ...defaults, image: 7 }],
+  ])("writes %s exactly as JSON.stringify does", (_, settings) => {
+    expect(iconRecordText(settings as typeof defaults)).toBe(JSON.stringify(settings));
   });
 });

@@ -120,3 +120,24 @@ export function readProjectIcon(projectId: string, store: RecordStore = localRec
   const loaded = loadIconSettings(key, store);
   return loaded.unreadable ? null : loaded.settings;
 }
+
+// A picture's JSON text, kept for the next write: every edit stores the whole record, and
+// escaping a picture of several megabytes again for each slider step would cost more than the
+// write itself.
+let lastImage: string | undefined;
+let lastImageJson = "";
+const HOLE = `\u0001picture ${Math.random()}`;
+const HOLE_JSON = JSON.stringify(HOLE);
+
+/** The record's stored text: exactly `JSON.stringify(settings)`, made faster for a large picture. */
+export function iconRecordText(settings: IconSettings): string {
+  const image = settings.image;
+  if (typeof image !== "string" || image.length < 65536) return JSON.stringify(settings);
+  if (image !== lastImage) {
+    lastImage = image;
+    lastImageJson = JSON.stringify(image);
+  }
+  const text = JSON.stringify({ ...settings, image: HOLE });
+  const at = text.indexOf(HOLE_JSON);
+  return text.slice(0, at) + lastImageJson + text.slice(at + HOLE_JSON.length);
+}

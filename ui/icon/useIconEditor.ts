@@ -43,8 +43,23 @@ export function useIconEditor(projectId: string, services: IconEditorServices = 
   );
 
   useEffect(() => model.open(), [model]);
-  useEffect(() => preview.show(state.settings), [preview, state.settings]);
-  useEffect(() => () => preview.stop(), [preview]);
+  // The drawings start in the same task as the change, not after React's next render, so a
+  // slider step reaches the canvases without waiting for the page to lay out first.
+  useEffect(() => {
+    let shown: IconSettings | undefined;
+    const follow = () => {
+      const { settings } = model.getState();
+      if (settings === shown) return;
+      shown = settings;
+      preview.show(settings);
+    };
+    follow();
+    const unsubscribe = model.subscribe(follow);
+    return () => {
+      unsubscribe();
+      preview.stop();
+    };
+  }, [model, preview]);
 
   return { state, model, stage, phone };
 }

@@ -26,8 +26,9 @@ export interface IconPageApi {
   noisePicture(bytes: number): Promise<string>;
   /** The package against 20 bare renderIcon draws with the engine's PNG encoder, alternating. */
   benchPackage(runs: number): Promise<{ ours: number[]; reference: number[] }>;
-  /** A slider move in the mounted editor against two draws and one bare write, alternating. */
-  benchSlider(runs: number): Promise<{ ours: number[]; reference: number[] }>;
+  /** A slider move in the mounted editor against two draws and one bare write, alternating; with the
+   *  times from the input event to the record stored and to the preview painted. */
+  benchSlider(runs: number): Promise<{ ours: number[]; reference: number[]; stored: number[]; painted: number[] }>;
 }
 
 const record = (settings: Partial<IconSettings>): IconSettings => ({ ...defaultIconSettings, ...settings });
@@ -144,9 +145,10 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
       const painted = () => Number(stage.dataset.painted ?? 0);
       const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
       const ours: number[] = [];
+      const storedAfter: number[] = [];
+      const paintedAfter: number[] = [];
       const reference: number[] = [];
       const settings = JSON.parse(localStorage.getItem(key)!) as IconSettings;
-      const text = JSON.stringify(settings);
       await decodePicture(settings.image);
       const targets = [createCanvas(512, 512)!, createCanvas(180, 180)!];
       try {
@@ -157,15 +159,19 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
           observer.observe(stage, { attributes: true, attributeFilter: ["data-painted"] });
           stored = 0;
           const start = performance.now();
-          setValue.call(input, String(10 + (run % 20)));
+          setValue.call(input, String(10 + 2 * (run % 10)));
           input.dispatchEvent(new Event("input", { bubbles: true }));
           while (painted() === before || stored === 0) await new Promise((done) => setTimeout(done, 0));
           observer.disconnect();
           ours.push(Math.max(paintedAt, stored) - start);
+          storedAfter.push(stored - start);
+          paintedAfter.push(paintedAt - start);
           await nextFrame();
 
+          // The write must change the stored text, as the editor's does: the engine skips an equal one.
+          const next = { ...settings, padding: 11 + 2 * (run % 10) };
+          const text = JSON.stringify(next);
           const begin = performance.now();
-          const next = { ...settings, padding: 10 + (run % 20) };
           const surfaces = [createCanvas(512, 512)!, createCanvas(180, 180)!];
           await Promise.all([renderIcon(surfaces[0]!, next, 512), renderIcon(surfaces[1]!, { ...next, radius: 0 }, 180)]);
           surfaces.forEach((surface, i) => targets[i]!.getContext("2d")!.drawImage(surface as unknown as CanvasImageSource, 0, 0));
@@ -176,7 +182,7 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
       } finally {
         Storage.prototype.setItem = setItem;
       }
-      return { ours, reference };
+      return { ours, reference, stored: storedAfter, painted: paintedAfter };
     },
   };
 }
