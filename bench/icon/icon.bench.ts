@@ -10,7 +10,7 @@ import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/
 //   one bare write of the record's text (goal: median at most 1.3 ×).
 
 const PACKAGE_RUNS = 7;
-const SLIDER_RUNS = 40;
+const SLIDER_RUNS = 100;
 
 function percentile(values: number[], p: number): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -43,9 +43,10 @@ async function waitForTrue(page: DrivenPage, script: string): Promise<void> {
 function report(print: (line: string) => void, title: string, { ours, reference }: { ours: number[]; reference: number[] }, goal: string) {
   const [a, b] = [percentile(ours, 0.5), percentile(reference, 0.5)];
   print(`${title} (${goal})`);
-  print("             median ms   p95 ms");
-  print(`  ours       ${fixed(a)}${fixed(percentile(ours, 0.95))}`);
-  print(`  reference  ${fixed(b)}${fixed(percentile(reference, 0.95))}`);
+  const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length;
+  print("             median ms   p95 ms   mean ms");
+  print(`  ours       ${fixed(a)}${fixed(percentile(ours, 0.95))}${fixed(mean(ours), 10, 2)}`);
+  print(`  reference  ${fixed(b)}${fixed(percentile(reference, 0.95))}${fixed(mean(reference), 10, 2)}`);
   print(`  ratio of medians ${(a / b).toFixed(2)}`);
 }
 

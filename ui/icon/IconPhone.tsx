@@ -1,4 +1,4 @@
-import type { RefObject } from "react";
+import { memo, type RefObject } from "react";
 import { translate } from "../foundation/i18n";
 import type { IconEditorModel, PreviewDevice } from "./iconEditorModel";
 import { PHONE_SIDE } from "./livePreview";
@@ -18,8 +18,9 @@ const DEVICES: ReadonlyArray<readonly [PreviewDevice, string]> = [
 ];
 
 // The preview column: a drawn phone whose home screen holds the user's icon among placeholder
-// apps. The style shapes it as an iPhone or an Android phone.
-export function IconPhone(props: {
+// apps. The style shapes it as an iPhone or an Android phone. Edits of the icon do not change
+// it: the icon reaches its canvas without a render.
+export const IconPhone = memo(function IconPhone(props: {
   device: PreviewDevice;
   appName: string;
   canvas: RefObject<HTMLCanvasElement | null>;
@@ -83,4 +84,4 @@ export function IconPhone(props: {
       </p>
     </aside>
   );
-}
+});
