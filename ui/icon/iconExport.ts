@@ -1,4 +1,4 @@
-import { saveOrDownload } from "../bridge";
+import { saveOrDownload } from "../bridge/saveOrDownload";
 import { ZipArchive } from "../render/zipArchive";
 import { iconPackageFiles, iconPackageName } from "./iconPackage";
 import { renderIconPng } from "./renderIcon";

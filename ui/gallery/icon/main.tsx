@@ -2,7 +2,7 @@ import "../../foundation/i18n";
 import "../../assets/styles.css";
 import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { IconEditor } from "../../icon";
+import { IconEditor } from "../../icon/IconEditor";
 import { createIconPageApi, type IconPageApi } from "./api";
 
 // A test-only page that mounts the icon editor alone, with the project id and name of the
