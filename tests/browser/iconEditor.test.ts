@@ -96,6 +96,24 @@ describe("the icon editor in Chromium", () => {
     expect((await download).suggestedFilename()).toBe("icone-android-512x512.png");
   });
 
+  it("offers a record of an unknown platform the custom sizes and keeps its platform until one is picked", async () => {
+    const page = await openEditor(JSON.stringify({ ...defaultIconSettings, platform: "windows", size: 300 }));
+    const sizes = page.getByLabel("Size").locator("option");
+    expect(await sizes.allTextContents()).toEqual([
+      "300 × 300 px",
+      "64 × 64 px",
+      "128 × 128 px",
+      "256 × 256 px",
+      "512 × 512 px",
+      "1024 × 1024 px",
+    ]);
+    expect(await sizes.first().isDisabled()).toBe(true);
+    await slider(page, "Scale").fill("90");
+    expect(await storedRecord(page)).toMatchObject({ platform: "windows", size: 300, scale: 90 });
+    await page.getByLabel("Platform").selectOption("custom");
+    expect(await storedRecord(page)).toMatchObject({ platform: "custom", size: 1024 });
+  });
+
   it.each([
     ["a PNG while the tab is Shapes", "photo.png", "image/png", pngBase64, { source: "image" }, []],
     [
@@ -191,5 +209,20 @@ describe("the icon editor in Chromium", () => {
     expect(await page.getByRole("img", { name: "Icon preview on the Android home screen" }).count()).toBe(1);
     const shown = await visible();
     expect(shown.map((on, cell) => (on ? cell : -1)).filter((cell) => cell >= 0)).toEqual([4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]);
+  });
+
+  it.each([
+    [1400, true, "side by side"],
+    [1100, false, "side by side"],
+    [700, false, "stacked"],
+  ])("at %i px wide shows the phone: %s, with the controls and the stage %s", async (width, phone, layout) => {
+    const page = await openEditor();
+    await page.setViewportSize({ width, height: 900 });
+    expect(await page.locator(".icon-preview-panel").isVisible()).toBe(phone);
+    const controls = (await page.locator(".icon-controls").boundingBox())!;
+    const stage = (await page.locator(".icon-workspace").boundingBox())!;
+    expect(layout).toBe(
+      stage.y + stage.height <= controls.y ? "stacked" : controls.x + controls.width <= stage.x ? "side by side" : "other",
+    );
   });
 });
