@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { setCanvasFactory } from "../render/context";
 import { RecordingContext } from "../render/recordingContext";
 import { setPictureDecoder, type IconPicture } from "./pictures";
-import { renderIcon, roundedSquarePath } from "./renderIcon";
+import { renderIcon, renderIconPng, roundedSquarePath } from "./renderIcon";
 import { defaultIconSettings, type IconSettings } from "./settings";
 
 function surface(context: RecordingContext | null = new RecordingContext(100, 100)) {
@@ -172,5 +173,34 @@ describe("renderIcon", () => {
     for (let i = 0; i < 3; i++) await renderIcon(surface(), icon({ source: "image", image: "data:good" }), 64);
     for (let i = 0; i < 2; i++) await renderIcon(surface(), icon({ source: "image", image: "data:bad" }), 64).catch(() => undefined);
     expect(decode.mock.calls.map(([url]) => url)).toEqual(["data:good", "data:bad", "data:bad"]);
+  });
+});
+
+describe("renderIconPng", () => {
+  afterEach(() => setCanvasFactory(null));
+
+  // A surface a foreign picture has tainted: drawing works, reading or encoding its pixels throws.
+  class TaintedContext extends RecordingContext {
+    override getImageData(): ImageData {
+      throw new DOMException("The operation is insecure.", "SecurityError");
+    }
+  }
+  const tainted = (width: number, height: number) => ({
+    width,
+    height,
+    getContext: () => new TaintedContext(width, height),
+    toBlob: () => {
+      throw new DOMException("The operation is insecure.", "SecurityError");
+    },
+  });
+
+  it.each([false, true])("gives the PNG failure, never a file, when the pixels cannot be read (flattened: %s)", async (flatten) => {
+    setCanvasFactory(tainted);
+    await expect(renderIconPng(icon({}), 64, flatten)).rejects.toThrow(/^Failed to create the 64 × 64 px PNG\.$/);
+  });
+
+  it("fails with the canvas text where the platform gives no surface", async () => {
+    setCanvasFactory(() => null);
+    await expect(renderIconPng(icon({}), 64)).rejects.toThrow(/^Canvas is not available on this device\.$/);
   });
 });
