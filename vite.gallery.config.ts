@@ -1,10 +1,16 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
+import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
-// The scene gallery: a test-only page that renders given documents so that tests, benchmarks
-// and people can look at them, and "install.html", the install panel alone for the browser
-// tests. It is built into its own folder and never into the product.
+const page = (name: string) => fileURLToPath(new URL(`./ui/gallery/${name}`, import.meta.url));
+
+// Test-only pages, built into their own folder and never into the product: the scene gallery,
+// which renders given documents so that tests, benchmarks and people can look at them, and the
+// pages that mount one editor or panel alone (the editors' test page, the icon editor, the
+// install panel, the assistant's wizard).
+const pages = ["index", "editors", "icon", "install", "assistant"].filter((name) => existsSync(page(`${name}.html`)));
+
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
   base: "/",
@@ -16,11 +22,6 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
-    rollupOptions: {
-      input: {
-        index: fileURLToPath(new URL("./ui/gallery/index.html", import.meta.url)),
-        install: fileURLToPath(new URL("./ui/gallery/install.html", import.meta.url)),
-      },
-    },
+    rollupOptions: { input: Object.fromEntries(pages.map((name) => [name, page(`${name}.html`)])) },
   },
 });
