@@ -1,3 +1,4 @@
+#include "assistant/fake_tools.h"
 #include "assistant/messages.h"
 #include "assistant/runner.h"
 #include "install/test_support.h"
@@ -18,6 +19,7 @@ using quillary::install::testing::TempDir;
 using quillary::install::testing::write_file;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using quillary::assistant::testing::process_is_gone;
 
 namespace {
 
@@ -59,17 +61,6 @@ Output must_run(ToolCommand const& command, std::string const& input = {}, int l
 std::string failure_of(Result<Output> const& result)
 {
     return result.is_error() ? result.error().message : "(no error)";
-}
-
-bool process_is_gone(pid_t pid)
-{
-    for (int wait = 0; wait < 100; ++wait) {
-        std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-        if (stat.empty() || stat.find(") Z ") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 class TestEnvironment : public ::testing::Environment {
