@@ -115,7 +115,8 @@ protected:
 
     void store_as_another_client(std::string const& account, std::string const& secret)
     {
-        auto output = must(run(secret_tool({ "store", "--label=other", "service", "io.quillary.desktop", "username", account }), secret, 20));
+        auto output
+            = must(run(secret_tool({ "store", "--label=other", "service", "io.quillary.desktop", "username", account }), secret, 20));
         ASSERT_TRUE(output.success) << output.standard_error;
     }
 
