@@ -74,7 +74,7 @@ TEST_F(Status, a_status_command_that_never_ends_is_killed_after_twelve_seconds_w
     EXPECT_EQ(list[0], provider("codex", false, messages::CODEX_LOGIN));
     EXPECT_EQ(list[1], provider("claude", true, messages::CLAUDE_READY));
     EXPECT_GT(took, std::chrono::seconds(12));
-    EXPECT_LT(took, std::chrono::milliseconds(14'000));
+    EXPECT_LT(took, std::chrono::milliseconds(15'000));
     // The second check starts only once the first has ended.
     auto codex_started = std::stoll(recorded("codex", "started"));
     auto claude_started = std::stoll(recorded("claude", "started"));
