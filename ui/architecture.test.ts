@@ -57,6 +57,14 @@ describe("module boundaries", () => {
     expect(offending).toEqual([]);
   });
 
+  it("the document model imports no React", () => {
+    const offending = files
+      .filter((file) => folderOf(file) === "document")
+      .filter((file) => /(?:from|import)\s*\(?\s*"react(?:-dom)?(?:\/[^"]*)?"/.test(readFileSync(file, "utf8")))
+      .map((file) => relative(UI, file));
+    expect(offending).toEqual([]);
+  });
+
   it("no product module imports the gallery or anything outside the interface", () => {
     const offending = files
       .filter((file) => folderOf(file) !== "gallery")
