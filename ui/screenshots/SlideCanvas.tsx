@@ -2,7 +2,8 @@
 // pointer and drop gestures into calls of the geometry functions and its three callbacks. It
 // is memoised on its drawing inputs, so an edit redraws only the slides it changed.
 
-import { memo, useEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
+import { flushSync } from "react-dom";
+import { memo, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { measureLayer, renderSlide } from "../render/slide";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import {
@@ -69,7 +70,9 @@ function SlideCanvasView(props: SlideCanvasProps) {
   latest.current = props;
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const frameRef = useRef<HTMLDivElement>(null);
-  const drag = useRef<DragState | null>(null);
+  // The drag and the frame's place on the page when it began: reading the place at every move
+  // would make the engine lay the page out again after each redraw.
+  const drag = useRef<{ state: DragState; rect: DOMRect } | null>(null);
   const [guide, setGuide] = useState(false);
   const [over, setOver] = useState(false);
   const [dropBox, setDropBox] = useState<OverlayBox | null>(null);
@@ -77,7 +80,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const measure = (layer: Layer) => measureLayer(layer, locale);
 
   const { bg, ref } = doc;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const canvas = canvasRef.current;
     if (!canvas) return;
     const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
@@ -87,15 +90,14 @@ function SlideCanvasView(props: SlideCanvasProps) {
     if (ctx) renderSlide(ctx, size.width, size.height, latest.current.doc, slide, { locale });
   }, [bg, ref, slide, locale, version, cssWidth, aspect]);
 
-  const pointAt = (event: { clientX: number; clientY: number }): Point => {
-    const rect = frameRef.current!.getBoundingClientRect();
+  const pointAt = (event: { clientX: number; clientY: number }, rect = frameRef.current!.getBoundingClientRect()): Point => {
     const now = latest.current;
     return toReference(cardGeometry(now.cssWidth, now.aspect, now.doc.ref), event.clientX, event.clientY, rect.left, rect.top);
   };
 
   const begin = (event: PointerEvent, mode: DragMode, layer: Layer) => {
-    const start = pointAt(event);
-    drag.current = startDrag(mode, layer, start, measure(layer));
+    const rect = frameRef.current!.getBoundingClientRect();
+    drag.current = { state: startDrag(mode, layer, pointAt(event, rect), measure(layer)), rect };
     try {
       (event.currentTarget as Element).setPointerCapture(event.pointerId);
     } catch {
@@ -124,9 +126,12 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const onPointerMove = (event: PointerEvent) => {
     const current = drag.current;
     if (!current) return;
-    const step = dragStep(current, pointAt(event), event, latest.current.doc.ref);
-    setGuide(step.guide);
-    latest.current.onEdit(index, current.layerId, step.mutate, step.key);
+    const step = dragStep(current.state, pointAt(event, current.rect), event, latest.current.doc.ref);
+    // The edit is drawn within the move's own event, not a scheduler turn later.
+    flushSync(() => {
+      setGuide(step.guide);
+      latest.current.onEdit(index, current.state.layerId, step.mutate, step.key);
+    });
   };
 
   const endDrag = () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { SceneDocument } from "../render/types";
-import { deepClone, reuseUnchanged, unchangedDocument } from "./clone";
+import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "./clone";
 
 const doc = (): SceneDocument => ({
   theme: "aurora",
@@ -18,6 +18,17 @@ describe("copies", () => {
     const copy = deepClone({ a: 1, gone: undefined, list: [1, { b: "x" }], when: new Date(0) });
     expect(copy).toEqual({ a: 1, list: [1, { b: "x" }], when: "1970-01-01T00:00:00.000Z" });
     expect("gone" in copy).toBe(false);
+  });
+
+  it("copies a document as the JSON copy does, also after its slides' texts were kept", () => {
+    const old = { ...doc(), layout: undefined, brand: undefined } as SceneDocument;
+    const expected = deepClone(old);
+    expect(JSON.stringify(cloneDocument(old))).toBe(JSON.stringify(expected));
+    reuseUnchanged(old, deepClone(old));
+    const copy = cloneDocument(old);
+    expect(copy).toStrictEqual(expected);
+    expect(copy.slides[0]).not.toBe(old.slides[0]);
+    expect(Object.keys(copy)).toEqual(["theme", "palette", "bg", "ref", "slides"]);
   });
 
   it("gives back the old slides, background and frame that did not change", () => {

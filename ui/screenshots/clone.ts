@@ -12,7 +12,34 @@ export function deepClone<T>(value: T): T {
   return JSON.parse(JSON.stringify(value)) as T;
 }
 
-const sameJson = (a: unknown, b: unknown): boolean => JSON.stringify(a) === JSON.stringify(b);
+// Documents are never changed in place, so the JSON text of an object that an edit kept is the
+// same at every later edit: each is written once, not once per edit.
+const jsonTexts = new WeakMap<object, string>();
+
+function jsonOf(value: unknown): string {
+  if (value === null || typeof value !== "object") return JSON.stringify(value);
+  let text = jsonTexts.get(value);
+  if (text === undefined) {
+    text = JSON.stringify(value);
+    jsonTexts.set(value, text);
+  }
+  return text;
+}
+
+const sameJson = (a: unknown, b: unknown): boolean => jsonOf(a) === jsonOf(b);
+
+/**
+ * The same copy as `deepClone` of a document, made from the slides' kept JSON texts so that
+ * slides an earlier edit kept are not written out again.
+ */
+export function cloneDocument(doc: SceneDocument): SceneDocument {
+  const copy: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(doc)) {
+    if (key === "slides" && Array.isArray(value)) copy[key] = value.map((slide) => JSON.parse(jsonOf(slide)) as unknown);
+    else if (value !== undefined && typeof value !== "function") copy[key] = JSON.parse(jsonOf(value)) as unknown;
+  }
+  return copy as unknown as SceneDocument;
+}
 
 /**
  * Puts the old objects back into the edited copy wherever their JSON text did not change: each

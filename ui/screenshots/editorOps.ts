@@ -12,7 +12,7 @@ import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
 import type { SceneDocument } from "../render/types";
-import { deepClone, reuseUnchanged, unchangedDocument } from "./clone";
+import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "./clone";
 import { deviceAt, removeImageRefs } from "./documentEdits";
 import type { Point } from "./canvasGeometry";
 
@@ -49,7 +49,7 @@ export function withCurrentDocument(project: ScreenshotProject, mode: EditorMode
  * nothing changed; the old document itself when the mutation changed nothing.
  */
 export function editedDocument(doc: SceneDocument, mutation: (copy: SceneDocument) => void): SceneDocument {
-  const copy = deepClone(doc);
+  const copy = cloneDocument(doc);
   mutation(copy);
   reuseUnchanged(doc, copy);
   return unchangedDocument(doc, copy) ? doc : copy;

@@ -38,7 +38,15 @@ export function EditingHarness({ initial, cssWidth, mode, handle }: EditingHarne
   modeRef.current = mode;
   const [sel, setSelState] = useState<EditorSelection>({ slide: 0, layer: null });
   const selRef = useRef(sel);
-  const [notice, setNotice] = useState("");
+  const [notice, showNotice] = useState("");
+  const noticeRef = useRef(notice);
+  const setNotice = useMemo(
+    () => (text: string) => {
+      noticeRef.current = text;
+      showNotice(text);
+    },
+    [],
+  );
   const [toast, showToast] = useToast();
   const [version, setVersion] = useState(0);
   const strip = useRef<HTMLDivElement>(null);
@@ -64,7 +72,7 @@ export function EditingHarness({ initial, cssWidth, mode, handle }: EditingHarne
         notify: setNotice,
         newId,
       }),
-    [history.ref, history.commit, setSel, uploads, showToast],
+    [history.ref, history.commit, setSel, setNotice, uploads.addFiles, showToast],
   );
   const layers = useLayerEditing({
     editDoc: operations.edit,
@@ -93,7 +101,7 @@ export function EditingHarness({ initial, cssWidth, mode, handle }: EditingHarne
     selection: () => selRef.current,
     api: () => api,
     frame: (slide) => strip.current?.querySelectorAll<HTMLElement>(".vq-slide-frame")[slide] ?? null,
-    notice: () => notice,
+    notice: () => noticeRef.current,
     toast: () => toast,
   };
 

@@ -4,7 +4,7 @@
 import type { ScreenshotProject } from "../../document/project";
 import { mainDevice } from "../../document/screens";
 import { renderSlide } from "../../render/slide";
-import { backingSize, cardGeometry } from "../../screenshots/canvasGeometry";
+import { cardGeometry } from "../../screenshots/canvasGeometry";
 import { downscaleImage } from "../../screenshots/uploads";
 import type { EditingHandle } from "./EditingHarness";
 import type { MountOptions } from "./main";
@@ -38,6 +38,17 @@ function pointerEvent(type: string, x: number, y: number): PointerEvent {
     pointerId: 1,
     isPrimary: true,
   });
+}
+
+export interface DragTiming {
+  /** From each move to the end of the slide's redraw. */
+  ms: number[];
+  /** The move's own event handling. */
+  handled: number[];
+  /** From the move to the start of the redraw. */
+  untilDraw: number[];
+  otherRedraws: number;
+  missed: number;
 }
 
 export function editorsApi(
@@ -79,7 +90,7 @@ export function editorsApi(
      * Drags the main device of slide 1 by `moves` pointer moves and gives, per move, the time
      * from the move to the end of that slide's redraw, and how often other slides redrew.
      */
-    async benchDrag(moves: number): Promise<{ ms: number[]; otherRedraws: number; missed: number }> {
+    async benchDrag(moves: number): Promise<DragTiming> {
       const frame = harness().frame(0)!;
       const canvases = [...document.querySelectorAll<HTMLCanvasElement>(".vq-slide-frame canvas")];
       const target = canvases[0]!;
@@ -87,11 +98,15 @@ export function editorsApi(
       const start = clientPoint(0, device.x, device.y);
       const counts = new Map<HTMLCanvasElement, number>();
       const original = HTMLCanvasElement.prototype.getContext;
+      let drawStarted = 0;
       HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, ...args: unknown[]) {
         counts.set(this, (counts.get(this) ?? 0) + 1);
+        drawStarted = performance.now();
         return (original as (...a: unknown[]) => unknown).apply(this, args);
       } as typeof original;
       const ms: number[] = [];
+      const handled: number[] = [];
+      const untilDraw: number[] = [];
       let missed = 0;
       try {
         frame.dispatchEvent(pointerEvent("pointerdown", start.x, start.y));
@@ -102,32 +117,43 @@ export function editorsApi(
           const offset = (i % 20) - 9.5;
           const began = performance.now();
           frame.dispatchEvent(pointerEvent("pointermove", start.x + offset, start.y + offset));
+          handled.push(performance.now() - began);
           while ((counts.get(target) ?? 0) === before && performance.now() - began < 1000) await nextTask();
           (original.call(target, "2d") as CanvasRenderingContext2D).getImageData(0, 0, 1, 1);
           if ((counts.get(target) ?? 0) === before) missed += 1;
-          else ms.push(performance.now() - began);
+          else {
+            ms.push(performance.now() - began);
+            untilDraw.push(drawStarted - began);
+          }
         }
         frame.dispatchEvent(pointerEvent("pointerup", start.x, start.y));
       } finally {
         HTMLCanvasElement.prototype.getContext = original;
       }
       const otherRedraws = canvases.slice(1).reduce((sum, canvas) => sum + (counts.get(canvas) ?? 0), 0);
-      return { ms, otherRedraws, missed };
+      return { ms, handled, untilDraw, otherRedraws, missed };
     },
 
-    /** Milliseconds per bare renderSlide of slide 1 at the size its card draws at. */
-    benchRender(frames: number): number[] {
+    /**
+     * Milliseconds per bare renderSlide of slide 1 into its card's canvas; with `moving`
+     * its main device lies somewhere else in every frame, as while it is dragged.
+     */
+    benchRender(frames: number, moving = false): number[] {
       const api = harness().api();
-      const rect = harness().frame(0)!.getBoundingClientRect();
-      const size = backingSize(rect.width, rect.height, window.devicePixelRatio);
-      const canvas = document.createElement("canvas");
-      canvas.width = size.width;
-      canvas.height = size.height;
+      // The slide's own canvas in the strip, so that both paths draw into the same kind of surface.
+      const canvas = harness().frame(0)!.querySelector("canvas")!;
+      const size = { width: canvas.width, height: canvas.height };
       const ctx = canvas.getContext("2d")!;
       const times: number[] = [];
+      const slide = api.doc.slides[0]!;
+      const device = mainDevice(slide)!;
       for (let i = 0; i < frames; i++) {
+        const offset = moving ? (i % 20) - 9.5 : 0;
+        const shown = moving
+          ? { ...slide, layers: slide.layers.map((l) => (l === device ? { ...l, x: l.x + offset, y: l.y + offset } : l)) }
+          : slide;
         const began = performance.now();
-        renderSlide(ctx, size.width, size.height, api.doc, api.doc.slides[0]!, { locale: api.locale });
+        renderSlide(ctx, size.width, size.height, api.doc, shown, { locale: api.locale });
         ctx.getImageData(0, 0, 1, 1);
         times.push(performance.now() - began);
       }
