@@ -17,6 +17,7 @@ type Gallery = {
   steps(): { undo: number; redo: boolean };
   selection(): { slide: number; layer: string | null };
   clientPoint(slide: number, x: number, y: number): { x: number; y: number };
+  toast(): string;
 };
 
 let opened: OpenedPage;
@@ -133,6 +134,48 @@ describe("editing on real canvases in Chromium", () => {
     expect((await call<{ undo: number }>("steps")).undo).toBe(1);
     await page.keyboard.press("Meta+z");
     expect((await slideLayer("dev")).x).toBe(device.x);
+  });
+});
+
+describe("shortcuts in Chromium", () => {
+  beforeEach(async () => {
+    await mountWith([device, under]);
+  });
+
+  it("copy and paste twice add two layers at one place; Delete and Escape act on the selection", async () => {
+    const start = await call<{ x: number; y: number }>("clientPoint", 0, device.x, device.y);
+    await page.mouse.click(start.x, start.y);
+    await page.keyboard.press("Control+c");
+    expect(await call("toast")).toBe("Copied");
+    await page.keyboard.press("Control+v");
+    await page.keyboard.press("Meta+v");
+    const layers = (await call<ScreenshotProject>("project")).profiles["ios-phone"]!.slides[0]!.layers;
+    expect(layers).toHaveLength(4);
+    const [a, b] = layers.slice(2);
+    expect(a).toMatchObject({ type: "device", x: device.x + 30, y: device.y + 30 });
+    expect(b).toMatchObject({ x: a!.x, y: a!.y });
+    expect(new Set(layers.map((l) => l.id)).size).toBe(4);
+    expect(await call("selection")).toEqual({ slide: 0, layer: b!.id });
+    await page.keyboard.press("Delete");
+    expect(await call("selection")).toEqual({ slide: 0, layer: null });
+    await page.keyboard.press("Delete");
+    await page.keyboard.press("Escape");
+    expect(await call("selection")).toEqual({ slide: 0, layer: null });
+    expect((await call<{ undo: number }>("steps")).undo).toBe(3);
+  });
+
+  it("Ctrl+Z typed in a text field edits the field and leaves the history alone", async () => {
+    const start = await call<{ x: number; y: number }>("clientPoint", 0, device.x, device.y);
+    await page.mouse.click(start.x, start.y);
+    await page.keyboard.press("ArrowUp");
+    await page.evaluate(() => document.body.append(Object.assign(document.createElement("input"), { id: "field" })));
+    await page.focus("#field");
+    await page.keyboard.type("ab");
+    await page.keyboard.press("Control+z");
+    await page.keyboard.press("Delete");
+    expect((await call<{ undo: number }>("steps")).undo).toBe(1);
+    expect(await slideLayer("dev")).toMatchObject({ y: device.y - 1 });
+    await page.evaluate(() => document.getElementById("field")!.remove());
   });
 });
 

@@ -179,7 +179,10 @@ function SlideCanvasView(props: SlideCanvasProps) {
         onPointerCancel={endDrag}
         onDragOver={onDragOver}
         onDragEnter={onDragOver}
-        onDragLeave={clearDrop}
+        onDragLeave={(event) => {
+          // Moving onto the canvas or an overlay inside the frame is no leave.
+          if (!frameRef.current?.contains(event.relatedTarget as Node | null)) clearDrop();
+        }}
         onDrop={onDrop}
       >
         {dropBox && <div className="vq-droptarget" style={{ ...boxStyle(dropBox), pointerEvents: "none" }} />}
