@@ -174,7 +174,8 @@ export function migrateLegacyProject(legacy: LegacyScreenshotProject): Screensho
   const current = profileKey(formatById(format)!);
   const run: Conversion = { base, locales: new Set([base]), uploads: new UploadTable() };
 
-  const legacyProfiles = (legacy.profiles as unknown) ?? {};
+  // Like every optional field of the older form, a profiles field of null, false, 0 or "" is absent.
+  const legacyProfiles = (legacy.profiles as unknown) || {};
   const work = entriesOf(legacyProfiles, "profiles");
   const own = work.findIndex(([key]) => key === current);
   if (own >= 0) work[own] = [current, legacy.frames];
