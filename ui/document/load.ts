@@ -1,0 +1,28 @@
+// Reading a stored screenshot project: the current form as it is, the older form converted,
+// anything else replaced by a default that must never be written over the stored text.
+import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { migrateLegacyProject } from "./migrate";
+import { newScreenshotProject, type ScreenshotProject } from "./project";
+import { isLegacyScreenshotProject, isScreenshotProject } from "./validate";
+
+export interface LoadResult {
+  project: ScreenshotProject;
+  /** The stored text was unusable: the project is a default and must never be stored under the key. */
+  protected: boolean;
+}
+
+/** Reads the project stored under `key`. Never writes; every failure gives a protected default. */
+export function loadScreenshotProject(key: string, store: RecordStore = localRecordStore): LoadResult {
+  let value: unknown;
+  try {
+    const text = store.read(key);
+    if (text === null) return { project: newScreenshotProject(), protected: false };
+    value = JSON.parse(text);
+    // The current form is tested before the older one.
+    if (isScreenshotProject(value)) return { project: value, protected: false };
+    if (isLegacyScreenshotProject(value)) return { project: migrateLegacyProject(value), protected: false };
+  } catch {
+    // An unreadable store, text that is no JSON or a conversion that fails: the text stays as it is.
+  }
+  return { project: newScreenshotProject(), protected: true };
+}
