@@ -2,9 +2,12 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath } from "node:url";
 
+const page = (name: string) => fileURLToPath(new URL(`./ui/gallery/${name}`, import.meta.url));
+
 // The scene gallery: a test-only page that renders given documents so that tests, benchmarks
-// and people can look at them, and "install.html", the install panel alone for the browser
-// tests. It is built into its own folder and never into the product.
+// and people can look at them, and one page per feature that mounts it alone for the browser
+// tests ("install.html", "icon.html"). They are built into their own folder
+// and never into the product.
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
   base: "/",
@@ -17,10 +20,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rollupOptions: {
-      input: {
-        index: fileURLToPath(new URL("./ui/gallery/index.html", import.meta.url)),
-        install: fileURLToPath(new URL("./ui/gallery/install.html", import.meta.url)),
-      },
+      input: { index: page("index.html"), install: page("install.html"), icon: page("icon.html")},
     },
   },
 });
