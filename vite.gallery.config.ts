@@ -20,7 +20,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rollupOptions: {
-      input: { index: page("index.html"), install: page("install.html"), icon: page("icon.html")},
+      input: { index: page("index.html"), install: page("install.html"), icon: page("icon.html") },
     },
   },
 });
