@@ -2,7 +2,8 @@ import { uiLanguage } from "../foundation/i18n";
 import { themeCategories, themes, type Theme } from "../generator/themes";
 import { iconGlyphs } from "../icon";
 import type { SiteFacts } from "./analyseSite";
-import { planInstructionLines } from "./planInstructions";
+// The fourteen instruction lines, in order; the third names the language of the texts.
+import planInstructionLines from "./planInstructions.json";
 
 // The three texts of the plan request: the answer's JSON Schema, the system instructions and
 // the user message built from what was read on the site.
