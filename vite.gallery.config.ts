@@ -6,7 +6,7 @@ const page = (name: string) => fileURLToPath(new URL(`./ui/gallery/${name}`, imp
 
 // The scene gallery: a test-only page that renders given documents so that tests, benchmarks
 // and people can look at them, and one page per feature that mounts it alone for the browser
-// tests ("install.html", "icon.html"). They are built into their own folder
+// tests ("install.html", "icon.html", "assistant.html"). They are built into their own folder
 // and never into the product.
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
@@ -20,7 +20,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rollupOptions: {
-      input: { index: page("index.html"), install: page("install.html"), icon: page("icon.html") },
+      input: { index: page("index.html"), install: page("install.html"), icon: page("icon.html"), assistant: page("assistant.html") },
     },
   },
 });
