@@ -13,12 +13,6 @@ const PRODUCT = [
 ];
 const DATA_TABLE = /(Tables|Texts)\.ts$/;
 
-// FIXME: files over the limit whose split is under way in their owners' branches; each may
-// not grow while it waits.
-const WAITING: Record<string, number> = {
-  "ui/render/devices.ts": 528,
-};
-
 function files(folder: string): string[] {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
     const path = join(folder, entry.name);
@@ -37,7 +31,7 @@ describe("file length", () => {
       .map((path) => relative(REPOSITORY, path))
       .filter((name) => source.test(name) && !test.test(name) && !DATA_TABLE.test(name))
       .map((name) => ({ name, lines: lineCount(join(REPOSITORY, name)) }))
-      .filter(({ name, lines }) => lines > (WAITING[name] ?? LIMIT))
+      .filter(({ lines }) => lines > LIMIT)
       .map(({ name, lines }) => `${name}: ${lines} lines`);
     expect(long).toEqual([]);
   });

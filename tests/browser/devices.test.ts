@@ -83,4 +83,48 @@ describe("device pixels in Chromium", () => {
     expect(failures).toEqual([]);
     expect(errors).toEqual([]);
   });
+
+  // An exported tilted device casts its shadow at full size: the engine's own, or the renderer's
+  // gaussian where the engine draws none. Both must give the same picture.
+  it("casts an exported tilted device's shadow alike with the engine's blur and with its own", async () => {
+    const difference = await opened.page.evaluate(async () => {
+      type Gallery = {
+        capabilities(): object;
+        setCapabilities(value: object | null): void;
+        renderDocument(doc: object, options: object): Promise<string>;
+        pixels(id: string): number[];
+      };
+      const gallery = (window as unknown as { gallery: Gallery }).gallery;
+      const doc = {
+        theme: "blank",
+        palette: 0,
+        ref: { w: 500, h: 500 },
+        bg: { type: "solid", color: "#e8e4dc" },
+        slides: [
+          {
+            id: "s",
+            layers: [{ id: "d", type: "device", model: "iphone", screen: "", x: 250, y: 240, w: 180, tiltY: -22, tiltX: 14, shadow: 0.8 }],
+          },
+        ],
+      };
+      const render = async () => gallery.pixels(await gallery.renderDocument(doc, { width: 500, height: 500 }));
+      const engine = await render();
+      gallery.setCapabilities({ ...gallery.capabilities(), shadowBlur: false });
+      const own = await render();
+      gallery.setCapabilities(null);
+      let total = 0;
+      let most = 0;
+      for (let i = 0; i < engine.length; i++) {
+        const d = Math.abs(engine[i]! - own[i]!);
+        total += d;
+        most = Math.max(most, d);
+      }
+      // How dark the shadow is below the device, far from it and right under it.
+      const at = (x: number, y: number) => engine[(y * 500 + x) * 4]!;
+      return { mean: total / engine.length, most, under: at(250, 440), far: at(20, 20) };
+    });
+    expect(difference.under).toBeLessThan(difference.far - 20);
+    expect(difference.mean).toBeLessThan(0.3);
+    expect(difference.most).toBeLessThanOrEqual(4);
+  });
 });

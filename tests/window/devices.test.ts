@@ -1,11 +1,12 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { deviceProber } from "../support/deviceProbe";
+import { deviceProber, seamProber } from "../support/deviceProbe";
 import { webKitTarget } from "../support/inPage";
 import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 
 // Device frames in WebKitGTK, the engine the product runs in, through the scene gallery in the
 // engine's reference browser: the turn warps strip by strip, the island lies on the left in
-// landscape, and a device without shadow leaves nothing outside its silhouette.
+// landscape, a device without shadow leaves nothing outside its silhouette, and the strips of a
+// warp show no seam.
 
 let page: DrivenPage;
 
@@ -19,6 +20,7 @@ afterAll(async () => {
 });
 
 const probe = deviceProber(() => webKitTarget(page));
+const seams = seamProber(() => webKitTarget(page));
 
 describe("device pixels in WebKitGTK", () => {
   it("a turn of 20 makes the right edge shorter than the left, and −20 mirrors it", async () => {
@@ -46,4 +48,16 @@ describe("device pixels in WebKitGTK", () => {
     expect((await probe({ model, w, shadow: 0 })).outside).toBe(0);
     expect((await probe({ model, w, shadow: 0.6 })).outside).toBeGreaterThan(1000);
   });
+
+  // The engine covers a strip's fractional ends only partly, so two strips meeting inside a
+  // pixel let the dark backdrop through: a faint grid of lines 2 to 5 levels darker.
+  it.each([[{ tiltY: 20 }], [{ tiltX: 12 }], [{ tiltY: -22, tiltX: 14 }], [{ model: "iphone", tiltY: -35 }]])(
+    "leaves no strip seam on a flat screen at full size, %j",
+    async (fields) => {
+      const found = await seams(fields);
+      expect(found.measured).toBeGreaterThan(150000);
+      expect(found.across).toBeLessThanOrEqual(1);
+      expect(found.down).toBeLessThanOrEqual(1);
+    },
+  );
 });

@@ -2,7 +2,7 @@
 // and returns plain JSON values, so that both Playwright and WebDriver can call it; canvases
 // are named by ids and kept in a hidden stage until disposed.
 
-import { setEngineCapabilities, engineCapabilities, type EngineCapabilities } from "../render/context";
+import { setEngineCapabilities, engineCapabilities, type EngineCapabilities } from "../render/engine";
 import { setUploads } from "../render/images";
 import { engineBlob, exportCanvas, flattenOnBlack } from "../render/png";
 import { renderSlide } from "../render/slide";

@@ -47,6 +47,20 @@ describe("slide compositions", () => {
     ]);
   });
 
+  it("moves composition 8's bubbles in from the sides by their length", () => {
+    const base = findTheme("flerte");
+    const bubblesAt = (bubbles: string[]) =>
+      of(slideCompositions[8]!(context({ ...base, bubbles }, 2173), pair, screens), "badge").map((b) => [b.title, b.x, b.tail ?? "left"]);
+    expect(bubblesAt(["Hi", "Yo"])).toEqual([
+      ["Hi", 200, "left"],
+      ["Yo", 830, "right"],
+    ]);
+    // 18 and 10 code units at size 42: half widths of 278.04 and 180.6.
+    const [left, right] = bubblesAt(["Coffee Saturday? ☕", "I'm in! 😄"]).map(([, x]) => x as number);
+    expect(left).toBeCloseTo(278.04, 2);
+    expect(right).toBeCloseTo(1000 - 180.6, 2);
+  });
+
   it.each([
     [["Offline", "1.5x"], 42.38],
     [["4K", "24/7"], 58],

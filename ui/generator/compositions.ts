@@ -15,7 +15,7 @@ import {
   titleLayer,
   type LayoutContext,
 } from "./layers";
-import { fitTitleSize, themeDecorations, titleBlock, titleCap } from "./placement";
+import { clampBadgeX, fitTitleSize, themeDecorations, titleBlock, titleCap } from "./placement";
 
 /** The slide's own screen and the next two. */
 export type Screens = readonly [string, string, string];
@@ -177,11 +177,16 @@ const chatBubbles: Composition = (c, [title, subtitle], [s0]) => {
   const H = c.height;
   const { size, T, fh, ty } = bottomBlock(c, title, 860);
   const texts = c.theme.bubbles ?? [translate("Tonight? 🙌"), translate("Deal! 🎉")];
+  // A bubble stays inside the frame by its estimated half width, as the tags do.
+  const bubble = (text: string, x: number, y: number, extra: Parameters<typeof bubbleBadge>[4]) => {
+    const layer = bubbleBadge(c, text, x, y, extra);
+    return { ...layer, x: clampBadgeX(text, layer.size, x) };
+  };
   return [
     ...themeDecorations(c, 8),
     deviceLayer(c, s0, { fh, y: -0.02 * H + (fh * H) / 2 + 30, tiltY: 14, rot: -2 }),
-    bubbleBadge(c, texts[0] ?? "", 200, 0.25 * H, { rot: -6 }),
-    bubbleBadge(c, texts[1] ?? "", 830, 0.45 * H, { tail: "right", rot: 6 }),
+    bubble(texts[0] ?? "", 200, 0.25 * H, { rot: -6 }),
+    bubble(texts[1] ?? "", 830, 0.45 * H, { tail: "right", rot: 6 }),
     titleLayer(c, title, { x: 500, y: ty, w: 860, size, align: "left" }),
     subtitleLayer(c, subtitle, { x: 500, y: ty + T / 2 + 60, w: 860, align: "left" }),
   ];

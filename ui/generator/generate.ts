@@ -5,7 +5,7 @@ import { slideCompositions, type Screens } from "./compositions";
 import { fallbackCopy, type CopyPair } from "./copySets";
 import { newId } from "./ids";
 import { sampleScreenRef, type LayoutContext } from "./layers";
-import { placeStickers } from "./placement";
+import { clampBadgeX, placeStickers } from "./placement";
 import { layoutBuilders } from "./layouts";
 import type { Palette } from "./palettes";
 import { findTheme, paletteAt } from "./themes";
@@ -54,9 +54,7 @@ function plainLayers(layers: Layer[], tags: readonly string[], counter: { c: num
     const title = tags[counter.c % tags.length]!;
     counter.c += 1;
     const { icon: _icon, ...chip } = layer;
-    // The chip's estimated half width keeps it inside the frame.
-    const k = 0.29 * title.length * chip.size + 1.4 * chip.size;
-    kept.push({ ...chip, title, x: Math.max(k, Math.min(1000 - k, chip.x)) });
+    kept.push({ ...chip, title, x: clampBadgeX(title, chip.size, chip.x) });
   }
   return kept;
 }

@@ -41,6 +41,21 @@ export function badgeScale(context: LayoutContext): number {
   return Math.min(1.5, Math.max(0.5, context.height / 1000));
 }
 
+/**
+ * The estimated half width of a chip or speech bubble of this text and size, with a margin: a
+ * badge centred at least this far from a side stays inside the frame. Lengths are UTF-16 code
+ * units, as for titles.
+ */
+export function badgeHalfWidth(title: string, size: number): number {
+  return 0.29 * title.length * size + 1.4 * size;
+}
+
+/** Centres a badge of this text and size on x, moved in where it would leave the frame. */
+export function clampBadgeX(title: string, size: number, x: number): number {
+  const k = badgeHalfWidth(title, size);
+  return Math.max(k, Math.min(1000 - k, x));
+}
+
 /** Average glyph width in em of the title fonts; every other font counts 0.58. */
 export const fontWidthFactors: Readonly<Record<string, number>> = {
   Anton: 0.5,

@@ -285,6 +285,15 @@ describe("theme catalogue", () => {
     expect(problems).toEqual(["sabor/Tomato title 3.24", "sabor/Tomato subtitle 2.64"]);
   });
 
+  // The sample screens write white labels on the palette's screen colour (buttons, badges, the
+  // selected day). The palettes given in full keep their colours, even where the labels fade.
+  it("keeps the sample screens' white labels at 3 : 1 on every designed palette's screen colour", () => {
+    const faint = allPalettes
+      .filter(({ p }) => contrastRatio("#ffffff", p.screen) < 3)
+      .map(({ theme, p }) => `${theme}/${p.name}${listedKey(theme, p.name) ? " (given)" : ""}`);
+    expect(faint).toEqual(["neural/Graphite (given)", "fluxo/Volt (given)", "blank/Violet (given)"]);
+  });
+
   it("keeps every background within the catalogue's ranges", () => {
     const problems: string[] = [];
     for (const { theme, p } of allPalettes) {

@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
-import { engineCapabilities, setCanvasFactory, setEngineCapabilities } from "./context";
-import { getImage, resetImageState, setImageLoader, setUploads, type LoadedImage } from "./images";
+import { setCanvasFactory } from "./context";
+import { engineCapabilities, setEngineCapabilities } from "./engine";
+import { getImage, setImageLoader, setUploads, type LoadedImage } from "./images";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { resetRenderState } from "./state";
 import type { Background } from "./types";
 
 function paint(bg: Background, W = 360, H = 720): string[] {
@@ -12,14 +14,10 @@ function paint(bg: Background, W = 360, H = 720): string[] {
 }
 
 beforeEach(() => {
-  resetImageState();
+  resetRenderState();
   setCanvasFactory(fakeCanvas);
 });
-afterEach(() => {
-  setCanvasFactory(null);
-  setEngineCapabilities(null);
-  setImageLoader(null);
-});
+afterEach(() => resetRenderState());
 
 describe("grain", () => {
   it("starts with the generator's first grey levels, opaque", () => {
@@ -144,9 +142,9 @@ describe("paintBackground", () => {
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
     getImage("data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));
-    setEngineCapabilities({ filterBlur: true, letterSpacing: true });
+    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true });
+    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const ops = paint(bg, 500, 1000);
     expect(ops).toContain("drawImage(·,-10,-10,520,1020)");
     expect(ops.some((op) => op.includes("filter="))).toBe(false);
@@ -172,7 +170,7 @@ describe("paintBackgroundCached", () => {
     expect(cached({ ...bg })).toEqual(["drawImage(·,0,0)"]);
     expect(cached({ ...bg, base: "#303030" })).toEqual(["drawImage(·,0,0)"]);
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
-    setEngineCapabilities({ filterBlur: !engineCapabilities().filterBlur, letterSpacing: true });
+    setEngineCapabilities({ ...engineCapabilities(), filterBlur: !engineCapabilities().filterBlur });
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
     expect(copies).toEqual(["40x80", "41x80", "41x80"]);
   });

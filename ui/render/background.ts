@@ -4,7 +4,8 @@
 
 import { blurRgba } from "./blur";
 import { luma, toRgba } from "./color";
-import { createCanvas, engineCapabilities, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { engineCapabilities } from "./engine";
 import { getImage, resolveImageUrl, type LoadedImage } from "./images";
 import type { Background, ImageBackground, LinearBackground, MeshBackground } from "./types";
 
@@ -274,6 +275,13 @@ interface CachedBackground {
 }
 
 const paintedBackgrounds: CachedBackground[] = [];
+
+/** Forgets the grain tile, the blurred picture and every painted background. */
+export function clearBackgroundCaches(): void {
+  grainTile = undefined;
+  blurredCache = undefined;
+  paintedBackgrounds.length = 0;
+}
 
 /**
  * Paints a background like `paintBackground`, copying it from a cache of recently painted

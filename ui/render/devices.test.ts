@@ -1,6 +1,5 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import {
-  clearWarpCache,
   deviceFinishes,
   deviceHeight,
   deviceModels,
@@ -13,8 +12,9 @@ import {
   tiltScale,
 } from "./devices";
 import { setCanvasFactory } from "./context";
+import { setEngineCapabilities } from "./engine";
 import { RecordingContext } from "./recordingContext";
-import { clearScreenCache } from "./screens/index";
+import { resetRenderState } from "./state";
 import type { DeviceLayer } from "./types";
 
 const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({
@@ -87,11 +87,9 @@ describe("fittedRect", () => {
 });
 
 describe("drawDevice", () => {
-  afterEach(() => {
-    setCanvasFactory(null);
-    clearScreenCache();
-    clearWarpCache();
-  });
+  // Probes would draw on the fake canvases: the engine is taken as one that needs no help.
+  beforeEach(() => setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true }));
+  afterEach(() => resetRenderState());
 
   const installCanvases = (): void =>
     setCanvasFactory((width, height) => {
@@ -235,21 +233,50 @@ describe("drawDevice", () => {
     expect(strips(turned)).toBe(2 * turns);
   });
 
-  it("casts a tilted device's shadow from its warped picture, blurred on a reduced canvas", () => {
+  // At the preview's scale the shadow is blurred on a reduced canvas (a blur of 40 worked out at an
+  // eighth of the size); at export scale it is exact: the context's own, or the renderer's blur
+  // at full size where the engine draws none.
+  it.each([
+    ["a preview", 0.5, true, "reduced"],
+    ["an export", 1, true, "engine"],
+    ["an export where the engine draws no shadow", 1.5, false, "own"],
+  ])("casts a tilted device's shadow from its warped picture in %s", (_, scale, engineShadow, kind) => {
+    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: engineShadow, seamlessStrips: true });
     const made: RecordingContext[] = [];
     setCanvasFactory((width, height) => {
-      const rec = new RecordingContext();
+      const rec = new RecordingContext(width, height);
       made.push(rec);
       return { width, height, getContext: () => rec };
     });
     const rec = new RecordingContext();
+    rec.scale(scale, scale);
     drawDevice(rec, device({ tiltY: 20, shadow: 0.6, screen: "up:missing" }));
-    // Flat, turned, then the shadow's canvas: a blur of 40 worked out at an eighth of the size.
-    expect(made).toHaveLength(3);
-    expect(made[2]!.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 5, shadowColor: "rgba(0,0,0,0.3)" })]);
-    const [shade, picture] = rec.drawn;
+    // Flat and turned pictures first, then the shadow's canvas where one is used.
+    const shadowCanvases = made.slice(2);
+    const [first, second] = rec.drawn;
+    if (kind === "engine") {
+      expect(shadowCanvases).toEqual([]);
+      expect(rec.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" })]);
+      return;
+    }
+    expect(shadowCanvases).toHaveLength(1);
+    const [canvas] = shadowCanvases;
+    if (kind === "reduced") {
+      expect(canvas!.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 5, shadowColor: "rgba(0,0,0,0.3)" })]);
+    } else {
+      // The silhouette, tinted in the shadow colour, is blurred at full size and put back.
+      expect(canvas!.only("drawImage", "globalCompositeOperation", "fillStyle", "fillRect", "putImageData")).toEqual([
+        expect.stringMatching(/^drawImage/),
+        "globalCompositeOperation=source-in",
+        "fillStyle=rgba(0,0,0,0.3)",
+        `fillRect(0,0,${canvas!.width},${canvas!.height}) rgba(0,0,0,0.3)`,
+        "putImageData(0,0)",
+      ]);
+      // The gaussian reaches one and a half blurs beyond the picture on each side.
+      expect(canvas!.width).toBeGreaterThanOrEqual(second!.box.x1 - second!.box.x0 + 3 * 40);
+    }
     expect(rec.drawn.map((o) => o.shadowBlur)).toEqual([0, 0]);
-    expect(shade!.box.y1).toBeGreaterThan(picture!.box.y1 + 20);
+    expect(first!.box.y1).toBeGreaterThan(second!.box.y1 + 20);
   });
 
   // Widths that give a blur of 40 or 48, worked out at an eighth of the size; a laptop's lid and

@@ -1,15 +1,15 @@
 // Device frames: phones, tablets, a frameless screen, a laptop, a monitor and a browser window,
 // drawn from a few proportions per model and three colours per finish, with the screen picture
 // fitted inside. A turned or tilted device is drawn flat on an off-screen canvas first and then
-// warped strip by strip (tilt.ts).
+// warped strip by strip (tilt.ts); the pictures are kept in deviceCanvases.ts.
 
-import { ByteBoundedCache } from "./byteBoundedCache";
 import { roundRectPath } from "./color";
-import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import type { DrawContext, ScratchCanvas } from "./context";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
-import { castShadow, drawCastingShadow, tiltWarp, type WarpResult } from "./tilt";
+import { castShadow, drawCastingShadow } from "./tilt";
+import { previewScratch, warpedDevice } from "./deviceCanvases";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -217,19 +217,9 @@ function fillRound(ctx: DrawContext, x: number, y: number, w: number, h: number,
 
 const casts = (layer: DeviceLayer, cast: boolean): boolean => cast && typeof layer.shadow === "number" && layer.shadow > 0;
 
-// The reduced canvas on which wide shadows are blurred, kept between draws.
-let shadowCanvas: ScratchCanvas | null | undefined;
-
-function shadowScratch(): ScratchCanvas | undefined {
-  shadowCanvas ??= createCanvas(1, 1);
-  return shadowCanvas ?? undefined;
-}
-
 // The black silhouettes of an upright frame W × H, all inside its box centred on the origin,
-// with the shadow they cast (the frame then covers them). A frame drawn reduced (the editor's
-// preview and thumbnails, drawn again on every edit) blurs its shadow on a reduced canvas, within
-// a level per channel of the context's own; at full size (an export, drawn once) the context
-// casts it, so that exported pictures keep their exact shadow.
+// with the shadow they cast (the frame then covers them). A frame drawn reduced blurs its shadow
+// on a reduced canvas, within a level per channel of the exact one.
 function shadowPass(
   ctx: DrawContext,
   layer: DeviceLayer,
@@ -240,9 +230,7 @@ function shadowPass(
   shapes: (c: DrawContext) => void,
 ): void {
   const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
-  const m = ctx.getTransform();
-  const reduced = Math.hypot(m.a, m.b) < 1;
-  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, reduced ? shadowScratch() : undefined);
+  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx));
 }
 
 /** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
@@ -408,95 +396,6 @@ export function screenAspect(layer: DeviceLayer): number {
   }
 }
 
-// Warped pictures of tilted devices, kept so that a redraw whose device did not change (the
-// common case while other layers are edited) costs one drawImage instead of two warps. An
-// entry is found by the fields that shape the picture, the drawing scale and the identity of
-// the screen picture (which changes when an upload arrives or a sample screen is redrawn),
-// and the entries are bounded by their pixels, least recently used first.
-interface WarpEntry {
-  source: unknown;
-  canvas: ScratchCanvas;
-  px: number;
-  py: number;
-}
-
-const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024);
-
-function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
-  const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;
-  const tilt = tilted ? [tiltX, tiltY] : ["flat"];
-  return JSON.stringify([model, finish, screen, w, land, fit, zoom, panX, panY, g, ...tilt]);
-}
-
-// The kept picture for the key when it was made from this screen picture, made the newest.
-function keptWarp(key: string, source: unknown): WarpEntry | undefined {
-  const found = warpCache.peek(key);
-  return found && found.source === source ? warpCache.get(key) : undefined;
-}
-
-function rememberWarp(key: string, entry: WarpEntry): void {
-  warpCache.set(key, entry, entry.canvas.width * entry.canvas.height * 4);
-}
-
-/** Forgets every warped device picture (tests and benchmarks measure the full cost this way). */
-export function clearWarpCache(): void {
-  warpCache.clear();
-  intermediateCanvas = undefined;
-  intermediateHolds = undefined;
-  shadowCanvas = undefined;
-}
-
-// The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
-// the frame and its screen are not drawn again for every step.
-function flatDevice(layer: DeviceLayer, g: number, source: unknown, frame: (c: DrawContext) => void): ScratchCanvas | undefined {
-  const key = warpKey(layer, g, false);
-  const found = keptWarp(key, source);
-  if (found) return found.canvas;
-  const { w: Wb, h: Hb } = deviceSize(layer);
-  const flat = createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
-  const flatCtx = flat?.getContext("2d");
-  if (!flat || !flatCtx) return undefined;
-  // The landscape turn happens inside the flat picture, so that the warp's axes are the slide's.
-  flatCtx.translate(flat.width / 2, flat.height / 2);
-  flatCtx.scale(g, g);
-  frame(flatCtx);
-  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
-  return flat;
-}
-
-let intermediateCanvas: ScratchCanvas | null | undefined;
-// What the intermediate canvas holds: the turn of which flat picture, by how much.
-let intermediateHolds: { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined;
-
-// The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
-// It is kept until another turn needs the canvas, so that while only the tilt changes (its
-// slider being dragged) each redraw warps once instead of twice.
-function turnedDevice(flat: ScratchCanvas, tiltY: number): WarpResult {
-  if (intermediateHolds?.flat === flat && intermediateHolds.tiltY === tiltY) return intermediateHolds.turned;
-  intermediateCanvas ??= createCanvas(1, 1);
-  const turned = tiltWarp(flat, flat.width / 2, flat.height / 2, tiltY, "y", intermediateCanvas ?? undefined);
-  intermediateHolds = { flat, tiltY, turned };
-  return turned;
-}
-
-function warpedDevice(layer: DeviceLayer, g: number, frame: (c: DrawContext) => void): WarpEntry | undefined {
-  const key = warpKey(layer, g, true);
-  const source = screenSource(layer, screenAspect(layer))?.picture;
-  const found = keptWarp(key, source);
-  if (found) return found;
-  const flat = flatDevice(layer, g, source, frame);
-  if (!flat) return undefined;
-  let warped: WarpResult = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
-  const tiltX = degrees(layer.tiltX);
-  const tiltY = degrees(layer.tiltY);
-  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(flat, tiltY);
-  else if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y");
-  if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
-  const entry = { source, ...warped };
-  rememberWarp(key, entry);
-  return entry;
-}
-
 /** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
 export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
   if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
@@ -515,7 +414,8 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
     return;
   }
   const g = tiltScale(ctx);
-  const warped = warpedDevice(layer, g, (c) => frame(c, false));
+  const source = screenSource(layer, screenAspect(layer))?.picture;
+  const warped = warpedDevice(layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
   if (!warped) return;
   const { canvas, px, py } = warped;
   const picture = canvas as unknown as CanvasImageSource;
@@ -523,6 +423,6 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, picture, ...place, shadow, shadowScratch());
+    drawCastingShadow(ctx, picture, ...place, shadow, previewScratch(ctx));
   } else ctx.drawImage(picture, ...place);
 }

@@ -42,11 +42,12 @@ export function setImageLoader(loader: ImageLoader | null): void {
   imageLoader = loader ?? platformImageLoader;
 }
 
-/** Empties the registry and the cache (tests start from a clean process this way). */
+/** Empties the registry and the cache and restores the platform's decoder. */
 export function resetImageState(): void {
   uploadRegistry.clear();
   imageCache.clear();
   imageLoadedCallback = null;
+  imageLoader = platformImageLoader;
 }
 
 /** Replaces the whole upload registry with the given uploads (id → image URL). */

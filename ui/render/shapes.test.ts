@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { getImage, resetImageState, setImageLoader, type LoadedImage } from "./images";
+import { getImage, setImageLoader, type LoadedImage } from "./images";
+import { resetRenderState } from "./state";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
 import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
 import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
@@ -198,10 +199,7 @@ describe("stars and stickers", () => {
 });
 
 describe("image layers", () => {
-  afterEach(() => {
-    setImageLoader(null);
-    resetImageState();
-  });
+  afterEach(() => resetRenderState());
 
   const image = (src: string, radius?: number): ImageLayer => ({ id: "i", type: "image", x: 0, y: 0, w: 200, src, radius });
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setCanvasFactory } from "./context";
-import { resetImageState } from "./images";
+import { resetRenderState } from "./state";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import { drawLayer, measureLayer, renderSlide } from "./slide";
 import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
@@ -33,10 +33,10 @@ function doc(slideBg?: SceneDocument["bg"]): SceneDocument {
 }
 
 beforeEach(() => {
-  resetImageState();
+  resetRenderState();
   setCanvasFactory(fakeCanvas);
 });
-afterEach(() => setCanvasFactory(null));
+afterEach(() => resetRenderState());
 
 describe("renderSlide", () => {
   it("clears, paints the background over the whole canvas, then centres the scaled frame", () => {

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { setEngineCapabilities } from "./context";
+import { setEngineCapabilities } from "./engine";
+import { resetRenderState } from "./state";
 import { RecordingContext } from "./recordingContext";
 import { drawText, layerText, layoutTextLines, stripMarkup, textFont, tokenizeMarkup } from "./text";
 import type { TextLayer } from "./types";
@@ -27,7 +28,7 @@ function textLayer(fields: Partial<TextLayer> = {}): TextLayer {
 const compact = (text: string, upper = false) =>
   tokenizeMarkup(text, upper).map((t) => (t.lineBreak ? "⏎" : `${t.joined ? "+" : ""}${t.text}:${t.mode}`));
 
-afterEach(() => setEngineCapabilities(null));
+afterEach(() => resetRenderState());
 
 describe("tokenizeMarkup", () => {
   it.each([
@@ -173,12 +174,12 @@ describe("drawText", () => {
   });
 
   it("uses the engine's letter spacing where it works and places glyphs itself where not", () => {
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true });
+    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const own = draw(textLayer({ text: "abc d", ls: 0.1 }));
     expect(own.ctx.only("letterSpacing=2px")).toHaveLength(1);
     expect(own.texts.map((t) => t.split(" ")[0])).toEqual(['fillText("abc",-100,0.6)', 'fillText("d",-52,0.6)']);
 
-    setEngineCapabilities({ filterBlur: false, letterSpacing: false });
+    setEngineCapabilities({ filterBlur: false, letterSpacing: false, shadowBlur: true, seamlessStrips: true });
     const placed = draw(textLayer({ text: "abc d", ls: 0.1 }));
     expect(placed.ctx.only("letterSpacing=2px")).toEqual([]);
     expect(placed.texts.map((t) => t.split(" ")[0])).toEqual([

@@ -2,7 +2,8 @@
 // font), greedy line breaking inside the layer's width, letter spacing, line height, alignment and
 // the soft shadow. Everything is in reference units, centred on the layer's origin.
 
-import { engineCapabilities, type DrawContext } from "./context";
+import type { DrawContext } from "./context";
+import { engineCapabilities } from "./engine";
 import { accentFontStyle } from "./fonts";
 import type { Layer, Size, TextLayer } from "./types";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { RecordingContext } from "./recordingContext";
-import { drawCastingShadow, shadowReduction, warpGeometry } from "./tilt";
+import { drawCastingShadow, shadowReduction, snapStrip, warpGeometry } from "./tilt";
 
 describe("warpGeometry", () => {
   it("leaves an untilted picture where it was, strip by strip", () => {
@@ -111,5 +111,33 @@ describe("drawCastingShadow", () => {
     expect(rec.drawn).toEqual([expect.objectContaining({ shadowBlur: cast.blur, box: { x0: 160, y0: 320, x1: 260, y1: 520 } })]);
     expect(rec.ops).toContain(`shadowOffsetY=${cast.offsetY}`);
     expect(scratch.rec.drawn).toEqual([]);
+  });
+});
+
+describe("snapStrip", () => {
+  it.each([
+    ["y", 20],
+    ["x", -35],
+    ["y", 0],
+  ] as const)("ends every strip of a %s warp by %d on whole pixels and keeps the picture in place", (axis, angle) => {
+    const N = 120;
+    const g = warpGeometry(N, 80, 60, 40, angle, axis);
+    g.strips.forEach((strip, u) => {
+      const span = snapStrip(strip, u, g.pos, N);
+      const step = g.pos[u + 1]! - g.pos[u]!;
+      // Source column u still lands where the strip put it.
+      expect(span.along + (u - span.from) * step).toBeCloseTo(strip.along, 9);
+      expect(span.thickness).toBeCloseTo(span.size * step, 9);
+      expect(span.from).toBeLessThanOrEqual(u);
+      expect(span.from + span.size).toBeGreaterThanOrEqual(u + 1 - 1e-9);
+      if (span.from > 0) expect(span.along).toBeCloseTo(Math.round(span.along), 9);
+      if (span.from + span.size < N) expect(span.along + span.thickness).toBeCloseTo(Math.round(span.along + span.thickness), 9);
+    });
+  });
+
+  it("leaves a strip that runs backwards or has no length as it was", () => {
+    const pos = new Float32Array([0, 0, 2]);
+    const strip = { along: 1.3, thickness: 0.9, across: 1, length: 10 };
+    expect(snapStrip(strip, 0, pos, 2)).toEqual({ from: 0, size: 1, along: 1.3, thickness: 0.9 });
   });
 });

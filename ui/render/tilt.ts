@@ -1,10 +1,13 @@
 // Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
 // the warped direction; each strip is scaled by the perspective of its distance from the pivot
 // and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
-// Wide shadows (a warped picture's, an upright frame's) are blurred on a reduced canvas, which is
-// much cheaper in WebKitGTK than the context's own wide shadow and looks the same.
+// Wide shadows of previews (a warped picture's, an upright frame's) are blurred on a reduced
+// canvas, which is much cheaper in WebKitGTK than the context's own wide shadow and looks the
+// same; exports take the exact shadow.
 
 import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { blurRgba } from "./blur";
+import { engineCapabilities } from "./engine";
 
 export type TiltAxis = "x" | "y";
 
@@ -86,6 +89,35 @@ export function warpGeometry(N: number, E: number, c: number, q: number, angle: 
   };
 }
 
+/** One strip as it is drawn: the source span along the warped direction and where it lands. */
+export interface StripSpan {
+  /** Start and length of the source span, in source pixels along the warped direction. */
+  from: number;
+  size: number;
+  /** Start and thickness on the warped canvas along the warped direction. */
+  along: number;
+  thickness: number;
+}
+
+/**
+ * Strip u of a warp with both ends moved out to whole pixels and its source span widened to
+ * match, so that the picture lands where it would have, sampled from the neighbouring columns
+ * (or rows). Engines that cover a strip's fractional ends partly leave a faint seam wherever two
+ * partial ends meet; strips that end on pixel edges cover every pixel fully. A strip that runs
+ * backwards, has no length or would reach past the source keeps its fractional ends there.
+ */
+export function snapStrip(strip: WarpStrip, u: number, pos: Float32Array, N: number): StripSpan {
+  const exact = { from: u, size: 1, along: strip.along, thickness: strip.thickness };
+  const a0 = strip.along;
+  const step = pos[u + 1]! - pos[u]!;
+  if (!(step > 1e-3)) return exact;
+  const start = Math.floor(a0);
+  const end = Math.ceil(a0 + strip.thickness);
+  const from = Math.max(0, u + (start - a0) / step);
+  const to = Math.min(N, u + (end - a0) / step);
+  return { from, size: to - from, along: a0 + (from - u) * step, thickness: (to - from) * step };
+}
+
 export interface WarpResult {
   canvas: ScratchCanvas;
   px: number;
@@ -126,9 +158,11 @@ export function tiltWarp(source: ScratchCanvas, px: number, py: number, angle: n
   // one-pixel strip stretched by a small factor gains nothing from it.
   ctx.imageSmoothingQuality = "medium";
   const picture = source as unknown as CanvasImageSource;
+  const snap = !engineCapabilities().seamlessStrips;
   g.strips.forEach((strip, u) => {
-    if (alongY) ctx.drawImage(picture, u, 0, 1, E, strip.along, strip.across, strip.thickness, strip.length);
-    else ctx.drawImage(picture, 0, u, E, 1, strip.across, strip.along, strip.length, strip.thickness);
+    const span = snap ? snapStrip(strip, u, g.pos, N) : { from: u, size: 1, along: strip.along, thickness: strip.thickness };
+    if (alongY) ctx.drawImage(picture, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
+    else ctx.drawImage(picture, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
   });
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }
@@ -160,14 +194,65 @@ export interface ShadowCaster {
   draw(ctx: DrawContext): void;
 }
 
-function castNatively(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): void {
+// The caster's corners in output pixels, grown by `reach` on every side and rounded out.
+function outputBounds(ctx: DrawContext, caster: ShadowCaster, reach: number): { x0: number; y0: number; x1: number; y1: number } {
+  const { x, y, w, h } = caster;
+  const m = ctx.getTransform();
+  const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
+  const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
+  return {
+    x0: Math.floor(Math.min(...xs)) - reach,
+    y0: Math.floor(Math.min(...ys)) - reach,
+    x1: Math.ceil(Math.max(...xs)) + reach,
+    y1: Math.ceil(Math.max(...ys)) + reach,
+  };
+}
+
+// The exact shadow: the context's own where the engine draws one, else the caster's silhouette
+// in the shadow colour, blurred at full size by the renderer's gaussian.
+function castExactly(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): void {
+  if (engineCapabilities().shadowBlur || !(shadow.blur > 0) || !castWithOwnBlur(ctx, caster, shadow)) {
+    ctx.save();
+    ctx.shadowColor = shadow.color;
+    ctx.shadowBlur = shadow.blur;
+    ctx.shadowOffsetX = 0;
+    ctx.shadowOffsetY = shadow.offsetY;
+    caster.draw(ctx);
+    ctx.restore();
+    return;
+  }
   ctx.save();
-  ctx.shadowColor = shadow.color;
-  ctx.shadowBlur = shadow.blur;
-  ctx.shadowOffsetX = 0;
-  ctx.shadowOffsetY = shadow.offsetY;
+  withoutShadow(ctx);
   caster.draw(ctx);
   ctx.restore();
+}
+
+// Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
+function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): boolean {
+  // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
+  const { x0, y0, x1, y1 } = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + 1);
+  const width = x1 - x0;
+  const height = y1 - y0;
+  if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
+  const canvas = createCanvas(width, height);
+  const silhouette = canvas?.getContext("2d");
+  if (!canvas || !silhouette) return false;
+  const m = ctx.getTransform();
+  silhouette.setTransform(m.a, m.b, m.c, m.d, m.e - x0, m.f - y0);
+  caster.draw(silhouette);
+  silhouette.setTransform(1, 0, 0, 1, 0, 0);
+  silhouette.globalCompositeOperation = "source-in";
+  silhouette.fillStyle = shadow.color;
+  silhouette.fillRect(0, 0, width, height);
+  const pixels = silhouette.getImageData(0, 0, width, height);
+  blurRgba(pixels.data, width, height, shadow.blur / 2);
+  silhouette.putImageData(pixels, 0, 0);
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.setTransform(1, 0, 0, 1, x0, y0 + shadow.offsetY);
+  ctx.drawImage(canvas as unknown as Picture, 0, 0, width, height);
+  ctx.restore();
+  return true;
 }
 
 /**
@@ -175,24 +260,21 @@ function castNatively(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow
  * `shadowReduction`, and enlarged into place under the caster: WebKitGTK spends as long on one
  * wide canvas shadow as on a whole warp, while a gaussian that wide holds no detail the
  * reduction could lose (the result stays within a level or two per channel of the context's
- * own shadow). Without a scratch canvas, or for a narrow blur, the context casts the shadow
- * itself. The context's clip, opacity and compositing apply to the shadow as to the caster.
+ * own shadow). Without a scratch canvas, or for a narrow blur, the shadow is exact: the
+ * context's own, or where the engine draws none, the renderer's gaussian at full size. The
+ * context's clip, opacity and compositing apply to the shadow as to the caster.
  */
 export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
-  const { x, y, w, h } = caster;
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
   const m = ctx.getTransform();
-  const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
-  const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
   // The gaussian reaches three deviations (one and a half blurs) beyond the caster.
-  const reach = Math.ceil(1.5 * shadow.blur) + factor;
-  const x0 = Math.floor(Math.min(...xs)) - reach;
-  const y0 = Math.floor(Math.min(...ys)) - reach;
-  const width = Math.ceil((Math.ceil(Math.max(...xs)) + reach - x0) / factor);
-  const height = Math.ceil((Math.ceil(Math.max(...ys)) + reach - y0) / factor);
+  const bounds = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + factor);
+  const { x0, y0 } = bounds;
+  const width = Math.ceil((bounds.x1 - x0) / factor);
+  const height = Math.ceil((bounds.y1 - y0) / factor);
   if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
-    castNatively(ctx, caster, shadow);
+    castExactly(ctx, caster, shadow);
     return;
   }
   reuse(scratch, width, height);

@@ -1,6 +1,7 @@
 // Every device model in every finish, landscape and tilted devices, and the screen fitting
 // cases. Also registers the timings of the device benchmark (bench/render2/run).
 
+import { clearWarpCache } from "../../render/deviceCanvases";
 import { deviceFinishes, deviceModels, deviceSize, isComputerModel } from "../../render/devices";
 import { renderSlide } from "../../render/slide";
 import type { Background, DeviceLayer, SceneDocument } from "../../render/types";
@@ -183,4 +184,68 @@ async function probeDevice(fields: Partial<DeviceLayer>, inset = 10, margin = 4,
   };
 }
 
-(globalThis as { render2Probe?: unknown }).render2Probe = { device: probeDevice };
+// The strip seams of a tilted device at full size: a frameless device whose screen is one flat
+// pale colour, drawn alone at one pixel per reference unit over a dark backdrop. Inside the
+// screen (kept `margin` pixels away from its edges) every pixel should match its neighbours;
+// the probe reports the largest step between horizontal and between vertical neighbours.
+
+export interface SeamProbe {
+  /** Pixels measured inside the screen. */
+  measured: number;
+  /** Largest channel step between a pixel and its right neighbour, and its lower one. */
+  across: number;
+  down: number;
+}
+
+const flatColour = "#eef0f4";
+
+function flatScreen(): string {
+  const canvas = document.createElement("canvas");
+  canvas.width = 64;
+  canvas.height = 128;
+  const ctx = canvas.getContext("2d")!;
+  ctx.fillStyle = flatColour;
+  ctx.fillRect(0, 0, 64, 128);
+  return canvas.toDataURL("image/png");
+}
+
+async function probeSeams(fields: Partial<DeviceLayer>, margin = 8): Promise<SeamProbe> {
+  clearWarpCache();
+  addUploads({ "gallery-flat": flatScreen() });
+  const layer = device({ model: "frameless", x: 500, y: 500, w: 400, shadow: 0, screen: "up:gallery-flat", ...fields });
+  const doc = sceneDoc({ type: "solid", color: "#101014" }, [layer], 1000, 1000);
+  await prepareDocument(doc);
+  const canvas = document.createElement("canvas");
+  canvas.width = 1000;
+  canvas.height = 1000;
+  const ctx = canvas.getContext("2d")!;
+  renderSlide(ctx, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
+  const data = ctx.getImageData(0, 0, 1000, 1000).data;
+  const pale = new Uint8Array(1000 * 1000);
+  for (let i = 0; i < pale.length; i++) pale[i] = data[i * 4]! > 160 ? 1 : 0;
+  // A pixel counts when every pixel within the margin is pale too (rows, then columns).
+  const inside = (x: number, y: number): boolean => {
+    for (let d = -margin; d <= margin; d++) {
+      if (!pale[(y + d) * 1000 + x] || !pale[y * 1000 + x + d]) return false;
+      if (!pale[(y + d) * 1000 + x + d] || !pale[(y - d) * 1000 + x + d]) return false;
+    }
+    return true;
+  };
+  let measured = 0;
+  let across = 0;
+  let down = 0;
+  const step = (a: number, b: number): number =>
+    Math.max(Math.abs(data[a]! - data[b]!), Math.abs(data[a + 1]! - data[b + 1]!), Math.abs(data[a + 2]! - data[b + 2]!));
+  for (let y = margin + 1; y < 999 - margin; y++) {
+    for (let x = margin + 1; x < 999 - margin; x++) {
+      if (!inside(x, y) || !inside(x + 1, y + 1)) continue;
+      measured++;
+      const i = (y * 1000 + x) * 4;
+      across = Math.max(across, step(i, i + 4));
+      down = Math.max(down, step(i, i + 4000));
+    }
+  }
+  return { measured, across, down };
+}
+
+(globalThis as { render2Probe?: unknown }).render2Probe = { device: probeDevice, seams: probeSeams };

@@ -11,7 +11,8 @@ interface Entry {
   provisional: boolean;
 }
 
-const cache = new ByteBoundedCache<Entry>(96 * 1024 * 1024);
+const defaultLimit = 96 * 1024 * 1024;
+const cache = new ByteBoundedCache<Entry>(defaultLimit);
 
 const screenFont = '16px "Inter Variable"';
 
@@ -44,6 +45,13 @@ export function setScreenCacheLimit(value: number): void {
 
 export function clearScreenCache(): void {
   cache.clear();
+}
+
+/** Empties the cache, restores its bound and asks for the screen font again when next needed. */
+export function resetScreenCache(): void {
+  cache.clear();
+  cache.limit = defaultLimit;
+  fontRequested = false;
 }
 
 type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };

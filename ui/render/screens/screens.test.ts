@@ -2,7 +2,6 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setCanvasFactory, type ScratchCanvas } from "../context";
 import { RecordingContext } from "../recordingContext";
 import {
-  clearScreenCache,
   drawSampleScreen,
   emptyScreen,
   parseScreenRef,
@@ -15,6 +14,7 @@ import {
   setScreenCacheLimit,
 } from "./index";
 import { feedRowCount } from "./phoneA";
+import { resetRenderState } from "../state";
 
 function draw(ref: string, H: number, W = 390): RecordingContext {
   const rec = new RecordingContext();
@@ -152,7 +152,7 @@ describe("screen cache", () => {
   let made: ScratchCanvas[];
   beforeEach(() => {
     made = [];
-    clearScreenCache();
+    resetRenderState();
     setCanvasFactory((width, height) => {
       const rec = new RecordingContext();
       const canvas = { width, height, getContext: () => rec };
@@ -161,9 +161,7 @@ describe("screen cache", () => {
     });
   });
   afterEach(() => {
-    setCanvasFactory(null);
-    setScreenCacheLimit(96 * 1024 * 1024);
-    clearScreenCache();
+    resetRenderState();
     delete (globalThis as { document?: unknown }).document;
   });
 

@@ -1,0 +1,127 @@
+// The off-screen pictures kept for drawing devices: the warped pictures of tilted devices (with
+// their flat and turned steps) and the reduced canvas on which previews blur wide shadows.
+
+import { ByteBoundedCache } from "./byteBoundedCache";
+import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import { tiltWarp, type WarpResult } from "./tilt";
+import type { DeviceLayer, Size } from "./types";
+
+const degrees = (value: number | undefined): number => (Number.isFinite(value) ? value! : 0);
+
+// The reduced canvas on which wide shadows are blurred, kept between draws.
+let shadowCanvas: ScratchCanvas | null | undefined;
+
+// The reduced canvas for a drawing that is reduced (the editor's preview and thumbnails, drawn
+// again on every edit); nothing at full size or above (an export, drawn once), so that exported
+// pictures keep their exact shadow.
+export function previewScratch(ctx: DrawContext): ScratchCanvas | undefined {
+  const m = ctx.getTransform();
+  if (!(Math.hypot(m.a, m.b) < 1)) return undefined;
+  shadowCanvas ??= createCanvas(1, 1);
+  return shadowCanvas ?? undefined;
+}
+
+// Warped pictures of tilted devices, kept so that a redraw whose device did not change (the
+// common case while other layers are edited) costs one drawImage instead of two warps. An
+// entry is found by the fields that shape the picture, the drawing scale and the identity of
+// the screen picture (which changes when an upload arrives or a sample screen is redrawn),
+// and the entries are bounded by their pixels, least recently used first.
+export interface WarpEntry {
+  source: unknown;
+  canvas: ScratchCanvas;
+  px: number;
+  py: number;
+}
+
+const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024);
+
+function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
+  const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;
+  const tilt = tilted ? [tiltX, tiltY] : ["flat"];
+  return JSON.stringify([model, finish, screen, w, land, fit, zoom, panX, panY, g, ...tilt]);
+}
+
+// The kept picture for the key when it was made from this screen picture, made the newest.
+function keptWarp(key: string, source: unknown): WarpEntry | undefined {
+  const found = warpCache.peek(key);
+  return found && found.source === source ? warpCache.get(key) : undefined;
+}
+
+function rememberWarp(key: string, entry: WarpEntry): void {
+  warpCache.set(key, entry, entry.canvas.width * entry.canvas.height * 4);
+}
+
+/** Forgets every kept device picture and canvas (tests and benchmarks measure the full cost this way). */
+export function clearWarpCache(): void {
+  warpCache.clear();
+  intermediateCanvas = undefined;
+  intermediateHolds = undefined;
+  shadowCanvas = undefined;
+}
+
+// The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
+// the frame and its screen are not drawn again for every step.
+function flatDevice(
+  layer: DeviceLayer,
+  g: number,
+  size: Size,
+  source: unknown,
+  frame: (c: DrawContext) => void,
+): ScratchCanvas | undefined {
+  const key = warpKey(layer, g, false);
+  const found = keptWarp(key, source);
+  if (found) return found.canvas;
+  const { w: Wb, h: Hb } = size;
+  const flat = createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
+  const flatCtx = flat?.getContext("2d");
+  if (!flat || !flatCtx) return undefined;
+  // The landscape turn happens inside the flat picture, so that the warp's axes are the slide's.
+  flatCtx.translate(flat.width / 2, flat.height / 2);
+  flatCtx.scale(g, g);
+  frame(flatCtx);
+  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
+  return flat;
+}
+
+let intermediateCanvas: ScratchCanvas | null | undefined;
+// What the intermediate canvas holds: the turn of which flat picture, by how much.
+let intermediateHolds: { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined;
+
+// The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
+// It is kept until another turn needs the canvas, so that while only the tilt changes (its
+// slider being dragged) each redraw warps once instead of twice.
+function turnedDevice(flat: ScratchCanvas, tiltY: number): WarpResult {
+  if (intermediateHolds?.flat === flat && intermediateHolds.tiltY === tiltY) return intermediateHolds.turned;
+  intermediateCanvas ??= createCanvas(1, 1);
+  const turned = tiltWarp(flat, flat.width / 2, flat.height / 2, tiltY, "y", intermediateCanvas ?? undefined);
+  intermediateHolds = { flat, tiltY, turned };
+  return turned;
+}
+
+/**
+ * The warped picture of a tilted device at drawing scale g, kept or made: the flat device of box
+ * `size` drawn by `frame` and warped by its turn, then its tilt. `source` is the screen picture
+ * it shows, so that a new picture makes a new warp. Nothing where no canvas can be made.
+ */
+export function warpedDevice(
+  layer: DeviceLayer,
+  g: number,
+  size: Size,
+  source: unknown,
+  frame: (c: DrawContext) => void,
+): WarpEntry | undefined {
+  const key = warpKey(layer, g, true);
+  const found = keptWarp(key, source);
+  if (found) return found;
+  const flat = flatDevice(layer, g, size, source, frame);
+  if (!flat) return undefined;
+  let warped: WarpResult = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
+  const tiltX = degrees(layer.tiltX);
+  const tiltY = degrees(layer.tiltY);
+  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(flat, tiltY);
+  else if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y");
+  if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
+  const entry = { source, ...warped };
+  rememberWarp(key, entry);
+  return entry;
+}
