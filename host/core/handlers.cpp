@@ -1,5 +1,6 @@
 #include "core/handlers.h"
 
+#include "assistant/fetch.h"
 #include "install/install.h"
 
 namespace quillary {
@@ -23,8 +24,13 @@ CommandHandlers default_handlers()
     CommandHandlers handlers;
     handlers.ai_status = []() -> Result<Json> { return not_available("ai_status"); };
     handlers.ai_set_key = [](std::string const&, std::string const&) -> Result<Json> { return not_available("ai_set_key"); };
-    handlers.ai_fetch
-        = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
+    handlers.ai_fetch = [](std::string const& url, std::optional<std::string> const& page, bool binary) -> Result<Json> {
+        auto fetched = TRY(assistant::ai_fetch(url, page, binary));
+        Json record = Json::object();
+        record["url"] = std::move(fetched.url);
+        record["body"] = std::move(fetched.body);
+        return record;
+    };
     handlers.ai_generate = [](HostHandle const&, std::string const&, std::optional<std::string> const&, std::string const&,
                                std::string const&, Json const&) -> Result<Json> { return not_available("ai_generate"); };
     handlers.preview_export = [](std::string const& archive_path, std::string const& project_path) -> Result<Json> {
