@@ -43,7 +43,7 @@ bool in_set(unsigned char c, EncodeSet set)
     case EncodeSet::SpecialQuery:
         return any_of(" \"#<>'");
     case EncodeSet::Path:
-        return any_of(" \"#<>?^`{}");
+        return any_of(" \"#<>?`{}");
     case EncodeSet::Userinfo:
         return any_of(" \"#<>?^`{}/:;=@[\\]|");
     }
