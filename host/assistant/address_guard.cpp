@@ -16,8 +16,8 @@ namespace {
 bool is_private_ipv4(uint32_t a)
 {
     auto in = [a](uint32_t network, int bits) { return (a >> (32 - bits)) == (network >> (32 - bits)); };
-    return in(0x0A000000, 8) || in(0x7F000000, 8) || in(0xA9FE0000, 16) || in(0xAC100000, 12) || in(0xC0A80000, 16)
-        || in(0x64400000, 10) || a == 0 || a == 0xFFFFFFFF;
+    return in(0x0A000000, 8) || in(0x7F000000, 8) || in(0xA9FE0000, 16) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10)
+        || a == 0 || a == 0xFFFFFFFF;
 }
 
 bool is_private_ipv6(unsigned char const* b)
@@ -84,8 +84,8 @@ bool ResolvedAddress::same_ip(sockaddr const& other) const
     if (other.sa_family == AF_INET)
         return reinterpret_cast<sockaddr_in const&>(other).sin_addr.s_addr == reinterpret_cast<sockaddr_in const&>(storage).sin_addr.s_addr;
     if (other.sa_family == AF_INET6)
-        return std::memcmp(&reinterpret_cast<sockaddr_in6 const&>(other).sin6_addr, &reinterpret_cast<sockaddr_in6 const&>(storage).sin6_addr,
-                   sizeof(in6_addr))
+        return std::memcmp(&reinterpret_cast<sockaddr_in6 const&>(other).sin6_addr,
+                   &reinterpret_cast<sockaddr_in6 const&>(storage).sin6_addr, sizeof(in6_addr))
             == 0;
     return false;
 }

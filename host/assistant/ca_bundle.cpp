@@ -16,6 +16,9 @@ extern "C" char const quillary_ca_bundle_end[];
 
 namespace quillary::assistant {
 
-std::string_view built_in_ca_bundle() { return { quillary_ca_bundle_begin, static_cast<size_t>(quillary_ca_bundle_end - quillary_ca_bundle_begin) }; }
+std::string_view built_in_ca_bundle()
+{
+    return { quillary_ca_bundle_begin, static_cast<size_t>(quillary_ca_bundle_end - quillary_ca_bundle_begin) };
+}
 
 }

@@ -4,8 +4,8 @@
 #include "assistant/http_client.h"
 
 #if __has_include("assistant/vault.h")
-#    include "assistant/vault.h"
-#    define QUILLARY_HAS_VAULT 1
+#include "assistant/vault.h"
+#define QUILLARY_HAS_VAULT 1
 #endif
 
 namespace quillary::assistant {
@@ -16,10 +16,16 @@ namespace {
 
 using SortedJson = nlohmann::json;
 
-SortedJson sorted(Json const& value) { return SortedJson::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+SortedJson sorted(Json const& value)
+{
+    return SortedJson::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 
 // Texts from the page are valid UTF-8 already; replacing keeps a stray byte from throwing.
-std::string dump(SortedJson const& value) { return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace); }
+std::string dump(SortedJson const& value)
+{
+    return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
+}
 
 struct Body {
     std::string text;
@@ -52,7 +58,10 @@ Error status_sentence(ChatService const& service, long status)
 
 }
 
-std::string sorted_json_text(Json const& value) { return dump(sorted(value)); }
+std::string sorted_json_text(Json const& value)
+{
+    return dump(sorted(value));
+}
 
 std::optional<ChatService> chat_service(std::string_view provider)
 {
@@ -72,8 +81,8 @@ std::optional<ChatService> chat_service(std::string_view provider)
     return service;
 }
 
-std::string chat_body(
-    ChatService const& service, std::optional<std::string> const& model, std::string const& system, std::string const& prompt, Json const& schema)
+std::string chat_body(ChatService const& service, std::optional<std::string> const& model, std::string const& system,
+    std::string const& prompt, Json const& schema)
 {
     std::string system_text = system;
     SortedJson format;
@@ -154,8 +163,8 @@ Result<std::string> chat_with_key(ChatService const& service, std::string const&
 
 }
 
-Result<std::string> chat_generate(
-    std::string const& provider, std::optional<std::string> const& model, std::string const& system, std::string const& prompt, Json const& schema)
+Result<std::string> chat_generate(std::string const& provider, std::optional<std::string> const& model, std::string const& system,
+    std::string const& prompt, Json const& schema)
 {
     auto service = detail::chat_service(provider);
     if (!service)

@@ -13,8 +13,8 @@ namespace quillary::assistant {
 // One chat-completions request to "openai" or "openrouter" with the stored key of that
 // provider, asking for an answer that follows `schema`. The answer is the first choice's
 // message text, unchanged; every failure is one sentence naming the service.
-Result<std::string> chat_generate(
-    std::string const& provider, std::optional<std::string> const& model, std::string const& system, std::string const& prompt, Json const& schema);
+Result<std::string> chat_generate(std::string const& provider, std::optional<std::string> const& model, std::string const& system,
+    std::string const& prompt, Json const& schema);
 
 namespace detail {
 
@@ -36,8 +36,8 @@ struct ChatService {
 std::optional<ChatService> chat_service(std::string_view provider);
 
 // The request body, exactly as sent.
-std::string chat_body(ChatService const& service, std::optional<std::string> const& model, std::string const& system, std::string const& prompt,
-    Json const& schema);
+std::string chat_body(ChatService const& service, std::optional<std::string> const& model, std::string const& system,
+    std::string const& prompt, Json const& schema);
 
 // The request with the key given instead of read from the secret store.
 Result<std::string> chat_with_key(ChatService const& service, std::string const& key, std::optional<std::string> const& model,

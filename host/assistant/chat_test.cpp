@@ -29,9 +29,15 @@ std::string local(LocalServer const& server, std::string const& path, std::strin
 }
 
 // The result text, or the failure sentence.
-std::string outcome(quillary::Result<std::string> const& result) { return result.is_error() ? result.error().message : result.value(); }
+std::string outcome(quillary::Result<std::string> const& result)
+{
+    return result.is_error() ? result.error().message : result.value();
+}
 
-json answer(std::string const& body) { return { { "body", body }, { "headers", json::array({ json::array({ "Content-Type", "application/json" }) }) } }; }
+json answer(std::string const& body)
+{
+    return { { "body", body }, { "headers", json::array({ json::array({ "Content-Type", "application/json" }) }) } };
+}
 
 std::string header_names(std::string const& request)
 {
@@ -76,7 +82,8 @@ TEST(ChatRequest, sends_the_body_and_the_headers_in_order)
     auto head_end = request.find("\r\n\r\n");
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "POST /api/v1/chat/completions HTTP/1.1");
     EXPECT_EQ(header_names(request), "Host,User-Agent,Accept,Accept-Encoding,Authorization,X-Title,Content-Type,Content-Length,");
-    EXPECT_NE(request.find("\r\nAuthorization: Bearer sk-or-test\r\nX-Title: Quillary\r\nContent-Type: application/json\r\n"), std::string::npos);
+    EXPECT_NE(
+        request.find("\r\nAuthorization: Bearer sk-or-test\r\nX-Title: Quillary\r\nContent-Type: application/json\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(head_end + 4), detail::chat_body(service, "m/x", "sys", "prompt", schema));
 }
 
@@ -139,7 +146,8 @@ TEST(ChatRequest, reads_only_the_first_choice_text)
         auto service = service_at("openai", local(server, "/" + std::to_string(i)));
         EXPECT_EQ(outcome(detail::chat_with_key(service, "k", std::nullopt, "s", "p", schema)), cases[i].result) << cases[i].body;
     }
-    EXPECT_EQ(outcome(detail::chat_with_key(service_at("openai", local(server, "/gzip")), "k", std::nullopt, "s", "p", schema)), "unzipped");
+    EXPECT_EQ(
+        outcome(detail::chat_with_key(service_at("openai", local(server, "/gzip")), "k", std::nullopt, "s", "p", schema)), "unzipped");
 }
 
 // The limits of the real services, shortened through the seam: a service that never answers
@@ -152,7 +160,8 @@ TEST(ChatRequest, tells_a_silent_service_from_a_stalled_answer)
             { "/stalled", { { "body", R"({"choices":[{"message":{"content":"late"}}]})" }, { "trickle", json::array({ 4, 1 }) } } } });
     auto silent = service_at("openrouter", local(server, "/silent"));
     silent.request = std::chrono::seconds(2);
-    EXPECT_EQ(outcome(detail::chat_with_key(silent, "k", std::nullopt, "s", "p", schema)), "Could not reach OpenRouter. Check the connection.");
+    EXPECT_EQ(
+        outcome(detail::chat_with_key(silent, "k", std::nullopt, "s", "p", schema)), "Could not reach OpenRouter. Check the connection.");
     auto stalled = service_at("openai", local(server, "/stalled"));
     stalled.request = std::chrono::seconds(2);
     EXPECT_EQ(outcome(detail::chat_with_key(stalled, "k", std::nullopt, "s", "p", schema)), "OpenAI returned an invalid answer.");

@@ -24,9 +24,13 @@ constexpr char const* text_accept = "Accept: text/html,application/json,text/css
 constexpr char const* image_accept = "Accept: image/*,*/*;q=0.5";
 constexpr char const* accept_language = "Accept-Language: en-US,en;q=0.9,pt-BR;q=0.6";
 
-Error unreachable() { return Error::from_message("Could not reach the address. Check the URL and the connection."); }
+Error unreachable()
+{
+    return Error::from_message("Could not reach the address. Check the URL and the connection.");
+}
 
 struct Transfer {
+    CURL* handle { nullptr };
     ResponseHead head;
     std::string body;
     size_t cap { 0 };
@@ -38,6 +42,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     size_t length = size * count;
+    if (transfer.body.empty()) {
+        // The announced length only sizes the buffer; what counts is what arrives.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0)
+            transfer.body.reserve(std::min(static_cast<size_t>(announced), transfer.cap + 1));
+    }
     size_t room = transfer.cap + 1 - transfer.body.size();
     transfer.body.append(data, std::min(length, room));
     if (transfer.body.size() > transfer.cap) {
@@ -84,6 +95,7 @@ Result<Answer> request(Url const& target, bool binary, bool exempt, FetchLimits 
 
     auto client = make_client(limits.ca_pem.empty() ? built_in_ca_bundle() : limits.ca_pem);
     CURL* h = client.get();
+    transfer.handle = h;
     std::string address = target.serialise(false);
     curl_easy_setopt(h, CURLOPT_URL, address.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
@@ -122,8 +134,8 @@ Result<Answer> request(Url const& target, bool binary, bool exempt, FetchLimits 
 std::string base64(std::string_view bytes)
 {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<unsigned char const*>(bytes.data()),
-        static_cast<int>(bytes.size()));
+    int written = EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(written));
     return out;
 }
@@ -179,7 +191,7 @@ Result<Fetched> ai_fetch(std::string const& url, std::optional<std::string> cons
             continue;
         }
         if (!binary)
-            return Fetched { target.serialise(), decode_utf8_lossy(answer.body) };
+            return Fetched { target.serialise(), is_valid_utf8(answer.body) ? std::move(answer.body) : decode_utf8_lossy(answer.body) };
         auto mime = image_mime(answer.body);
         if (!mime)
             return Error::from_message("The address did not return an image.");

@@ -18,11 +18,20 @@ json redirect(int status, std::string const& location)
     return { { "status", status }, { "headers", json::array({ json::array({ "Location", location }) }) } };
 }
 
-json body(std::string const& text) { return { { "body", text } }; }
+json body(std::string const& text)
+{
+    return { { "body", text } };
+}
 
-Site site(std::string address, int port, json routes, bool tls = false) { return Site { std::move(address), port, std::move(routes), tls }; }
+Site site(std::string address, int port, json routes, bool tls = false)
+{
+    return Site { std::move(address), port, std::move(routes), tls };
+}
 
-json fetched(std::string const& url, std::string const& text) { return { { "url", url }, { "body", text } }; }
+json fetched(std::string const& url, std::string const& text)
+{
+    return { { "url", url }, { "body", text } };
+}
 
 // The success value as a parsed record, or the failure sentence as a string.
 json outcome(CommandResult const& result)
@@ -214,7 +223,9 @@ TEST(FetchNetwork, refuses_private_addresses_unless_they_are_the_page_host)
     std::string const png = "iVBORw0KGgo=";
     World world {
         {
-            site("192.0.2.10", 80, json { { "/to-intranet", redirect(302, "http://intranet.test/") }, { "/to-loopback", redirect(302, "http://127.0.0.1:5173/") } }),
+            site("192.0.2.10", 80,
+                json { { "/to-intranet", redirect(302, "http://intranet.test/") },
+                    { "/to-loopback", redirect(302, "http://127.0.0.1:5173/") } }),
             site("10.0.0.5", 80, json { { "*", body("intranet") } }),
             site("127.0.0.1", 5173, json { { "*", body("dev 5173") } }),
             site("127.0.0.1", 8080, json { { "*", body("dev 8080") } }),
@@ -297,8 +308,8 @@ TEST(FetchNetwork, trusts_only_the_built_in_root_certificates)
         { { "SSL_CERT_FILE", certificates.ca.string() }, { "SSL_CERT_DIR", certificates.folder.string() },
             { "CURL_CA_BUNDLE", certificates.ca.string() } },
     };
-    WorldRun run(world, { { "curl", "-sS", "--noproxy", "*", "https://secure.test/" }, fetch_command("https://secure.test/") },
-        &certificates);
+    WorldRun run(
+        world, { { "curl", "-sS", "--noproxy", "*", "https://secure.test/" }, fetch_command("https://secure.test/") }, &certificates);
     // The server and the test CA work: the curl tool, which reads the machine's trust, gets in.
     EXPECT_EQ(run[0].output, "secret");
     EXPECT_EQ(outcome(run[1]), unreachable);

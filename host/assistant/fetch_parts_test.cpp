@@ -15,25 +15,64 @@ TEST(IsPrivate, refuses_local_and_private_ranges_and_passes_the_rest)
     };
     Case const cases[] = {
         // Each refused IPv4 row at its edges.
-        { "10.0.0.0", true }, { "10.255.255.255", true }, { "9.255.255.255", false }, { "11.0.0.0", false },
-        { "127.0.0.1", true }, { "127.255.255.254", true }, { "128.0.0.1", false },
-        { "169.254.0.1", true }, { "169.254.255.255", true }, { "169.253.255.255", false }, { "169.255.0.0", false },
-        { "172.16.0.0", true }, { "172.31.255.255", true }, { "172.15.255.255", false }, { "172.32.0.0", false },
-        { "192.168.0.1", true }, { "192.168.255.255", true }, { "192.167.255.255", false }, { "192.169.0.0", false },
-        { "100.64.0.0", true }, { "100.127.255.255", true }, { "100.63.255.255", false }, { "100.128.0.0", false },
-        { "0.0.0.0", true }, { "255.255.255.255", true },
+        { "10.0.0.0", true },
+        { "10.255.255.255", true },
+        { "9.255.255.255", false },
+        { "11.0.0.0", false },
+        { "127.0.0.1", true },
+        { "127.255.255.254", true },
+        { "128.0.0.1", false },
+        { "169.254.0.1", true },
+        { "169.254.255.255", true },
+        { "169.253.255.255", false },
+        { "169.255.0.0", false },
+        { "172.16.0.0", true },
+        { "172.31.255.255", true },
+        { "172.15.255.255", false },
+        { "172.32.0.0", false },
+        { "192.168.0.1", true },
+        { "192.168.255.255", true },
+        { "192.167.255.255", false },
+        { "192.169.0.0", false },
+        { "100.64.0.0", true },
+        { "100.127.255.255", true },
+        { "100.63.255.255", false },
+        { "100.128.0.0", false },
+        { "0.0.0.0", true },
+        { "255.255.255.255", true },
         // What passes: the rest of 0.0.0.0/8, multicast, documentation and benchmark ranges.
-        { "0.0.0.1", false }, { "0.255.255.255", false }, { "224.0.0.1", false }, { "255.255.255.254", false },
-        { "192.0.2.1", false }, { "198.51.100.7", false }, { "203.0.113.9", false }, { "198.18.0.1", false }, { "8.8.8.8", false },
+        { "0.0.0.1", false },
+        { "0.255.255.255", false },
+        { "224.0.0.1", false },
+        { "255.255.255.254", false },
+        { "192.0.2.1", false },
+        { "198.51.100.7", false },
+        { "203.0.113.9", false },
+        { "198.18.0.1", false },
+        { "8.8.8.8", false },
         // IPv6.
-        { "::", true }, { "::1", true }, { "::2", false },
-        { "fc00::1", true }, { "fdff:ffff::1", true }, { "fe00::1", false }, { "fbff::1", false },
-        { "fe80::1", true }, { "febf:ffff::1", true }, { "fec0::1", false },
-        { "::ffff:192.168.0.1", true }, { "::ffff:127.0.0.1", true }, { "::ffff:0.0.0.0", true }, { "::ffff:8.8.8.8", false },
-        { "::192.168.0.1", false }, { "::127.0.0.1", false }, { "64:ff9b::10.0.0.1", false }, { "2001:db8::1", false },
+        { "::", true },
+        { "::1", true },
+        { "::2", false },
+        { "fc00::1", true },
+        { "fdff:ffff::1", true },
+        { "fe00::1", false },
+        { "fbff::1", false },
+        { "fe80::1", true },
+        { "febf:ffff::1", true },
+        { "fec0::1", false },
+        { "::ffff:192.168.0.1", true },
+        { "::ffff:127.0.0.1", true },
+        { "::ffff:0.0.0.0", true },
+        { "::ffff:8.8.8.8", false },
+        { "::192.168.0.1", false },
+        { "::127.0.0.1", false },
+        { "64:ff9b::10.0.0.1", false },
+        { "2001:db8::1", false },
         { "ff02::1", false },
         // No address at all.
-        { "localhost", false }, { "", false },
+        { "localhost", false },
+        { "", false },
     };
     for (auto const& c : cases)
         EXPECT_EQ(is_private(c.address), c.refused) << c.address;
@@ -171,7 +210,8 @@ TEST(LossyUtf8, replaces_each_maximal_invalid_subpart_once)
 
     // Random bytes, biased towards the lead and continuation bytes where the rules live.
     std::mt19937 random(17);
-    unsigned char const alphabet[] = { 'a', 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF };
+    unsigned char const alphabet[]
+        = { 'a', 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF };
     for (int round = 0; round < 20000; ++round) {
         std::string bytes(random() % 12, '\0');
         for (auto& byte : bytes)

@@ -94,7 +94,8 @@ TestCertificates make_certificates(fs::path const& directory, std::string const&
           " && printf 'subjectAltName=%s\\n' "
         + quote(subject_alt_names)
         + " > san.ext"
-          " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile san.ext -out server.pem 2>/dev/null"
+          " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile san.ext -out server.pem "
+          "2>/dev/null"
           " && mkdir -p certs && cp ca.pem certs/ca-certificates.crt && openssl rehash certs");
     return out;
 }
@@ -108,7 +109,8 @@ LocalServer::LocalServer(fs::path const& directory, nlohmann::json const& routes
     m_log = stem.string() + ".log";
     write_text(routes_path, routes.dump());
     write_text(m_log, "");
-    std::vector<std::string> argv { "python3", server_script, "--bind", "127.0.0.1", "--routes", routes_path, "--log", m_log.string(), "--ready", ready };
+    std::vector<std::string> argv { "python3", server_script, "--bind", "127.0.0.1", "--routes", routes_path, "--log", m_log.string(),
+        "--ready", ready };
     if (!tls.empty()) {
         argv.push_back("--tls");
         argv.insert(argv.end(), tls.begin(), tls.end());

@@ -20,11 +20,23 @@ std::optional<uint16_t> default_port(std::string_view scheme)
     return std::nullopt;
 }
 
-bool special_scheme(std::string_view scheme) { return default_port(scheme).has_value() || scheme == "file"; }
+bool special_scheme(std::string_view scheme)
+{
+    return default_port(scheme).has_value() || scheme == "file";
+}
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_alpha(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+char to_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
 
@@ -73,7 +85,10 @@ bool equals_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
-bool single_dot(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+bool single_dot(std::string_view s)
+{
+    return s == "." || equals_ignoring_case(s, "%2e");
+}
 
 bool double_dot(std::string_view s)
 {
@@ -456,9 +471,15 @@ bool Parser::step(int c)
 
 }
 
-bool Url::is_special() const { return special_scheme(scheme); }
+bool Url::is_special() const
+{
+    return special_scheme(scheme);
+}
 
-uint16_t Url::effective_port() const { return port.value_or(default_port(scheme).value_or(0)); }
+uint16_t Url::effective_port() const
+{
+    return port.value_or(default_port(scheme).value_or(0));
+}
 
 std::string Url::serialise(bool with_fragment) const
 {

@@ -62,7 +62,10 @@ bool forbidden_host_code_point(unsigned char c)
     }
 }
 
-bool forbidden_domain_code_point(unsigned char c) { return forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F; }
+bool forbidden_domain_code_point(unsigned char c)
+{
+    return forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
 
 std::vector<std::string_view> split_dots(std::string_view input)
 {

@@ -48,7 +48,8 @@ void expect_rows(nlohmann::json const& rows)
         }
         if (got != row[2]) {
             ++mismatches;
-            ADD_FAILURE() << "input " << row[0].dump() << " base " << row[1].dump() << ": expected " << row[2].dump() << ", got " << got.dump();
+            ADD_FAILURE() << "input " << row[0].dump() << " base " << row[1].dump() << ": expected " << row[2].dump() << ", got "
+                          << got.dump();
         }
     }
     EXPECT_EQ(mismatches, 0);

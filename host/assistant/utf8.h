@@ -9,4 +9,6 @@ namespace quillary::assistant {
 // browsers count them) becomes one U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+bool is_valid_utf8(std::string_view bytes);
+
 }
