@@ -2,6 +2,7 @@
 // live on documentation addresses of the namespace's own loopback, names come from a
 // bind-mounted /etc/hosts, and nothing ever leaves the machine.
 
+#include "assistant/fetch.h"
 #include "assistant/net_test_support.h"
 
 #include <gtest/gtest.h>
@@ -357,5 +358,25 @@ TEST(FetchNetwork, limits_each_request_to_twenty_seconds)
     for (auto const& result : run.results()) {
         EXPECT_GE(result.seconds, 19.5);
         EXPECT_LT(result.seconds, 24);
+    }
+}
+
+// The same request over HTTPS once the server's CA is among the trusted roots (given through
+// the internal seam): the name pinned to its checked addresses still meets its certificate.
+TEST(FetchNetwork, fetches_over_https_from_a_trusted_server)
+{
+    TempDir directory;
+    auto certificates = make_certificates(directory.path(), "DNS:localhost,IP:127.0.0.1");
+    LocalServer server(
+        directory.path(), json { { "*", body("over tls") } }, { certificates.certificate.string(), certificates.key.string() });
+    std::string const ca = read_text(certificates.ca);
+    quillary::assistant::FetchLimits limits;
+    limits.ca_pem = ca;
+    for (std::string host : { "localhost", "127.0.0.1" }) {
+        auto url = "https://" + host + ":" + std::to_string(server.port()) + "/page";
+        auto result = quillary::assistant::ai_fetch(url, std::nullopt, false, limits);
+        ASSERT_FALSE(result.is_error()) << host << ": " << result.error().message;
+        EXPECT_EQ(result.value().url, url);
+        EXPECT_EQ(result.value().body, "over tls");
     }
 }
