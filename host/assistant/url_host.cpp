@@ -1,6 +1,7 @@
 #include "assistant/url_host.h"
 
 #include "assistant/url.h"
+#include "assistant/url_text.h"
 
 #include <cstdlib>
 #include <idn2.h>
@@ -9,17 +10,6 @@
 namespace quillary::assistant {
 
 namespace {
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string percent_decode(std::string_view input)
 {
@@ -171,14 +161,7 @@ std::optional<std::string> parse_opaque_host(std::string_view input)
     for (unsigned char c : input) {
         if (forbidden_host_code_point(c))
             return std::nullopt;
-        if (c < 0x20 || c > 0x7E) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
+        append_encoded(out, c, EncodeSet::C0Control);
     }
     return out;
 }
