@@ -41,7 +41,10 @@ std::optional<uint16_t> default_port(std::string_view scheme)
     return std::nullopt;
 }
 
-bool special_scheme(std::string_view scheme) { return default_port(scheme).has_value() || scheme == "file"; }
+bool special_scheme(std::string_view scheme)
+{
+    return default_port(scheme).has_value() || scheme == "file";
+}
 
 void append_encoded(std::string& out, unsigned char c, EncodeSet set)
 {
