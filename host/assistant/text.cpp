@@ -80,36 +80,6 @@ char32_t code_point_at(std::string_view bytes, std::size_t offset, int length)
     }
 }
 
-nlohmann::json to_sorted(Json const& value)
-{
-    switch (value.type()) {
-    case Json::value_t::object: {
-        auto object = nlohmann::json::object();
-        for (auto const& [key, member] : value.items())
-            object[key] = to_sorted(member);
-        return object;
-    }
-    case Json::value_t::array: {
-        auto array = nlohmann::json::array();
-        for (auto const& element : value)
-            array.push_back(to_sorted(element));
-        return array;
-    }
-    case Json::value_t::string:
-        return value.get<std::string>();
-    case Json::value_t::boolean:
-        return value.get<bool>();
-    case Json::value_t::number_integer:
-        return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned:
-        return value.get<std::uint64_t>();
-    case Json::value_t::number_float:
-        return value.get<double>();
-    default:
-        return nullptr;
-    }
-}
-
 }
 
 bool is_white_space(char32_t code_point)
@@ -212,6 +182,36 @@ std::string lower_case(std::string_view text)
         return lowered;
     }
     throw std::runtime_error("Could not lower-case a text.");
+}
+
+nlohmann::json to_sorted(Json const& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        auto object = nlohmann::json::object();
+        for (auto const& [key, member] : value.items())
+            object[key] = to_sorted(member);
+        return object;
+    }
+    case Json::value_t::array: {
+        auto array = nlohmann::json::array();
+        for (auto const& element : value)
+            array.push_back(to_sorted(element));
+        return array;
+    }
+    case Json::value_t::string:
+        return value.get<std::string>();
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case Json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return nullptr;
+    }
 }
 
 std::string sorted_compact_json(Json const& value)

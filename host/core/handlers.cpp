@@ -1,5 +1,6 @@
 #include "core/handlers.h"
 
+#include "assistant/fetch.h"
 #include "assistant/generate.h"
 #include "assistant/status.h"
 #include "assistant/vault.h"
@@ -14,11 +15,6 @@ nlohmann::json as_plain_json(Json const& value)
     return nlohmann::json::parse(value.dump());
 }
 
-Error not_available(std::string const& command)
-{
-    return Error::from_message("The command " + command + " is not available yet.");
-}
-
 }
 
 CommandHandlers default_handlers()
@@ -29,8 +25,13 @@ CommandHandlers default_handlers()
         TRY(assistant::set_key(provider, key));
         return Json(nullptr);
     };
-    handlers.ai_fetch
-        = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
+    handlers.ai_fetch = [](std::string const& url, std::optional<std::string> const& page, bool binary) -> Result<Json> {
+        auto fetched = TRY(assistant::ai_fetch(url, page, binary));
+        Json record = Json::object();
+        record["url"] = std::move(fetched.url);
+        record["body"] = std::move(fetched.body);
+        return record;
+    };
     handlers.ai_generate = [](HostHandle const&, std::string const& provider, std::optional<std::string> const& model,
                                std::string const& system, std::string const& prompt, Json const& schema) -> Result<Json> {
         return Json(TRY(assistant::generate(provider, model, system, prompt, schema)));
