@@ -74,8 +74,6 @@ Error system_error(std::string const& what, std::string const& path, int code)
     return Error::from_errno("Could not " + what + " " + path + ": " + std::strerror(code), code);
 }
 
-};
-
 }
 
 Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)

@@ -80,7 +80,8 @@ void finish_with_bytes(
     WebKitURISchemeRequest* request, Bytes body, std::string const& content_type, std::optional<std::string> const& policy)
 {
     auto* heap = new Bytes(std::move(body));
-    auto bytes = adopt(g_bytes_new_with_free_func(heap->data(), heap->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, heap));
+    auto bytes = adopt(g_bytes_new_with_free_func(
+        heap->data(), heap->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, heap));
     auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);

@@ -28,12 +28,14 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        m_folder = std::filesystem::temp_directory_path() / ("quillary-bus-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+        m_folder
+            = std::filesystem::temp_directory_path() / ("quillary-bus-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_folder);
         auto config = m_folder / "bus.conf";
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path=" << (m_folder / "socket").string()
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+        std::ofstream(config)
+            << "<busconfig><type>session</type><listen>unix:path=" << (m_folder / "socket").string()
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
         std::string config_option = "--config-file=" + config.string();
         char const* argv[] = { "dbus-daemon", config_option.c_str(), "--nofork", "--nopidfile", nullptr };
         // The daemon's own complaints (it may not raise its file limit here) are not ours.
@@ -43,7 +45,15 @@ public:
         EXPECT_EQ(posix_spawnp(&m_pid, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         address = "unix:path=" + (m_folder / "socket").string();
-        EXPECT_TRUE(quillary::testing::spin_until([&] { return std::filesystem::exists(m_folder / "socket"); }));
+        // The socket appears before the daemon listens on it: wait until a client gets in.
+        EXPECT_TRUE(quillary::testing::spin_until([&] {
+            DBusConnection* probe = dbus_connection_open_private(address.c_str(), nullptr);
+            if (!probe)
+                return false;
+            dbus_connection_close(probe);
+            dbus_connection_unref(probe);
+            return true;
+        }));
     }
     ~PrivateBus()
     {
@@ -86,7 +96,8 @@ public:
 
     void emit(char const* name_space, char const* key, dbus_uint32_t value)
     {
-        DBusMessage* signal = dbus_message_new_signal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
+        DBusMessage* signal
+            = dbus_message_new_signal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
         DBusMessageIter iter;
         dbus_message_iter_init_append(signal, &iter);
         dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &name_space);
