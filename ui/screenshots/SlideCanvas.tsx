@@ -5,7 +5,7 @@
 import { flushSync } from "react-dom";
 import { memo, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { measureLayer, renderSlide } from "../render/slide";
-import type { Layer, SceneDocument, Slide } from "../render/types";
+import type { Layer, SceneDocument } from "../render/types";
 import {
   backingSize,
   cardGeometry,
@@ -19,6 +19,7 @@ import {
   sameDropTarget,
   startDrag,
   toReference,
+  type CanvasInputs,
   type DragMode,
   type DragState,
   type OverlayBox,
@@ -26,17 +27,8 @@ import {
 } from "./canvasGeometry";
 import { deviceAt } from "./documentEdits";
 
-export interface SlideCanvasProps {
+export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
   doc: SceneDocument;
-  slide: Slide;
-  index: number;
-  aspect: number;
-  cssWidth: number;
-  locale: string;
-  version: number;
-  selectedLayer: string | null;
-  active: boolean;
-  interactive: boolean;
   onSelect(index: number, layerId: string | null): void;
   onEdit(index: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
   onDropFile(index: number, point: Point, files: File[]): void;
