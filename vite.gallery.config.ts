@@ -2,9 +2,9 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath } from "node:url";
 
-// The scene gallery: a test-only page that renders given documents so that tests, benchmarks
-// and people can look at them, and "install.html", the install panel alone for the browser
-// tests. It is built into its own folder and never into the product.
+// The scene gallery and the editors' test page: test-only pages that render given documents and
+// mount editors so that tests, benchmarks and people can look at them. They are built into their
+// own folder and never into the product. "install.html" shows the install panel alone.
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
   base: "/",
@@ -20,6 +20,7 @@ export default defineConfig({
       input: {
         index: fileURLToPath(new URL("./ui/gallery/index.html", import.meta.url)),
         install: fileURLToPath(new URL("./ui/gallery/install.html", import.meta.url)),
+        editors: fileURLToPath(new URL("./ui/gallery/editors.html", import.meta.url)),
       },
     },
   },

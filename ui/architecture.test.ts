@@ -132,3 +132,13 @@ describe("module boundaries", () => {
     expect(failures).toEqual([]);
   });
 });
+
+describe("the screenshot editor's pure modules", () => {
+  it("no .ts file of screenshots whose name does not begin with use imports React", () => {
+    const folder = join(UI, "screenshots");
+    const offending = readdirSync(folder)
+      .filter((name) => /\.ts$/.test(name) && !name.startsWith("use"))
+      .filter((name) => /from\s+"react(-dom)?(\/[^"]*)?"/.test(readFileSync(join(folder, name), "utf8")));
+    expect(offending).toEqual([]);
+  });
+});

@@ -1,0 +1,56 @@
+// The editors' test page: by its address ("?harness=<name>") it mounts one editor or harness
+// and gives tests and benchmarks a script interface (window.gallery). Later editors add their
+// entry to `harnesses`.
+
+import "../../assets/styles.css";
+import { StrictMode } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { flushSync } from "react-dom";
+import { newScreenshotProject, type ScreenshotProject } from "../../document/project";
+import { fontsOfDoc, loadFonts } from "../../render/fonts";
+import { imagesOfDoc, waitForImages } from "../../render/images";
+import { EditingHarness, type EditingHandle } from "./EditingHarness";
+import { editorsApi } from "./api";
+import { addSlide } from "../../screenshots/editorOps";
+
+export interface MountOptions {
+  /** Card width in CSS pixels. */
+  cssWidth?: number;
+  mode?: "set" | "banner";
+  /** Slides of the generated project's set (5 by default). */
+  slides?: number;
+}
+
+/** A generated project whose set has `slides` slides. */
+export function generatedProject(slides = 5): ScreenshotProject {
+  let project = newScreenshotProject();
+  for (let n = 5; n < slides; n++) project = addSlide(project, "set");
+  return project;
+}
+
+const handle: { current: EditingHandle | null } = { current: null };
+let root: Root | null = null;
+let generation = 0;
+
+/** Mounts the editing harness anew on the project (a generated one when null). */
+async function mountEditing(project: ScreenshotProject | null, options: MountOptions = {}): Promise<void> {
+  const value = project ?? generatedProject(options.slides);
+  const docs = [value.banner, ...Object.values(value.profiles)];
+  await Promise.all(docs.map((doc) => loadFonts(fontsOfDoc(doc))));
+  await waitForImages(docs.flatMap((doc) => imagesOfDoc(doc)));
+  root ??= createRoot(document.getElementById("editor")!);
+  generation += 1;
+  flushSync(() =>
+    root!.render(
+      <StrictMode>
+        <EditingHarness key={generation} initial={value} cssWidth={options.cssWidth ?? 240} mode={options.mode ?? "set"} handle={handle} />
+      </StrictMode>,
+    ),
+  );
+  document.documentElement.dataset.mounted = "true";
+}
+
+const params = new URLSearchParams(location.search);
+(window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
+document.documentElement.dataset.galleryReady = "true";
+if (params.get("harness") === "editing") void mountEditing(null, { cssWidth: Number(params.get("width")) || undefined });

@@ -1,0 +1,213 @@
+// The one interactive view of a slide: it sizes its canvas, hands it to renderSlide, and turns
+// pointer and drop gestures into calls of the geometry functions and its three callbacks. It
+// is memoised on its drawing inputs, so an edit redraws only the slides it changed.
+
+import { flushSync } from "react-dom";
+import { memo, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
+import { measureLayer, renderSlide } from "../render/slide";
+import type { Layer, SceneDocument, Slide } from "../render/types";
+import {
+  backingSize,
+  cardGeometry,
+  dragStep,
+  guideLeft,
+  hitTest,
+  imageFiles,
+  overlayBox,
+  pressMode,
+  sameCanvasInputs,
+  sameDropTarget,
+  startDrag,
+  toReference,
+  type DragMode,
+  type DragState,
+  type OverlayBox,
+  type Point,
+} from "./canvasGeometry";
+import { deviceAt } from "./documentEdits";
+
+export interface SlideCanvasProps {
+  doc: SceneDocument;
+  slide: Slide;
+  index: number;
+  aspect: number;
+  cssWidth: number;
+  locale: string;
+  version: number;
+  selectedLayer: string | null;
+  active: boolean;
+  interactive: boolean;
+  onSelect(index: number, layerId: string | null): void;
+  onEdit(index: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
+  onDropFile(index: number, point: Point, files: File[]): void;
+}
+
+const corners = ["nw", "ne", "sw", "se"] as const;
+const cornerStyle = (corner: (typeof corners)[number]) => ({
+  position: "absolute" as const,
+  width: 14,
+  height: 14,
+  left: corner.endsWith("w") ? -7 : undefined,
+  right: corner.endsWith("e") ? -7 : undefined,
+  top: corner.startsWith("n") ? -7 : undefined,
+  bottom: corner.startsWith("s") ? -7 : undefined,
+});
+
+const boxStyle = (box: OverlayBox) => ({
+  position: "absolute" as const,
+  left: box.left,
+  top: box.top,
+  width: box.width,
+  height: box.height,
+  transform: box.rot ? `rotate(${box.rot}deg)` : undefined,
+});
+
+const carriesFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
+
+function SlideCanvasView(props: SlideCanvasProps) {
+  const { doc, slide, index, aspect, cssWidth, locale, version, selectedLayer, active, interactive } = props;
+  const latest = useRef(props);
+  latest.current = props;
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const frameRef = useRef<HTMLDivElement>(null);
+  // The drag and the frame's place on the page when it began: reading the place at every move
+  // would make the engine lay the page out again after each redraw.
+  const drag = useRef<{ state: DragState; rect: DOMRect } | null>(null);
+  const [guide, setGuide] = useState(false);
+  const [over, setOver] = useState(false);
+  const [dropBox, setDropBox] = useState<OverlayBox | null>(null);
+  const geometry = cardGeometry(cssWidth, aspect, doc.ref);
+  const measure = (layer: Layer) => measureLayer(layer, locale);
+
+  const { bg, ref } = doc;
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current;
+    if (!canvas) return;
+    const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
+    if (canvas.width !== size.width) canvas.width = size.width;
+    if (canvas.height !== size.height) canvas.height = size.height;
+    const ctx = canvas.getContext("2d");
+    if (ctx) renderSlide(ctx, size.width, size.height, latest.current.doc, slide, { locale });
+  }, [bg, ref, slide, locale, version, cssWidth, aspect]);
+
+  const pointAt = (event: { clientX: number; clientY: number }, rect = frameRef.current!.getBoundingClientRect()): Point => {
+    const now = latest.current;
+    return toReference(cardGeometry(now.cssWidth, now.aspect, now.doc.ref), event.clientX, event.clientY, rect.left, rect.top);
+  };
+
+  const begin = (event: PointerEvent, mode: DragMode, layer: Layer) => {
+    const rect = frameRef.current!.getBoundingClientRect();
+    drag.current = { state: startDrag(mode, layer, pointAt(event, rect), measure(layer)), rect };
+    try {
+      (event.currentTarget as Element).setPointerCapture(event.pointerId);
+    } catch {
+      // A pointer the engine does not know (a scripted event) cannot be captured; the drag still runs.
+    }
+  };
+
+  const onFramePointerDown = (event: PointerEvent<HTMLDivElement>) => {
+    if (!interactive || event.button !== 0) return;
+    const p = pointAt(event);
+    const layer = hitTest(slide, p, measure);
+    if (!layer) {
+      latest.current.onSelect(index, null);
+      return;
+    }
+    latest.current.onSelect(index, layer.id);
+    begin(event, pressMode(layer, event.altKey), layer);
+  };
+
+  const onHandlePointerDown = (event: PointerEvent, mode: DragMode) => {
+    event.stopPropagation();
+    if (!interactive || event.button !== 0 || !selected) return;
+    begin(event, mode, selected);
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const current = drag.current;
+    if (!current) return;
+    const step = dragStep(current.state, pointAt(event, current.rect), event, latest.current.doc.ref);
+    // The edit is drawn within the move's own event, not a scheduler turn later.
+    flushSync(() => {
+      setGuide(step.guide);
+      latest.current.onEdit(index, current.state.layerId, step.mutate, step.key);
+    });
+  };
+
+  const endDrag = () => {
+    drag.current = null;
+    setGuide(false);
+  };
+
+  const onDragOver = (event: DragEvent<HTMLDivElement>) => {
+    if (!interactive || !carriesFiles(event)) return;
+    event.preventDefault();
+    setOver(true);
+    const device = deviceAt(latest.current.slide, pointAt(event));
+    const now = latest.current;
+    const box = device ? overlayBox(device, measure(device), cardGeometry(now.cssWidth, now.aspect, now.doc.ref)) : null;
+    setDropBox((old) => (sameDropTarget(old, box) ? old : box));
+  };
+
+  const clearDrop = () => {
+    setOver(false);
+    setDropBox(null);
+  };
+
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    if (!interactive || !carriesFiles(event)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    clearDrop();
+    const files = imageFiles([...event.dataTransfer.files]);
+    if (files.length > 0) latest.current.onDropFile(index, pointAt(event), files);
+  };
+
+  const selected = interactive && active && selectedLayer !== null ? (slide.layers.find((l) => l.id === selectedLayer) ?? null) : null;
+  const selection = selected ? overlayBox(selected, measure(selected), geometry) : null;
+  const height = geometry.height;
+
+  return (
+    <div className={`vq-slide${active ? " active" : ""}${over ? " over" : ""}`} style={{ width: cssWidth }}>
+      <div
+        ref={frameRef}
+        className="vq-slide-frame"
+        style={{ position: "relative", width: cssWidth, height, touchAction: "none" }}
+        onPointerDown={onFramePointerDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={endDrag}
+        onPointerCancel={endDrag}
+        onDragOver={onDragOver}
+        onDragEnter={onDragOver}
+        onDragLeave={(event) => {
+          // Moving onto the canvas or an overlay inside the frame is no leave.
+          if (!frameRef.current?.contains(event.relatedTarget as Node | null)) clearDrop();
+        }}
+        onDrop={onDrop}
+      >
+        {dropBox && <div className="vq-droptarget" style={{ ...boxStyle(dropBox), pointerEvents: "none" }} />}
+        <canvas ref={canvasRef} style={{ display: "block", width: cssWidth, height }} />
+        {guide && <div className="vq-guide" style={{ position: "absolute", top: 0, bottom: 0, left: guideLeft(geometry, doc.ref) }} />}
+        {selection && (
+          <div className="vq-sel" style={{ ...boxStyle(selection), pointerEvents: "none" }}>
+            {corners.map((corner) => (
+              <div
+                key={corner}
+                className={`vq-h ${corner}`}
+                style={{ ...cornerStyle(corner), pointerEvents: "auto" }}
+                onPointerDown={(event) => onHandlePointerDown(event, "scale")}
+              />
+            ))}
+            <div
+              className="vq-rot"
+              style={{ position: "absolute", left: "50%", top: -28, width: 14, height: 14, marginLeft: -7, pointerEvents: "auto" }}
+              onPointerDown={(event) => onHandlePointerDown(event, "rotate")}
+            />
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export const SlideCanvas = memo(SlideCanvasView, sameCanvasInputs);
