@@ -3,14 +3,18 @@
 
 import { useRef } from "react";
 import { EditorDock } from "./EditorDock";
-import { EditorNotices, ExportDialogSlot, StorePreviewSlot } from "./EditorOverlays";
+import { EditorNotices } from "./EditorOverlays";
 import { EditorStage } from "./EditorStage";
 import { EditorTopBar } from "./EditorTopBar";
 import { useScreenshotEditor, type ScreenshotEditorProps } from "./useScreenshotEditor";
+import { EditorExportDialog } from "./export/EditorExportDialog";
+import { useExportChoices } from "./export/useExportChoices";
+import { EditorStorePreview } from "./preview/EditorStorePreview";
 
 export function ScreenshotEditor(props: ScreenshotEditorProps) {
   const stageRef = useRef<HTMLElement>(null);
   const editor = useScreenshotEditor(props, stageRef);
+  const exportChoices = useExportChoices();
   return (
     <div
       className="vq-app"
@@ -24,10 +28,10 @@ export function ScreenshotEditor(props: ScreenshotEditorProps) {
       <div className="vq-main">
         <EditorDock editor={editor} />
         <EditorStage editor={editor} stageRef={stageRef} />
-        {editor.previewShown && <StorePreviewSlot editor={editor} />}
+        {editor.previewShown && <EditorStorePreview editor={editor} />}
       </div>
       <EditorNotices editor={editor} />
-      {editor.exportOpen && <ExportDialogSlot editor={editor} />}
+      {editor.exportOpen && <EditorExportDialog editor={editor} choices={exportChoices} />}
     </div>
   );
 }

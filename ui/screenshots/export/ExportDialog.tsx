@@ -2,7 +2,7 @@
 // exports. A press on the backdrop closes it; a package saved (or its save dialog cancelled)
 // closes it too; a failure leaves it open with the notice set.
 
-import type { MouseEvent } from "react";
+import { useRef, type MouseEvent } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon, Section, Segmented } from "../../foundation/kit";
 import type { StoreFormat } from "../../document/formats";
@@ -55,9 +55,13 @@ function PlanItem({ line }: { line: PlanLine }) {
 }
 
 export function ExportDialog(props: ExportDialogProps) {
-  const { project, format, fileFormat, exporting, onClose, onNotice } = props;
+  const { project, format, fileFormat, exporting, onClose } = props;
+  // An export ends after later renders: it reports to the editor as it stands then.
+  const latest = useRef(props);
+  latest.current = props;
   const settle = (outcome: ExportOutcome) => {
-    if (outcome.ok) onNotice((notice) => noticeAfterExport(notice, translate(storageFullNotice), props.lastWriteFailed()));
+    const { onNotice, lastWriteFailed } = latest.current;
+    if (outcome.ok) onNotice((notice) => noticeAfterExport(notice, translate(storageFullNotice), lastWriteFailed()));
     else onNotice(() => outcome.notice);
     return outcome.ok;
   };
@@ -65,7 +69,7 @@ export function ExportDialog(props: ExportDialogProps) {
     settle(await exportSingle({ project, mode: props.mode, doc: props.doc, slide: props.slide, format, fileFormat }));
   };
   const whole = async () => {
-    if (settle(await exportPackage(project, format, fileFormat, props.onExporting))) onClose();
+    if (settle(await exportPackage(project, format, fileFormat, props.onExporting))) latest.current.onClose();
   };
   const onBackdrop = (event: MouseEvent) => {
     if (event.target === event.currentTarget) onClose();

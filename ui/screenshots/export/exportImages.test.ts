@@ -14,7 +14,7 @@ function fakeServices(options: { failEncodeAt?: number; saveError?: unknown } = 
   let live: ScratchCanvas | null = null;
   let encodes = 0;
   const services: ExportServices = {
-    async render(doc, slide, width, height, locale) {
+    async render(_doc, slide, width, height, locale) {
       // The previous picture's canvas must be let go before the next is drawn.
       if (live && live.width !== 0) throw new Error("two canvases at once");
       log.push(`render ${slide} ${width}×${height} ${locale}`);
