@@ -1,7 +1,9 @@
 // Small screenshot projects for the store rules and the package: every slide holds one device
 // whose screen is given ("up:…" an upload, anything else a sample or empty screen).
 
-import type { ScreenshotProject } from "../../ui/document/project";
+import { firstFormatOfProfile, storeFormats } from "../../ui/document/formats";
+import { newProfile, newScreenshotProject, type ScreenshotProject } from "../../ui/document/project";
+import { fillScreens } from "../../ui/document/screens";
 import type { DeviceLayer, SceneDocument, TextLayer } from "../../ui/render/types";
 
 export const UPLOAD = "up:shot";
@@ -48,4 +50,27 @@ export function storeProject(options: StoreProjectOptions = {}): ScreenshotProje
     banner: setOf(options.banner ?? [UPLOAD], { w: 1000, h: 488 }),
     uploads: {},
   };
+}
+
+/** A generated project of one store in which every device shows the upload "shot" (a small PNG given as a data URL). */
+export function generatedStoreProject(
+  store: "ios" | "android",
+  picture: string,
+  options: { locales?: string[]; slides?: number; phoneFormat?: string } = {},
+): ScreenshotProject {
+  const project = newScreenshotProject();
+  const keys = store === "ios" ? (["ios-phone", "ios-tablet"] as const) : (["android-phone", "android-tablet"] as const);
+  const formats: Record<string, string> = {};
+  const profiles: Record<string, SceneDocument> = {};
+  for (const key of keys) {
+    const id = key.endsWith("phone") && options.phoneFormat ? options.phoneFormat : firstFormatOfProfile(key)!;
+    const doc = newProfile(storeFormats[id]!);
+    if (options.slides !== undefined) doc.slides = Array.from({ length: options.slides }, (_, i) => ({ ...structuredClone(doc.slides[i % doc.slides.length]!), id: `slide-${i}` }));
+    fillScreens(doc, [UPLOAD]);
+    profiles[key] = doc;
+    formats[key] = id;
+  }
+  fillScreens(project.banner, [UPLOAD]);
+  const locales = options.locales ?? ["en-US"];
+  return { ...project, locale: locales[0]!, locales, format: formats[keys[0]]!, profiles, profileFormats: formats, uploads: { shot: picture } };
 }

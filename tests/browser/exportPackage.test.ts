@@ -1,0 +1,108 @@
+import type { Page } from "playwright-core";
+import { readFile } from "node:fs/promises";
+import { afterEach, describe, expect, it } from "vitest";
+import { newScreenshotProject, type ScreenshotProject } from "../../ui/document/project";
+import { packagePlan, type ExportFileFormat } from "../../ui/screenshots/export/packagePlan";
+import { entryNamesOf } from "../../ui/render/zipArchive";
+import { dataUrl, solidPng } from "../support/iconProbe";
+import { checkPackage, pngFacts } from "../support/packageCheck";
+import { generatedStoreProject } from "../support/storeProjects";
+import { openPage, type OpenedPage } from "./harness";
+
+// The screenshot editor on the product page in Chromium, its project seeded in storage: the
+// store packages and single images it downloads, and the failures it shows instead.
+
+const PICTURE = dataUrl("image/png", solidPng(24, 48, [20, 160, 90]));
+let opened: OpenedPage | undefined;
+afterEach(async () => {
+  await opened?.close();
+  opened = undefined;
+});
+
+async function openEditor(project: ScreenshotProject): Promise<Page> {
+  opened = await openPage("dist", "/", {
+    beforeLoad: (page) => page.addInitScript((text) => localStorage.setItem("vesk-screenshots-project:default", text), JSON.stringify(project)),
+  });
+  await opened.page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+  return opened.page;
+}
+
+const dialog = (page: Page) => page.getByRole("dialog", { name: "Export" });
+
+async function openExport(page: Page, fileFormat: ExportFileFormat = "png") {
+  await page.getByRole("button", { name: "Export", exact: true }).click();
+  await dialog(page).getByRole("button", { name: fileFormat.toUpperCase(), exact: true }).click();
+}
+
+async function downloadPackage(page: Page): Promise<{ name: string; bytes: Uint8Array }> {
+  const download = page.waitForEvent("download", { timeout: 55000 });
+  await dialog(page).getByRole("button", { name: "Download ZIP package" }).click();
+  const file = await download;
+  return { name: file.suggestedFilename(), bytes: new Uint8Array(await readFile((await file.path())!)) };
+}
+
+const notice = (page: Page) => page.locator(".vq-notice").textContent();
+
+describe("the store package in Chromium", () => {
+  it.each([
+    ["App Store", generatedStoreProject("ios", PICTURE, { slides: 2, locales: ["en-US", "pt-BR"] }), "ios", "png"],
+    ["App Store in JPG", generatedStoreProject("ios", PICTURE, { slides: 2 }), "ios", "jpg"],
+    ["Google Play, landscape phone", generatedStoreProject("android", PICTURE, { slides: 2, locales: ["pt-BR", "en-US"], phoneFormat: "android-phone-landscape" }), "android", "png"],
+  ] as const)("saves the %s package as planned and checked by unzip, zipfile and pngcheck", async (_, project, platform, ext) => {
+    const page = await openEditor(project);
+    await openExport(page, ext);
+    const saved = await downloadPackage(page);
+    expect(saved.name).toBe("assets-da-loja.zip");
+    expect(await dialog(page).count()).toBe(0);
+    expect(await page.locator(".vq-notice").count()).toBe(0);
+
+    const files = packagePlan(project, platform, ext).flatMap((step) => (step.kind === "file" ? [step.entry] : []));
+    const entries = checkPackage(saved.bytes);
+    expect(entries.map((entry) => entry.name)).toEqual(entryNamesOf(files.map((file) => file.name)));
+    expect(entries.every((entry) => entry.method === 0 && entry.madeBy === 0)).toBe(true);
+    for (const file of files) {
+      const data = entries.find((entry) => entry.name === file.name)!.data;
+      if (ext === "jpg") {
+        expect([...data.subarray(0, 3)]).toEqual([0xff, 0xd8, 0xff]);
+        continue;
+      }
+      expect(pngFacts(data)).toEqual({ width: file.width, height: file.height, bitDepth: 8, colourType: 2, chunks: ["IHDR", "IDAT", "IEND"] });
+    }
+    if (platform === "android") expect(files.find((file) => file.name.endsWith("phoneScreenshots/01.png"))).toMatchObject({ width: 1920, height: 1080 });
+  });
+
+  it("shows a failing check nested in the package notice and downloads nothing", async () => {
+    const page = await openEditor(newScreenshotProject());
+    let downloads = 0;
+    page.on("download", () => (downloads += 1));
+    await openExport(page);
+    expect(await dialog(page).locator(".vq-plan li").first().getAttribute("class")).toBe("miss");
+    await dialog(page).getByRole("button", { name: "Download ZIP package" }).click();
+    await expect
+      .poll(() => notice(page))
+      .toBe("Could not export the package. iPhone: slide 1, 2, 3, 4, 5 still uses a sample screen. Add the real app screenshot.");
+    expect(await dialog(page).getByRole("button", { name: "Download ZIP package" }).isEnabled()).toBe(true);
+    await page.waitForTimeout(500);
+    expect(downloads).toBe(0);
+  });
+
+  it("names single exports of a slide and of the banner, and keeps the dialog open", async () => {
+    const page = await openEditor(generatedStoreProject("ios", PICTURE, { locales: ["pt-BR"] }));
+    await page.getByRole("button", { name: "Open slide 3" }).first().click();
+    await openExport(page, "png");
+    const single = async () => {
+      const download = page.waitForEvent("download");
+      await dialog(page).getByRole("button", { name: "This slide only" }).click();
+      return (await download).suggestedFilename();
+    };
+    expect(await single()).toBe("screenshot-03-pt-BR.png");
+    expect(await dialog(page).count()).toBe(1);
+    await dialog(page).getByRole("button", { name: "JPG", exact: true }).click();
+    // A press on the backdrop closes the dialog; the file format stays chosen.
+    await dialog(page).click({ position: { x: 5, y: 5 } });
+    expect(await dialog(page).count()).toBe(0);
+    await page.getByRole("tab", { name: /Banner/ }).click();
+    await page.getByRole("button", { name: "Export", exact: true }).click();
+    expect(await single()).toBe("banner-01-pt-BR.jpg");
+  });
+});
