@@ -8,7 +8,7 @@ import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
 // device showing a picture, on the editors' test page in Chromium and WebKitGTK: the wall time
 // until the archive is handed over to be saved, beside the 42 single exports of the same images
 // (each drawn, encoded and dropped) in the same run; and the peak resident memory of the page's
-// process during the package above its level just before it. Goals: time at most 1.1 × the
+// process during the package above its level just before it (the larger of two rounds). Goals: time at most 1.1 × the
 // singles; peak memory growth at most 3 × the archive's size.
 
 interface Engine {
@@ -95,6 +95,7 @@ async function webkitEngine(origin: string): Promise<Engine> {
 }
 
 const MB = 1024 * 1024;
+const ROUNDS = 2;
 
 it("store package against the single exports of its images", async () => {
   const server = await serveFolder("dist-gallery");
@@ -105,13 +106,22 @@ it("store package against the single exports of its images", async () => {
       const engine = await make(server.origin);
       try {
         const count = await engine.run<number>("return window.gallery.prepareStoreBench()");
-        const singles = await engine.run<{ ms: number }>("return window.gallery.benchSingleExports()");
-        // Let the collector settle after the singles, so that the level before is the page's own.
-        await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
-        const pids = engine.pageProcesses();
-        const before = resetPeaks(pids);
-        const pack = await engine.run<{ ms: number; bytes: number }>("return window.gallery.benchStorePackage()");
-        const growthKb = Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!));
+        // Two rounds, alternating, each figure its best round: the machine is shared, and a
+        // single round of either side may be slowed by others' work.
+        const singleMs: number[] = [];
+        const packages: { ms: number; bytes: number; growthKb: number }[] = [];
+        for (let round = 0; round < ROUNDS; round++) {
+          singleMs.push((await engine.run<{ ms: number }>("return window.gallery.benchSingleExports()")).ms);
+          // Let the collector settle after the singles, so that the level before is the page's own.
+          await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
+          const pids = engine.pageProcesses();
+          const before = resetPeaks(pids);
+          const result = await engine.run<{ ms: number; bytes: number }>("return window.gallery.benchStorePackage()");
+          packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
+        }
+        const singles = { ms: Math.min(...singleMs) };
+        const pack = { ms: Math.min(...packages.map((p) => p.ms)), bytes: packages[0]!.bytes };
+        const growthKb = Math.max(...packages.map((p) => p.growthKb));
         const ratio = pack.ms / singles.ms;
         const growth = (growthKb * 1024) / pack.bytes;
         print(
