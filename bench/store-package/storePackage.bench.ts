@@ -45,7 +45,8 @@ function descendants(root: number): { pid: number; command: string }[] {
   return found;
 }
 
-const statusKb = (pid: number, field: string) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+const statusKb = (pid: number, field: string) =>
+  Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
 
 /** Resets each process's peak and gives its resident size now (kB). */
 function resetPeaks(pids: number[]): Map<number, number> {
@@ -64,7 +65,10 @@ async function chromiumEngine(origin: string): Promise<Engine> {
   await page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");
   return {
     name: "Chromium",
-    pageProcesses: () => descendants(process.pid).filter((p) => p.command.includes("--type=renderer")).map((p) => p.pid),
+    pageProcesses: () =>
+      descendants(process.pid)
+        .filter((p) => p.command.includes("--type=renderer"))
+        .map((p) => p.pid),
     run: (script) => page.evaluate(`(async () => { ${script} })()`),
     close: () => browser.close(),
   };
@@ -77,7 +81,10 @@ async function webkitEngine(origin: string): Promise<Engine> {
     await new Promise((done) => setTimeout(done, 100));
   return {
     name: "WebKitGTK",
-    pageProcesses: () => descendants(process.pid).filter((p) => p.command.includes("WebKitWebProcess")).map((p) => p.pid),
+    pageProcesses: () =>
+      descendants(process.pid)
+        .filter((p) => p.command.includes("WebKitWebProcess"))
+        .map((p) => p.pid),
     // The work runs longer than a script may: start it, then ask for its result until it is there.
     run: async (script) => {
       await page.execute(

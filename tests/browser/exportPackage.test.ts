@@ -25,7 +25,8 @@ afterEach(async () => {
 
 async function openEditor(project: ScreenshotProject): Promise<Page> {
   opened = await openPage("dist", "/", {
-    beforeLoad: (page) => page.addInitScript((text) => localStorage.setItem("vesk-screenshots-project:default", text), JSON.stringify(project)),
+    beforeLoad: (page) =>
+      page.addInitScript((text) => localStorage.setItem("vesk-screenshots-project:default", text), JSON.stringify(project)),
   });
   await opened.page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
   return opened.page;
@@ -51,7 +52,12 @@ describe("the store package in Chromium", () => {
   it.each([
     ["App Store", generatedStoreProject("ios", PICTURE, { slides: 2, locales: ["en-US", "pt-BR"] }), "ios", "png"],
     ["App Store in JPG", generatedStoreProject("ios", PICTURE, { slides: 2 }), "ios", "jpg"],
-    ["Google Play, landscape phone", generatedStoreProject("android", PICTURE, { slides: 2, locales: ["pt-BR", "en-US"], phoneFormat: "android-phone-landscape" }), "android", "png"],
+    [
+      "Google Play, landscape phone",
+      generatedStoreProject("android", PICTURE, { slides: 2, locales: ["pt-BR", "en-US"], phoneFormat: "android-phone-landscape" }),
+      "android",
+      "png",
+    ],
   ] as const)("saves the %s package as planned and checked by unzip, zipfile and pngcheck", async (_, project, platform, ext) => {
     const page = await openEditor(project);
     await openExport(page, ext);
@@ -70,9 +76,16 @@ describe("the store package in Chromium", () => {
         expect([...data.subarray(0, 3)]).toEqual([0xff, 0xd8, 0xff]);
         continue;
       }
-      expect(pngFacts(data)).toEqual({ width: file.width, height: file.height, bitDepth: 8, colourType: 2, chunks: ["IHDR", "IDAT", "IEND"] });
+      expect(pngFacts(data)).toEqual({
+        width: file.width,
+        height: file.height,
+        bitDepth: 8,
+        colourType: 2,
+        chunks: ["IHDR", "IDAT", "IEND"],
+      });
     }
-    if (platform === "android") expect(files.find((file) => file.name.endsWith("phoneScreenshots/01.png"))).toMatchObject({ width: 1920, height: 1080 });
+    if (platform === "android")
+      expect(files.find((file) => file.name.endsWith("phoneScreenshots/01.png"))).toMatchObject({ width: 1920, height: 1080 });
   });
 
   it("shows a failing check nested in the package notice and downloads nothing", async () => {
@@ -129,7 +142,10 @@ describe("the store package given to the installer's preview", () => {
     const root = join(folder, kind);
     projects[kind]!(root);
     const env = { ...process.env, XDG_DATA_HOME: join(folder, "data") };
-    const out = execFileSync(HOSTCMD, ["preview_export", JSON.stringify({ archivePath: archive, projectPath: root })], { encoding: "utf8", env });
+    const out = execFileSync(HOSTCMD, ["preview_export", JSON.stringify({ archivePath: archive, projectPath: root })], {
+      encoding: "utf8",
+      env,
+    });
     return JSON.parse(out) as { projectKind: string; files: { source: string; target: string }[]; skipped: string[] };
   }
 
@@ -145,8 +161,45 @@ describe("the store package given to the installer's preview", () => {
     for (const kind of Object.keys(projects)) {
       const result = preview(archive, kind);
       expect(result.projectKind).toBe(kind);
-      expect(result.files.map((file) => [file.source, file.target])).toEqual(names.filter((name) => !skipped.includes(name)).map((name) => [name, name]));
+      expect(result.files.map((file) => [file.source, file.target])).toEqual(
+        names.filter((name) => !skipped.includes(name)).map((name) => [name, name]),
+      );
       expect(result.skipped).toEqual(skipped);
     }
+  });
+});
+
+describe("an export while the project cannot be stored", () => {
+  it("keeps the storage notice after a successful export until a write succeeds", async () => {
+    const page = await openEditor(generatedStoreProject("ios", PICTURE, { slides: 2 }));
+    await page.waitForFunction(() => localStorage.getItem("vesk-screenshots-project:default") !== null);
+    // Fill the origin's storage to within a few hundred characters of its limit.
+    await page.evaluate(() => {
+      let size = 1 << 23;
+      let kept = 0;
+      for (; size >= 64; size >>= 1) {
+        try {
+          localStorage.setItem("filler", "x".repeat(kept + size));
+          kept += size;
+        } catch {
+          // Too large: try half as much on top of what fitted.
+        }
+      }
+    });
+    await page.getByRole("button", { name: "Duplicate slide" }).first().click();
+    const full = "Could not save locally. Storage may be full; remove large images in Images.";
+    await expect.poll(() => notice(page)).toBe(full);
+
+    await openExport(page);
+    const download = page.waitForEvent("download");
+    await dialog(page).getByRole("button", { name: "This slide only" }).click();
+    await download;
+    await page.waitForTimeout(200);
+    expect(await notice(page)).toBe(full);
+
+    await page.evaluate(() => localStorage.removeItem("filler"));
+    await dialog(page).getByRole("button", { name: "Close", exact: true }).click();
+    await page.getByRole("button", { name: "Delete slide" }).first().click();
+    await expect.poll(() => page.locator(".vq-notice").count()).toBe(0);
   });
 });

@@ -39,7 +39,9 @@ async function openEditor({ project, icon = false, width = 1400, appName }: Seed
 }
 
 const rowButtons = (page: Page) =>
-  page.locator(".vq-st-row").evaluateAll((rows) => rows.map((row) => [...row.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))));
+  page
+    .locator(".vq-st-row")
+    .evaluateAll((rows) => rows.map((row) => [...row.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))));
 const rules = (page: Page) =>
   page.locator(".vq-store-rules > span").evaluateAll((spans) => spans.map((span) => `${span.className}: ${span.textContent}`));
 
@@ -61,7 +63,9 @@ describe("the store listing preview in Chromium", () => {
   it("puts the banner first in the Google Play row, as high as the slides, and opens it on a press", async () => {
     const page = await openEditor({ project: generatedStoreProject("android", PICTURE, { slides: 2 }), icon: true });
     expect(await rowButtons(page)).toEqual([["Open the banner", "Open slide 1", "Open slide 2"]]);
-    const heights = await page.locator(".vq-st-row canvas").evaluateAll((canvases) => canvases.map((c) => Math.round(c.getBoundingClientRect().height)));
+    const heights = await page
+      .locator(".vq-st-row canvas")
+      .evaluateAll((canvases) => canvases.map((c) => Math.round(c.getBoundingClientRect().height)));
     expect(Math.abs(heights[0]! - heights[1]!)).toBeLessThanOrEqual(1);
     expect(await page.locator(".vq-st-ico canvas").count()).toBe(2);
     expect(await page.locator(".vq-st-note").textContent()).toContain("Icon from this project’s icon editor.");
@@ -84,7 +88,11 @@ describe("the store listing preview in Chromium", () => {
     const layout = await page.evaluate(() => {
       const store = document.querySelector(".vq-store")!.getBoundingClientRect();
       const stage = document.querySelector(".vq-stage")!.getBoundingClientRect();
-      return { position: getComputedStyle(document.querySelector(".vq-store")!).position, overlap: stage.right - store.left, storeWidth: store.width };
+      return {
+        position: getComputedStyle(document.querySelector(".vq-store")!).position,
+        overlap: stage.right - store.left,
+        storeWidth: store.width,
+      };
     });
     expect(layout.position).toBe(position);
     expect(layout.storeWidth).toBe(300);
@@ -95,12 +103,19 @@ describe("the store listing preview in Chromium", () => {
   it("keeps a long app name on one line without pushing the get button out of the card", async () => {
     const appName = "A very long application name that never fits the store card at all";
     const page = await openEditor({ project: generatedStoreProject("ios", PICTURE, { slides: 2 }), appName });
-    const boxes = await page.locator(".vq-st-app").first().evaluate((app) => {
-      const name = app.querySelector("strong")!;
-      const card = app.closest(".vq-st")!.getBoundingClientRect();
-      const get = app.querySelector(".vq-st-get")!.getBoundingClientRect();
-      return { cut: name.scrollWidth > name.clientWidth, lines: Math.round(name.getBoundingClientRect().height / parseFloat(getComputedStyle(name).lineHeight)), inside: get.right <= card.right };
-    });
+    const boxes = await page
+      .locator(".vq-st-app")
+      .first()
+      .evaluate((app) => {
+        const name = app.querySelector("strong")!;
+        const card = app.closest(".vq-st")!.getBoundingClientRect();
+        const get = app.querySelector(".vq-st-get")!.getBoundingClientRect();
+        return {
+          cut: name.scrollWidth > name.clientWidth,
+          lines: Math.round(name.getBoundingClientRect().height / parseFloat(getComputedStyle(name).lineHeight)),
+          inside: get.right <= card.right,
+        };
+      });
     expect(boxes).toEqual({ cut: true, lines: 1, inside: true });
     expect(await page.locator(".vq-st-app strong").first().textContent()).toBe(appName);
   });

@@ -19,7 +19,8 @@ export interface PngFacts {
 export function pngFacts(bytes: Uint8Array): PngFacts {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const chunks: string[] = [];
-  for (let at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) chunks.push(String.fromCharCode(...bytes.subarray(at + 4, at + 8)));
+  for (let at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at))
+    chunks.push(String.fromCharCode(...bytes.subarray(at + 4, at + 8)));
   return { width: view.getUint32(16), height: view.getUint32(20), bitDepth: bytes[24]!, colourType: bytes[25]!, chunks };
 }
 

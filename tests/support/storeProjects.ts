@@ -10,7 +10,23 @@ export const UPLOAD = "up:shot";
 export const SAMPLE = "ph:chat:#000000:dark";
 
 export function titleLayer(text: string, i18n?: Record<string, Record<string, string>>): TextLayer {
-  return { id: "title", type: "text", role: "title", text, x: 500, y: 300, w: 800, font: "Inter", weight: 800, size: 80, lh: 1.1, ls: 0, color: "#ffffff", accent: "#ffcc00", ...(i18n ? { i18n } : {}) };
+  return {
+    id: "title",
+    type: "text",
+    role: "title",
+    text,
+    x: 500,
+    y: 300,
+    w: 800,
+    font: "Inter",
+    weight: 800,
+    size: 80,
+    lh: 1.1,
+    ls: 0,
+    color: "#ffffff",
+    accent: "#ffcc00",
+    ...(i18n ? { i18n } : {}),
+  };
 }
 
 function device(screen: string, index: number): DeviceLayer {
@@ -24,7 +40,10 @@ export function setOf(screens: readonly string[], ref = { w: 1000, h: 2173 }, ti
     palette: 0,
     bg: { type: "linear", colors: ["#112233", "#445566"] },
     ref,
-    slides: screens.map((screen, index) => ({ id: `s${index}`, layers: index === 0 ? [titleLayer(title), device(screen, index)] : [device(screen, index)] })),
+    slides: screens.map((screen, index) => ({
+      id: `s${index}`,
+      layers: index === 0 ? [titleLayer(title), device(screen, index)] : [device(screen, index)],
+    })),
   };
 }
 
@@ -65,12 +84,24 @@ export function generatedStoreProject(
   for (const key of keys) {
     const id = key.endsWith("phone") && options.phoneFormat ? options.phoneFormat : firstFormatOfProfile(key)!;
     const doc = newProfile(storeFormats[id]!);
-    if (options.slides !== undefined) doc.slides = Array.from({ length: options.slides }, (_, i) => ({ ...structuredClone(doc.slides[i % doc.slides.length]!), id: `slide-${i}` }));
+    if (options.slides !== undefined)
+      doc.slides = Array.from({ length: options.slides }, (_, i) => ({
+        ...structuredClone(doc.slides[i % doc.slides.length]!),
+        id: `slide-${i}`,
+      }));
     fillScreens(doc, [UPLOAD]);
     profiles[key] = doc;
     formats[key] = id;
   }
   fillScreens(project.banner, [UPLOAD]);
   const locales = options.locales ?? ["en-US"];
-  return { ...project, locale: locales[0]!, locales, format: formats[keys[0]]!, profiles, profileFormats: formats, uploads: { shot: picture } };
+  return {
+    ...project,
+    locale: locales[0]!,
+    locales,
+    format: formats[keys[0]]!,
+    profiles,
+    profileFormats: formats,
+    uploads: { shot: picture },
+  };
 }

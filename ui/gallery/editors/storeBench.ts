@@ -37,7 +37,14 @@ export async function prepareStoreBench(): Promise<number> {
   const base = newScreenshotProject();
   const profiles = { "ios-phone": tenSlides("ios-iphone-69"), "ios-tablet": tenSlides("ios-ipad-13") };
   for (const doc of [...Object.values(profiles), base.banner]) fillScreens(doc, ["up:bench"]);
-  project = { ...base, locale: "en-US", locales: ["en-US", "pt-BR"], profiles, profileFormats: { "ios-phone": "ios-iphone-69", "ios-tablet": "ios-ipad-13" }, uploads: { bench: picture() } };
+  project = {
+    ...base,
+    locale: "en-US",
+    locales: ["en-US", "pt-BR"],
+    profiles,
+    profileFormats: { "ios-phone": "ios-iphone-69", "ios-tablet": "ios-ipad-13" },
+    uploads: { bench: picture() },
+  };
   setUploads(project.uploads);
   const canvas = await renderSlideImage(project.banner, 0, 1024, 500, "en-US");
   canvas.width = 0;

@@ -84,7 +84,9 @@ export function ExportDialog(props: ExportDialogProps) {
           </button>
         </div>
         <p className="vq-note">
-          {translate("One design, every store size. Files are saved in RGB without transparency, accepted by App Store Connect and Google Play.")}
+          {translate(
+            "One design, every store size. Files are saved in RGB without transparency, accepted by App Store Connect and Google Play.",
+          )}
         </p>
         <Section label={translate("File format")}>
           <Segmented value={fileFormat} options={fileFormats} onChange={props.onFileFormat} />
@@ -112,7 +114,8 @@ export function ExportDialog(props: ExportDialogProps) {
           </button>
         </div>
         <p className="vq-note">
-          {translate("Then use")} <b>{translate("Apply to app")}</b> {translate("to install the package in the Xcode, Flutter or Android project.")}
+          {translate("Then use")} <b>{translate("Apply to app")}</b>{" "}
+          {translate("to install the package in the Xcode, Flutter or Android project.")}
         </p>
       </div>
     </div>

@@ -68,7 +68,13 @@ describe("exportPackage", () => {
   });
 
   it.each([
-    ["a check", undefined, storeProject({ sets: { "ios-phone": setOf([SAMPLE]) } }), 0, "Could not export the package. iPhone: slide 1 still uses a sample screen. Add the real app screenshot."],
+    [
+      "a check",
+      undefined,
+      storeProject({ sets: { "ios-phone": setOf([SAMPLE]) } }),
+      0,
+      "Could not export the package. iPhone: slide 1 still uses a sample screen. Add the real app screenshot.",
+    ],
     ["a host sentence", "Permission denied: /x.zip", project(), 6, "Could not export the package. Permission denied: /x.zip"],
     ["a failure without message", new ExportError(null), project(), 6, "Could not export the package."],
   ])("nests %s in the package notice", async (_, saveError, input, drawn, notice) => {

@@ -29,7 +29,13 @@ import {
  * Draws one slide of the document on a new canvas of exactly width × height pixels, once the
  * fonts of the whole document are loaded and its pictures have loaded or failed.
  */
-export async function renderSlideImage(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas> {
+export async function renderSlideImage(
+  doc: SceneDocument,
+  slide: number,
+  width: number,
+  height: number,
+  locale: string,
+): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(imagesOfDoc(doc));
   const canvas = createCanvas(width, height);
@@ -70,7 +76,15 @@ export function failureMessage(error: unknown): string | null {
 
 // Draws and encodes one image, then lets its canvas go: a zero-sized canvas frees its pixels at
 // once instead of whenever the collector runs.
-async function drawAndEncode(services: ExportServices, doc: SceneDocument, slide: number, width: number, height: number, locale: string, format: ExportFileFormat) {
+async function drawAndEncode(
+  services: ExportServices,
+  doc: SceneDocument,
+  slide: number,
+  width: number,
+  height: number,
+  locale: string,
+  format: ExportFileFormat,
+) {
   const canvas = await services.render(doc, slide, width, height, locale);
   try {
     return await services.encode(canvas, format);
@@ -107,7 +121,12 @@ export async function exportSingle(input: SingleExport, services: ExportServices
 }
 
 /** Builds the archive of the current store's package; fails with the plan's first failure. */
-export async function buildPackage(project: ScreenshotProject, format: StoreFormat, fileFormat: ExportFileFormat, services: ExportServices = pageServices): Promise<Blob> {
+export async function buildPackage(
+  project: ScreenshotProject,
+  format: StoreFormat,
+  fileFormat: ExportFileFormat,
+  services: ExportServices = pageServices,
+): Promise<Blob> {
   const archive = new ZipArchive();
   for (const step of packagePlan(project, format.platform, fileFormat)) {
     if (step.kind === "fail") throw new ExportError(step.failure);

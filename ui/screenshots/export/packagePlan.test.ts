@@ -8,13 +8,19 @@ const landscape = { w: 1000, h: 563 };
 /** The plan as lines: each file as "name W×H", a failure as its text (or "no reason"). */
 function describePlan(steps: PackageStep[]): string[] {
   return steps.map((step) =>
-    step.kind === "file" ? `${step.entry.name} ${step.entry.width}×${step.entry.height}` : step.failure ? failureText(step.failure) : "no reason",
+    step.kind === "file"
+      ? `${step.entry.name} ${step.entry.width}×${step.entry.height}`
+      : step.failure
+        ? failureText(step.failure)
+        : "no reason",
   );
 }
 
 const playSets = (phone = uploads(2), tablet = uploads(1)) => ({ "android-phone": setOf(phone), "android-tablet": setOf(tablet) });
-const play = (options: StoreProjectOptions = {}) => packagePlan(storeProject({ format: "android-phone", sets: playSets(), ...options }), "android", "png");
-const apple = (options: StoreProjectOptions = {}, ext: "png" | "jpg" = "png") => packagePlan(storeProject({ sets: { "ios-phone": setOf(uploads(2)) }, ...options }), "ios", ext);
+const play = (options: StoreProjectOptions = {}) =>
+  packagePlan(storeProject({ format: "android-phone", sets: playSets(), ...options }), "android", "png");
+const apple = (options: StoreProjectOptions = {}, ext: "png" | "jpg" = "png") =>
+  packagePlan(storeProject({ sets: { "ios-phone": setOf(uploads(2)) }, ...options }), "ios", ext);
 
 describe("packagePlan", () => {
   it("lays out a Google Play package of two languages language by language, banner first", () => {
@@ -50,16 +56,39 @@ describe("packagePlan", () => {
   });
 
   it("adds an iPad set with an upload, at its recorded format", () => {
-    const plan = apple({ sets: { "ios-phone": setOf(uploads(1)), "ios-tablet": setOf(uploads(1)) }, profileFormats: { "ios-tablet": "ios-ipad-129" } });
+    const plan = apple({
+      sets: { "ios-phone": setOf(uploads(1)), "ios-tablet": setOf(uploads(1)) },
+      profileFormats: { "ios-tablet": "ios-ipad-129" },
+    });
     expect(describePlan(plan).at(-1)).toBe("fastlane/screenshots/en-US/iPad Pro (12.9-inch) (6th generation)-01.png 2048×2732");
   });
 
   it.each<[string, StoreProjectOptions, "ios" | "android", string]>([
-    ["a missing Google Play tablet set", { sets: { "android-phone": setOf(uploads(1)) } }, "android", "Create the Android tablet set: pick a size in that category and add your screenshots."],
-    ["sample screens on slides 3 and 5", { sets: { "ios-phone": setOf([UPLOAD, UPLOAD, SAMPLE, UPLOAD, ""]) } }, "ios", "iPhone: slide 3, 5 still uses a sample screen. Add the real app screenshot."],
-    ["an iPad set with one sample among uploads", { sets: { "ios-phone": setOf(uploads(1)), "ios-tablet": setOf([UPLOAD, SAMPLE]) } }, "ios", "iPad: slide 2 still uses a sample screen. Add the real app screenshot."],
+    [
+      "a missing Google Play tablet set",
+      { sets: { "android-phone": setOf(uploads(1)) } },
+      "android",
+      "Create the Android tablet set: pick a size in that category and add your screenshots.",
+    ],
+    [
+      "sample screens on slides 3 and 5",
+      { sets: { "ios-phone": setOf([UPLOAD, UPLOAD, SAMPLE, UPLOAD, ""]) } },
+      "ios",
+      "iPhone: slide 3, 5 still uses a sample screen. Add the real app screenshot.",
+    ],
+    [
+      "an iPad set with one sample among uploads",
+      { sets: { "ios-phone": setOf(uploads(1)), "ios-tablet": setOf([UPLOAD, SAMPLE]) } },
+      "ios",
+      "iPad: slide 2 still uses a sample screen. Add the real app screenshot.",
+    ],
     ["eleven iPhone slides", { sets: { "ios-phone": setOf(uploads(11)) } }, "ios", "iPhone accepts up to 10 screenshots."],
-    ["a missing iPhone set before an invalid language", { locales: ["pt BR"] }, "ios", "Create the iPhone set: pick a size in that category and add your screenshots."],
+    [
+      "a missing iPhone set before an invalid language",
+      { locales: ["pt BR"] },
+      "ios",
+      "Create the iPhone set: pick a size in that category and add your screenshots.",
+    ],
   ])("refuses %s before anything is drawn", (_, options, platform, message) => {
     expect(describePlan(packagePlan(storeProject(options), platform, "png"))).toEqual([message]);
   });
@@ -78,13 +107,26 @@ describe("packagePlan", () => {
   });
 
   it("draws a landscape phone set at 1920 × 1080 under phoneScreenshots", () => {
-    const plan = play({ sets: { "android-phone": setOf(uploads(1), landscape), "android-tablet": setOf(uploads(1)) }, profileFormats: { "android-phone": "android-phone-landscape" } });
+    const plan = play({
+      sets: { "android-phone": setOf(uploads(1), landscape), "android-tablet": setOf(uploads(1)) },
+      profileFormats: { "android-phone": "android-phone-landscape" },
+    });
     expect(describePlan(plan)[1]).toBe("fastlane/metadata/android/en-US/images/phoneScreenshots/01.png 1920×1080");
   });
 
   it.each<[string, StoreProjectOptions, "ios" | "android", string]>([
-    ["the tablet's format for the phone set", { profileFormats: { "android-phone": "android-tablet-landscape" } }, "android", "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png 1080×1920"],
-    ["the iPad's format for the iPhone set", { profileFormats: { "ios-phone": "ios-ipad-13" } }, "ios", "fastlane/screenshots/en-US/iPhone 17 Pro Max-01.png 1320×2868"],
+    [
+      "the tablet's format for the phone set",
+      { profileFormats: { "android-phone": "android-tablet-landscape" } },
+      "android",
+      "fastlane/metadata/android/en-US/images/phoneScreenshots/01.png 1080×1920",
+    ],
+    [
+      "the iPad's format for the iPhone set",
+      { profileFormats: { "ios-phone": "ios-ipad-13" } },
+      "ios",
+      "fastlane/screenshots/en-US/iPhone 17 Pro Max-01.png 1320×2868",
+    ],
   ])("ignores a record that gives %s", (_, options, platform, second) => {
     const plan = platform === "android" ? play(options) : apple(options);
     expect(describePlan(plan)[1]).toBe(second);
@@ -113,7 +155,9 @@ describe("the dialog's lines and the names", () => {
   });
 
   it("sets the reason into the package notice", () => {
-    expect(packageFailureNotice("Could not create the feature graphic.")).toBe("Could not export the package. Could not create the feature graphic.");
+    expect(packageFailureNotice("Could not create the feature graphic.")).toBe(
+      "Could not export the package. Could not create the feature graphic.",
+    );
     expect(packageFailureNotice(null)).toBe("Could not export the package.");
   });
 });

@@ -58,8 +58,12 @@ export function profileFailure(profile: ExportProfile): ExportFailure | null {
   if (!doc) return { key: "Create the {name} set: pick a size in that category and add your screenshots.", params: { name } };
   const samples = slidesWithSampleScreens(doc);
   if (samples.length > 0)
-    return { key: "{name}: slide {slides} still uses a sample screen. Add the real app screenshot.", params: { name, slides: samples.join(", ") } };
-  if (doc.slides.length > fmt.maxScreenshots) return { key: "{name} accepts up to {max} screenshots.", params: { name, max: fmt.maxScreenshots } };
+    return {
+      key: "{name}: slide {slides} still uses a sample screen. Add the real app screenshot.",
+      params: { name, slides: samples.join(", ") },
+    };
+  if (doc.slides.length > fmt.maxScreenshots)
+    return { key: "{name} accepts up to {max} screenshots.", params: { name, max: fmt.maxScreenshots } };
   return null;
 }
 
@@ -78,7 +82,14 @@ export interface PlanLine {
 export function planLines(project: ScreenshotProject, platform: StorePlatform): PlanLine[] {
   return exportProfiles(project, platform).map(({ label, doc, fmt }) => {
     const samples = doc ? slidesWithSampleScreens(doc) : [];
-    return { ok: doc !== undefined && samples.length === 0, label, width: fmt.width, height: fmt.height, slides: doc?.slides.length ?? null, samples };
+    return {
+      ok: doc !== undefined && samples.length === 0,
+      label,
+      width: fmt.width,
+      height: fmt.height,
+      slides: doc?.slides.length ?? null,
+      samples,
+    };
   });
 }
 
@@ -98,7 +109,9 @@ export type PackageStep = { kind: "file"; entry: PackageEntry } | { kind: "fail"
 const twoDigits = (n: number) => String(n).padStart(2, "0");
 
 function bannerName(platform: StorePlatform, locale: string, ext: ExportFileFormat): string {
-  return platform === "android" ? `fastlane/metadata/android/${locale}/images/featureGraphic.${ext}` : `arte-promocional/${locale}/banner-1024x500.${ext}`;
+  return platform === "android"
+    ? `fastlane/metadata/android/${locale}/images/featureGraphic.${ext}`
+    : `arte-promocional/${locale}/banner-1024x500.${ext}`;
 }
 
 function slideName(platform: StorePlatform, locale: string, deviceName: string, n: number, ext: ExportFileFormat): string {
@@ -122,12 +135,23 @@ export function packagePlan(project: ScreenshotProject, platform: StorePlatform,
   const steps: PackageStep[] = [];
   const banner = project.banner;
   for (const locale of project.locales) {
-    if (!exportLocalePattern.test(locale)) return [...steps, { kind: "fail", failure: { key: "Invalid language for export: {locale}", params: { locale } } }];
+    if (!exportLocalePattern.test(locale))
+      return [...steps, { kind: "fail", failure: { key: "Invalid language for export: {locale}", params: { locale } } }];
     if (platform === "android" && slidesWithSampleScreens(banner).length > 0)
-      return [...steps, { kind: "fail", failure: { key: "The banner (feature graphic) still uses a sample screen. Add the real app screenshot." } }];
+      return [
+        ...steps,
+        { kind: "fail", failure: { key: "The banner (feature graphic) still uses a sample screen. Add the real app screenshot." } },
+      ];
     steps.push({
       kind: "file",
-      entry: { name: bannerName(platform, locale, ext), doc: banner, slide: 0, ...bannerSize, locale, encodeFailure: { key: "Could not create the feature graphic." } },
+      entry: {
+        name: bannerName(platform, locale, ext),
+        doc: banner,
+        slide: 0,
+        ...bannerSize,
+        locale,
+        encodeFailure: { key: "Could not create the feature graphic." },
+      },
     });
     for (const { doc, fmt, label } of profiles) {
       doc!.slides.forEach((_, index) =>

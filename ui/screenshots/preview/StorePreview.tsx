@@ -30,7 +30,16 @@ export interface StorePreviewProps {
 
 const nothing = () => undefined;
 
-function Picture(props: { doc: SceneDocument; index: number; aspect: number; width: number; locale: string; version: number; label: string; onPress(): void }) {
+function Picture(props: {
+  doc: SceneDocument;
+  index: number;
+  aspect: number;
+  width: number;
+  locale: string;
+  version: number;
+  label: string;
+  onPress(): void;
+}) {
   const { doc, index } = props;
   return (
     <button type="button" aria-label={props.label} onClick={props.onPress}>
@@ -68,19 +77,21 @@ export function StorePreview(props: StorePreviewProps) {
     </div>
   );
   const pictures = (count: number, width: number) =>
-    setDoc.slides.slice(0, count).map((_, index) => (
-      <Picture
-        key={index}
-        doc={setDoc}
-        index={index}
-        aspect={sizes.aspect}
-        width={width}
-        locale={project.locale}
-        version={version}
-        label={translate("Open slide {n}", { n: index + 1 })}
-        onPress={() => props.onPick(index)}
-      />
-    ));
+    setDoc.slides
+      .slice(0, count)
+      .map((_, index) => (
+        <Picture
+          key={index}
+          doc={setDoc}
+          index={index}
+          aspect={sizes.aspect}
+          width={width}
+          locale={project.locale}
+          version={version}
+          label={translate("Open slide {n}", { n: index + 1 })}
+          onPress={() => props.onPick(index)}
+        />
+      ));
   const name = <strong>{appName}</strong>;
   const searchHead = (
     <div className="vq-store-head">

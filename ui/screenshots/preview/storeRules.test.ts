@@ -15,7 +15,11 @@ describe("exportRules", () => {
     ["only a sample screen", [SAMPLE], false],
     ["an upload on its only device", [UPLOAD], true],
   ])("judges a Google Play banner with %s", (_, banner, expected) => {
-    const project = storeProject({ format: "android-phone", banner, sets: { "android-phone": setOf(uploads(2)), "android-tablet": setOf(uploads(2)) } });
+    const project = storeProject({
+      format: "android-phone",
+      banner,
+      sets: { "android-phone": setOf(uploads(2)), "android-tablet": setOf(uploads(2)) },
+    });
     expect(exportRules(project, play)).toEqual([
       { ok: expected, text: "Feature graphic 1024 × 500" },
       { ok: true, text: "Phone screenshots" },
@@ -81,7 +85,19 @@ describe("the preview's values", () => {
   });
 
   it("sizes the pictures of portrait and landscape sets", () => {
-    expect(previewSizes(storeFormats["android-phone-landscape"]!)).toMatchObject({ landscape: true, playSlide: 150, playBanner: 172, iosRow: 236, iosSearch: { count: 1, width: 248 } });
-    expect(previewSizes(storeFormats["android-phone"]!)).toMatchObject({ landscape: false, playSlide: 64, playBanner: 233, iosRow: 124, iosSearch: { count: 3, width: 78 } });
+    expect(previewSizes(storeFormats["android-phone-landscape"]!)).toMatchObject({
+      landscape: true,
+      playSlide: 150,
+      playBanner: 172,
+      iosRow: 236,
+      iosSearch: { count: 1, width: 248 },
+    });
+    expect(previewSizes(storeFormats["android-phone"]!)).toMatchObject({
+      landscape: false,
+      playSlide: 64,
+      playBanner: 233,
+      iosRow: 124,
+      iosSearch: { count: 3, width: 78 },
+    });
   });
 });
