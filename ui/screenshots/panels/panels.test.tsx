@@ -159,7 +159,9 @@ describe("text and device panels", () => {
 
   it("notes the language being edited only away from the base language", () => {
     expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700) })} />)).not.toContain("Editing the");
-    expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700), locale: "pt-BR" })} />)).toContain("Editing the pt-BR language.");
+    expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700), locale: "pt-BR" })} />)).toContain(
+      "Editing the pt-BR language.",
+    );
   });
 
   const device: Layer = { id: "d", type: "device", model: "iphone", screen: "up:a", x: 500, y: 1000, w: 400 };
