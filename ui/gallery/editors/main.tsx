@@ -12,6 +12,7 @@ import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
+import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 
@@ -68,7 +69,11 @@ function mountScreenshotEditor(projectId: string | null, appName: string | null)
 }
 
 const params = new URLSearchParams(location.search);
-(window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
+(window as unknown as { gallery: unknown }).gallery = {
+  ...editorsApi(handle, mountEditing),
+  ...typingBench((projectId) => mountScreenshotEditor(projectId, null)),
+  generatedProject,
+};
 document.documentElement.dataset.galleryReady = "true";
 if (params.get("editor") === "screenshots") mountScreenshotEditor(params.get("project"), params.get("name"));
 else if (params.get("harness") === "editing") void mountEditing(null, { cssWidth: Number(params.get("width")) || undefined });
