@@ -13,6 +13,7 @@ import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
 import { benchSingleExports, benchStorePackage, prepareStoreBench } from "./storeBench";
+import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 
@@ -71,6 +72,8 @@ function mountScreenshotEditor(projectId: string | null, appName: string | null)
 const params = new URLSearchParams(location.search);
 (window as unknown as { gallery: unknown }).gallery = {
   ...editorsApi(handle, mountEditing),
+  ...typingBench((projectId) => mountScreenshotEditor(projectId, null)),
+  generatedProject,
   prepareStoreBench,
   benchSingleExports,
   benchStorePackage,

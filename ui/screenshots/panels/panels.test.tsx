@@ -28,9 +28,7 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
   if (layer) doc.slides[0]!.layers = [...doc.slides[0]!.layers, layer];
   const fn = () => vi.fn();
   return {
-    doc,
     slide: doc.slides[0]!,
-    layer,
     slideIndex: 0,
     locale: "en-US",
     baseLocale: "en-US",
@@ -54,7 +52,8 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
     duplicate: fn(),
     zOrder: fn(),
     ...overrides,
-    ...{ doc, layer },
+    doc,
+    layer,
   } as EditorApi;
 }
 
@@ -159,7 +158,9 @@ describe("text and device panels", () => {
 
   it("notes the language being edited only away from the base language", () => {
     expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700) })} />)).not.toContain("Editing the");
-    expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700), locale: "pt-BR" })} />)).toContain("Editing the pt-BR language.");
+    expect(html(<TextPanel api={fakeApi({ layer: text("Inter Variable", 700), locale: "pt-BR" })} />)).toContain(
+      "Editing the pt-BR language.",
+    );
   });
 
   const device: Layer = { id: "d", type: "device", model: "iphone", screen: "up:a", x: 500, y: 1000, w: 400 };
