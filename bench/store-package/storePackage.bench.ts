@@ -108,31 +108,36 @@ it("store package against the single exports of its images", async () => {
   const server = await serveFolder("dist-gallery");
   const print = (line: string) => process.stdout.write(line + "\n");
   try {
-    print("engine       images   singles ms   package ms   ratio   archive MB   peak growth MB   growth/archive");
-    for (const make of [chromiumEngine, webkitEngine]) {
+    print("engine       images   singles ms   package ms   (writing ms)   ratio   archive MB   peak growth MB   growth/archive");
+    const engines = process.env.BENCH_ENGINE === "chromium" ? [chromiumEngine] : [chromiumEngine, webkitEngine];
+    for (const make of engines) {
       const engine = await make(server.origin);
       try {
         const count = await engine.run<number>("return window.gallery.prepareStoreBench()");
         // Two rounds, alternating, each figure its best round: the machine is shared, and a
         // single round of either side may be slowed by others' work.
         const singleMs: number[] = [];
-        const packages: { ms: number; bytes: number; growthKb: number }[] = [];
+        const packages: { ms: number; bytes: number; writeMs: number; growthKb: number }[] = [];
         for (let round = 0; round < ROUNDS; round++) {
           singleMs.push((await engine.run<{ ms: number }>("return window.gallery.benchSingleExports()")).ms);
           // Let the collector settle after the singles, so that the level before is the page's own.
           await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
           const pids = engine.pageProcesses();
           const before = resetPeaks(pids);
-          const result = await engine.run<{ ms: number; bytes: number }>("return window.gallery.benchStorePackage()");
+          const result = await engine.run<{ ms: number; bytes: number; writeMs: number }>("return window.gallery.benchStorePackage()");
           packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
         }
         const singles = { ms: Math.min(...singleMs) };
-        const pack = { ms: Math.min(...packages.map((p) => p.ms)), bytes: packages[0]!.bytes };
+        const pack = {
+          ms: Math.min(...packages.map((p) => p.ms)),
+          bytes: packages[0]!.bytes,
+          writeMs: Math.min(...packages.map((p) => p.writeMs)),
+        };
         const growthKb = Math.max(...packages.map((p) => p.growthKb));
         const ratio = pack.ms / singles.ms;
         const growth = (growthKb * 1024) / pack.bytes;
         print(
-          `${engine.name.padEnd(12)}${String(count).padStart(7)}${singles.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${ratio.toFixed(2).padStart(8)}` +
+          `${engine.name.padEnd(12)}${String(count).padStart(7)}${singles.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
             `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}`,
         );
         print(`BENCH store-package ${engine.name}|package time / single exports ${ratio.toFixed(2)}|≤ 1.1|${ratio <= 1.1 ? "yes" : "no"}`);

@@ -65,14 +65,24 @@ export async function benchSingleExports(): Promise<{ ms: number; count: number 
   return { ms: performance.now() - start, count: files().length };
 }
 
-/** The package as the export builds it, until the archive is handed over to be saved. */
-export async function benchStorePackage(): Promise<{ ms: number; bytes: number }> {
-  let handed = { ms: 0, bytes: 0 };
+/**
+ * The package as the export builds it, until the archive is handed over to be saved; `writeMs`
+ * is the part after the last image was encoded (the archive's writing).
+ */
+export async function benchStorePackage(): Promise<{ ms: number; bytes: number; writeMs: number }> {
+  let handed = { ms: 0, bytes: 0, writeMs: 0 };
+  let lastEncoded = 0;
   const start = performance.now();
   const outcome = await exportPackage(project!, storeFormats["ios-iphone-69"]!, "png", () => undefined, {
     ...pageServices,
+    encode: async (canvas, format) => {
+      const data = await pageServices.encode(canvas, format);
+      lastEncoded = performance.now();
+      return data;
+    },
     save: async (blob) => {
-      handed = { ms: performance.now() - start, bytes: blob.size };
+      const now = performance.now();
+      handed = { ms: now - start, bytes: blob.size, writeMs: now - lastEncoded };
     },
   });
   if (!outcome.ok) throw new Error(outcome.notice);
