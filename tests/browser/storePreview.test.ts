@@ -45,6 +45,19 @@ const rowButtons = (page: Page) =>
 const rules = (page: Page) =>
   page.locator(".vq-store-rules > span").evaluateAll((spans) => spans.map((span) => `${span.className}: ${span.textContent}`));
 
+/** The share of the first matching canvas's pixels in the upload's green. */
+const greenShare = (page: Page, selector: string) =>
+  page
+    .locator(selector)
+    .first()
+    .evaluate((canvas: HTMLCanvasElement) => {
+      const data = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+      let green = 0;
+      for (let i = 0; i < data.length; i += 4)
+        if (Math.abs(data[i]! - 20) < 12 && Math.abs(data[i + 1]! - 160) < 12 && Math.abs(data[i + 2]! - 90) < 12) green++;
+      return green / (data.length / 4);
+    });
+
 describe("the store listing preview in Chromium", () => {
   it("shows two slides as two pictures in every App Store row, the stand-in icon and the rules", async () => {
     const page = await openEditor({ project: generatedStoreProject("ios", PICTURE, { slides: 2 }) });
@@ -58,6 +71,8 @@ describe("the store listing preview in Chromium", () => {
       "Create the icon in the Icon tab to see it here. Ratings, downloads and category are illustrative.",
     );
     expect(await rules(page)).toEqual(["ok: Real screenshots in the selected profile", "ok: 2 / 10 screenshots"]);
+    // The pictures redraw once the upload has loaded: its green fills the device screens.
+    await expect.poll(() => greenShare(page, ".vq-st-row canvas"), { timeout: 10000 }).toBeGreaterThan(0.3);
   });
 
   it("puts the banner first in the Google Play row, as high as the slides, and opens it on a press", async () => {

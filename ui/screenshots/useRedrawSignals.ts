@@ -17,7 +17,10 @@ export function useVersion(): [version: number, bump: () => void] {
 
 /** While the view is open, a finished image load raises the version; closing empties the slot. */
 export function useImageLoadedCallback(bump: () => void): void {
-  useEffect(() => {
+  // Set in the same commit as the canvases' first draws, which start the loads: a small picture
+  // decoded before a passive effect ran would find the slot empty, and a canvas whose size never
+  // changes (the store preview's) would keep showing an empty screen.
+  useLayoutEffect(() => {
     setImageLoadedCallback(bump);
     return () => setImageLoadedCallback(null);
   }, [bump]);
