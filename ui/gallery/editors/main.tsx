@@ -7,6 +7,7 @@ import "../../assets/styles.css";
 import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
+import { editableProject } from "../../document/editable";
 import { newScreenshotProject, type ScreenshotProject } from "../../document/project";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
@@ -38,7 +39,8 @@ let generation = 0;
 
 /** Mounts the editing harness anew on the project (a generated one when null). */
 async function mountEditing(project: ScreenshotProject | null, options: MountOptions = {}): Promise<void> {
-  const value = project ?? generatedProject(options.slides);
+  // As the editor does: a loaded record gets what it lacks before editing starts.
+  const value = editableProject({ project: project ?? generatedProject(options.slides), protected: false }).project;
   const docs = [value.banner, ...Object.values(value.profiles)];
   await Promise.all(docs.map((doc) => loadFonts(fontsOfDoc(doc))));
   await waitForImages(docs.flatMap((doc) => imagesOfDoc(doc)));
