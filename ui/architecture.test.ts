@@ -12,7 +12,8 @@ const ALLOWED: Record<string, string[]> = {
   render: ["foundation"],
   generator: ["foundation", "render"],
   document: ["foundation", "render", "generator"],
-  screenshots: ["foundation", "render", "generator", "document", "bridge"],
+  // The store listing preview shows the project's icon with the icon editor's own renderer.
+  screenshots: ["foundation", "render", "generator", "document", "icon", "bridge"],
   icon: ["foundation", "render", "bridge"],
   mockups: ["foundation", "render", "generator", "document", "screenshots", "bridge"],
   assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],

@@ -124,8 +124,14 @@ export function flattenOnBlack(canvas: ExportCanvas): ExportCanvas {
  */
 export async function exportCanvas(canvas: ExportCanvas, format: string): Promise<Blob | null> {
   const flat = flattenOnBlack(canvas);
-  if (format === "png") return encodePngRgb(flat);
-  return engineEncode(flat, "image/jpeg", 0.94);
+  try {
+    return format === "png" ? await encodePngRgb(flat) : await engineEncode(flat, "image/jpeg", 0.94);
+  } finally {
+    // A zero-sized canvas gives its pixels back at once; exports of many full-size images would
+    // otherwise hold a copy of each until the collector runs.
+    flat.width = 0;
+    flat.height = 0;
+  }
 }
 
 /** The engine's own encoding of a canvas (benchmarks compare our encoder with it). */

@@ -46,12 +46,40 @@ export class ZipArchive {
   }
 
   /** The archive's bytes. */
-  bytes(): Promise<Uint8Array> {
-    return this.zip.generateAsync({ type: "uint8array", compression: "STORE", platform: "DOS" });
+  async bytes(): Promise<Uint8Array> {
+    return new Uint8Array(await (await this.blob()).arrayBuffer());
   }
 
-  /** The archive as a file of type "application/zip". */
-  async blob(): Promise<Blob> {
-    return new Blob([(await this.bytes()) as Uint8Array<ArrayBuffer>], { type: "application/zip" });
+  /**
+   * The archive as a file of type "application/zip". The writer's output is gathered into blob
+   * parts a few megabytes at a time, so that the page never holds a second and a third copy of
+   * a large archive (its pieces and their concatenation) beside the entries themselves.
+   */
+  blob(): Promise<Blob> {
+    return new Promise((resolve, reject) => {
+      const parts: Blob[] = [];
+      let pending: Uint8Array[] = [];
+      let pendingBytes = 0;
+      const fold = () => {
+        if (pending.length > 0) parts.push(new Blob(pending as Uint8Array<ArrayBuffer>[]));
+        pending = [];
+        pendingBytes = 0;
+      };
+      this.zip
+        .generateInternalStream({ type: "uint8array", compression: "STORE", platform: "DOS" })
+        .on("data", (chunk: Uint8Array) => {
+          pending.push(chunk);
+          pendingBytes += chunk.length;
+          if (pendingBytes >= PART_BYTES) fold();
+        })
+        .on("error", reject)
+        .on("end", () => {
+          fold();
+          resolve(new Blob(parts, { type: "application/zip" }));
+        })
+        .resume();
+    });
   }
 }
+
+const PART_BYTES = 4 * 1024 * 1024;

@@ -1,0 +1,152 @@
+import { it } from "vitest";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { chromium } from "playwright-core";
+import { serveFolder } from "../../tests/support/staticServer";
+import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+
+// The App Store package of two languages × (10 iPhone + 10 iPad slides + the banner), every
+// device showing a picture, on the editors' test page in Chromium and WebKitGTK: the wall time
+// until the archive is handed over to be saved, beside the 42 single exports of the same images
+// (each drawn, encoded and dropped) in the same run; and the peak resident memory of the page's
+// process during the package above its level just before it (the larger of two rounds). Goals: time at most 1.1 × the
+// singles; peak memory growth at most 3 × the archive's size.
+
+interface Engine {
+  name: string;
+  /** Processes that may run the page (the engine's renderers). */
+  pageProcesses(): number[];
+  run<T>(script: string): Promise<T>;
+  close(): Promise<void>;
+}
+
+// Every process below `root`, with its command line.
+function descendants(root: number): { pid: number; command: string }[] {
+  const parents = new Map<number, number[]>();
+  const commands = new Map<number, string>();
+  for (const name of readdirSync("/proc")) {
+    const pid = Number(name);
+    if (!Number.isInteger(pid)) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      parents.set(ppid, [...(parents.get(ppid) ?? []), pid]);
+      commands.set(pid, readFileSync(`/proc/${pid}/cmdline`, "utf8").replaceAll("\0", " "));
+    } catch {
+      // The process ended while it was read.
+    }
+  }
+  const found: { pid: number; command: string }[] = [];
+  const walk = (pid: number) =>
+    (parents.get(pid) ?? []).forEach((child) => {
+      found.push({ pid: child, command: commands.get(child) ?? "" });
+      walk(child);
+    });
+  walk(root);
+  return found;
+}
+
+const statusKb = (pid: number, field: string) =>
+  Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+
+/** Resets each process's peak and gives its resident size now (kB). */
+function resetPeaks(pids: number[]): Map<number, number> {
+  return new Map(
+    pids.map((pid) => {
+      writeFileSync(`/proc/${pid}/clear_refs`, "5");
+      return [pid, statusKb(pid, "VmRSS")];
+    }),
+  );
+}
+
+async function chromiumEngine(origin: string): Promise<Engine> {
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(`${origin}/editors.html`);
+  await page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");
+  return {
+    name: "Chromium",
+    pageProcesses: () =>
+      descendants(process.pid)
+        .filter((p) => p.command.includes("--type=renderer"))
+        .map((p) => p.pid),
+    run: (script) => page.evaluate(`(async () => { ${script} })()`),
+    close: () => browser.close(),
+  };
+}
+
+async function webkitEngine(origin: string): Promise<Engine> {
+  const page = await startSession(MINIBROWSER, { ...process.env });
+  await page.navigate(`${origin}/editors.html`);
+  for (let i = 0; i < 200 && !(await page.execute<boolean>("return document.documentElement.dataset.galleryReady === 'true'")); i++)
+    await new Promise((done) => setTimeout(done, 100));
+  return {
+    name: "WebKitGTK",
+    pageProcesses: () =>
+      descendants(process.pid)
+        .filter((p) => p.command.includes("WebKitWebProcess"))
+        .map((p) => p.pid),
+    // The work runs longer than a script may: start it, then ask for its result until it is there.
+    run: async (script) => {
+      await page.execute(
+        `window.__bench = null; (async () => { ${script} })().then((ok) => (window.__bench = { ok }), (e) => (window.__bench = { error: String(e) })); return null;`,
+      );
+      for (;;) {
+        const result = await page.execute<{ ok: unknown } | { error: string } | null>("return window.__bench");
+        if (result && "error" in result) throw new Error(result.error);
+        if (result) return result.ok as never;
+        await new Promise((done) => setTimeout(done, 100));
+      }
+    },
+    close: () => page.close(),
+  };
+}
+
+const MB = 1024 * 1024;
+const ROUNDS = 2;
+
+it("store package against the single exports of its images", async () => {
+  const server = await serveFolder("dist-gallery");
+  const print = (line: string) => process.stdout.write(line + "\n");
+  try {
+    print("engine       images   singles ms   package ms   (writing ms)   ratio   archive MB   peak growth MB   growth/archive");
+    const engines = process.env.BENCH_ENGINE === "chromium" ? [chromiumEngine] : [chromiumEngine, webkitEngine];
+    for (const make of engines) {
+      const engine = await make(server.origin);
+      try {
+        const count = await engine.run<number>("return window.gallery.prepareStoreBench()");
+        // Two rounds, alternating, each figure its best round: the machine is shared, and a
+        // single round of either side may be slowed by others' work.
+        const singleMs: number[] = [];
+        const packages: { ms: number; bytes: number; writeMs: number; growthKb: number }[] = [];
+        for (let round = 0; round < ROUNDS; round++) {
+          singleMs.push((await engine.run<{ ms: number }>("return window.gallery.benchSingleExports()")).ms);
+          // Let the collector settle after the singles, so that the level before is the page's own.
+          await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
+          const pids = engine.pageProcesses();
+          const before = resetPeaks(pids);
+          const result = await engine.run<{ ms: number; bytes: number; writeMs: number }>("return window.gallery.benchStorePackage()");
+          packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
+        }
+        const singles = { ms: Math.min(...singleMs) };
+        const pack = {
+          ms: Math.min(...packages.map((p) => p.ms)),
+          bytes: packages[0]!.bytes,
+          writeMs: Math.min(...packages.map((p) => p.writeMs)),
+        };
+        const growthKb = Math.max(...packages.map((p) => p.growthKb));
+        const ratio = pack.ms / singles.ms;
+        const growth = (growthKb * 1024) / pack.bytes;
+        print(
+          `${engine.name.padEnd(12)}${String(count).padStart(7)}${singles.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
+            `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}`,
+        );
+        print(`BENCH store-package ${engine.name}|package time / single exports ${ratio.toFixed(2)}|≤ 1.1|${ratio <= 1.1 ? "yes" : "no"}`);
+        print(`BENCH store-package ${engine.name}|peak memory growth / archive ${growth.toFixed(2)}|≤ 3|${growth <= 3 ? "yes" : "no"}`);
+      } finally {
+        await engine.close();
+      }
+    }
+  } finally {
+    await server.close();
+  }
+}, 900_000);

@@ -1,0 +1,62 @@
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+import { packagePlan } from "../../ui/screenshots/export/packagePlan";
+import { dataUrl, solidPng } from "../support/iconProbe";
+import { checkPackage, pngFacts } from "../support/packageCheck";
+import { generatedStoreProject } from "../support/storeProjects";
+import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+
+// The store package in the real window (WebKitGTK): saved through the native save dialog, whose
+// answers the test gives, and written by the shell's file service.
+
+const PROJECT = generatedStoreProject("android", dataUrl("image/png", solidPng(24, 48, [20, 160, 90])), {
+  slides: 1,
+  locales: ["en-US", "pt-BR"],
+});
+
+// Seeds the project, reloads so that the editor opens on it, and presses the package button.
+async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
+  // The editor's first write of its default project comes first, so that no pending write can
+  // replace the seed when the page unloads.
+  if (seed) await waitFor(app, "return localStorage.getItem('vesk-screenshots-project:default') !== null");
+  if (seed)
+    await app.execute(
+      "localStorage.setItem('vesk-screenshots-project:default', arguments[0]); location.reload(); return null",
+      JSON.stringify(PROJECT),
+    );
+  // The seeded project is a Google Play one; the default project is not.
+  await waitFor(app, "return !!document.querySelector('.vq-store[aria-label=\"Google Play preview\"]')");
+  const press = (label: string) => `
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)});
+    button.click(); return true;`;
+  await app.execute(press("Export"));
+  await waitFor(app, "return !!document.querySelector('.vq-modal')");
+  await app.execute(press("Download ZIP package"));
+}
+
+const dialogClosed = "return !document.querySelector('.vq-modal')";
+const notice = "return document.querySelector('.vq-notice')?.textContent ?? ''";
+
+describe("the store package in the real window", () => {
+  it("closes without a notice on a cancelled save dialog, then saves a sound archive of RGB pictures", async () => {
+    const target = join(freshFolder("package"), "assets.zip");
+    const app = await startApp({ dialogAnswers: ["", target] });
+    await exportFromEditor(app, true);
+    await waitFor(app, dialogClosed, 60000);
+    expect(await app.execute(notice)).toBe("");
+    expect(existsSync(target)).toBe(false);
+
+    await exportFromEditor(app, false);
+    await waitFor(app, dialogClosed, 60000);
+    expect(await app.execute(notice)).toBe("");
+    const entries = checkPackage(new Uint8Array(readFileSync(target)));
+    const files = packagePlan(PROJECT, "android", "png").flatMap((step) => (step.kind === "file" ? [step.entry] : []));
+    expect(entries.filter((entry) => !entry.name.endsWith("/")).map((entry) => entry.name)).toEqual(files.map((file) => file.name));
+    for (const file of files) {
+      const facts = pngFacts(entries.find((entry) => entry.name === file.name)!.data);
+      expect([file.name, facts.width, facts.height, facts.colourType]).toEqual([file.name, file.width, file.height, 2]);
+    }
+    await app.close();
+  });
+});

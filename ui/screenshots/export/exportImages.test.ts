@@ -1,0 +1,108 @@
+import { describe, expect, it } from "vitest";
+import { storeFormats } from "../../document/formats";
+import type { ScratchCanvas } from "../../render/context";
+import { entryNamesOf } from "../../render/zipArchive";
+import { zipEntries } from "../../../tests/support/zipEntries";
+import { SAMPLE, setOf, storeProject, uploads } from "../../../tests/support/storeProjects";
+import { exportPackage, exportSingle, ExportError, type ExportServices } from "./exportImages";
+import { packagePlan } from "./packagePlan";
+
+/** Stand-ins that draw nothing: each image's bytes name its size; `log` records the calls. */
+function fakeServices(options: { failEncodeAt?: number; saveError?: unknown } = {}) {
+  const log: string[] = [];
+  const saved: { name: string; bytes: Uint8Array }[] = [];
+  let live: ScratchCanvas | null = null;
+  let encodes = 0;
+  const services: ExportServices = {
+    async render(_doc, slide, width, height, locale) {
+      // The previous picture's canvas must be let go before the next is drawn.
+      if (live && live.width !== 0) throw new Error("two canvases at once");
+      log.push(`render ${slide} ${width}×${height} ${locale}`);
+      live = { width, height, getContext: () => null };
+      return live;
+    },
+    async encode(canvas, format) {
+      encodes += 1;
+      if (encodes === options.failEncodeAt) return null;
+      return new Blob([`${format} ${canvas.width}×${canvas.height}`]);
+    },
+    async save(blob, name) {
+      if (options.saveError !== undefined) throw options.saveError;
+      saved.push({ name, bytes: new Uint8Array(await blob.arrayBuffer()) });
+    },
+  };
+  return { services, log, saved };
+}
+
+const iphone = storeFormats["ios-iphone-69"]!;
+const project = () => storeProject({ locales: ["pt-BR", "en-US"], sets: { "ios-phone": setOf(uploads(2)) } });
+
+describe("exportPackage", () => {
+  it("saves every planned image, stored, folders first, in plan order, with DOS attributes and ASCII names", async () => {
+    const { services, saved } = fakeServices();
+    const flags: boolean[] = [];
+    expect(await exportPackage(project(), iphone, "png", (flag) => flags.push(flag), services)).toEqual({ ok: true });
+    expect(flags).toEqual([true, false]);
+    expect(saved.map((file) => file.name)).toEqual(["assets-da-loja.zip"]);
+    const entries = zipEntries(saved[0]!.bytes);
+    const files = packagePlan(project(), "ios", "png").flatMap((step) => (step.kind === "file" ? [step.entry] : []));
+    expect(entries.map((entry) => entry.name)).toEqual(entryNamesOf(files.map((file) => file.name)));
+    for (const entry of entries) {
+      expect(entry.method).toBe(0);
+      expect(entry.madeBy).toBe(0);
+      expect(entry.name).toMatch(/^[\x20-\x7e]+$/);
+    }
+    const banner = entries.find((entry) => entry.name === "arte-promocional/en-US/banner-1024x500.png")!;
+    expect(new TextDecoder().decode(banner.data)).toBe("png 1024×500");
+  });
+
+  it.each([
+    ["the banner's encoding", 1, "Could not export the package. Could not create the feature graphic."],
+    ["the second slide's encoding", 3, "Could not export the package. Could not create image 2 of iPhone."],
+  ])("saves nothing when %s gives nothing", async (_, failEncodeAt, notice) => {
+    const { services, saved } = fakeServices({ failEncodeAt });
+    const flags: boolean[] = [];
+    expect(await exportPackage(project(), iphone, "png", (flag) => flags.push(flag), services)).toEqual({ ok: false, notice });
+    expect(saved).toEqual([]);
+    expect(flags).toEqual([true, false]);
+  });
+
+  it.each([
+    [
+      "a check",
+      undefined,
+      storeProject({ sets: { "ios-phone": setOf([SAMPLE]) } }),
+      0,
+      "Could not export the package. iPhone: slide 1 still uses a sample screen. Add the real app screenshot.",
+    ],
+    ["a host sentence", "Permission denied: /x.zip", project(), 6, "Could not export the package. Permission denied: /x.zip"],
+    ["a failure without message", new ExportError(null), project(), 6, "Could not export the package."],
+  ])("nests %s in the package notice", async (_, saveError, input, drawn, notice) => {
+    const { services, log } = fakeServices({ saveError });
+    expect(await exportPackage(input, iphone, "png", () => undefined, services)).toEqual({ ok: false, notice });
+    expect(log).toHaveLength(drawn);
+  });
+});
+
+describe("exportSingle", () => {
+  const input = { project: project(), doc: project().profiles["ios-phone"]!, slide: 1, format: iphone, fileFormat: "jpg" as const };
+
+  it.each([
+    ["set", "render 1 1320×2868 pt-BR", "screenshot-02-pt-BR.jpg"],
+    ["banner", "render 1 1024×500 pt-BR", "banner-02-pt-BR.jpg"],
+  ] as const)("draws and names the %s image", async (mode, drawn, name) => {
+    const { services, log, saved } = fakeServices();
+    expect(await exportSingle({ ...input, mode }, services)).toEqual({ ok: true });
+    expect(log).toEqual([drawn]);
+    expect(saved.map((file) => file.name)).toEqual([name]);
+  });
+
+  it.each([
+    [{ failEncodeAt: 1 }, "Failed to create the image"],
+    [{ saveError: {} }, "Could not export the image."],
+  ])("reports a failed single export", async (options, notice) => {
+    const { services, saved } = fakeServices(options);
+    expect(await exportSingle({ ...input, mode: "set" }, services)).toEqual({ ok: false, notice });
+    expect(saved).toEqual([]);
+  });
+});
