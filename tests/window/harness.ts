@@ -44,6 +44,8 @@ export interface AppOptions {
   // Answers of the dialogs, one line each (a path, or "" for a cancel); the file is read when
   // each dialog opens, so `answerDialogs` may add lines later.
   dialogAnswers?: string[];
+  // One more origin that the window may navigate to (a loopback server of the test).
+  visitableOrigin?: string;
 }
 
 export interface AppSession extends DrivenPage {
@@ -69,6 +71,7 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     XDG_DATA_HOME: dataHome,
     XDG_CACHE_HOME: join(dataHome, ".cache"),
     QUILLARY_TEST_DIALOGS: dialogFile,
+    QUILLARY_TEST_VISITABLE_ORIGIN: options.visitableOrigin ?? "",
   });
   await waitFor(page, "return document.documentElement.dataset.mounted === 'true'");
   return {
