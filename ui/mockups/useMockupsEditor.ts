@@ -148,6 +148,7 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
     layers,
     uploads,
     sel,
+    clearSelection: () => setSel({ slide: 0, layer: null }),
     tab,
     setTab,
     notice,
