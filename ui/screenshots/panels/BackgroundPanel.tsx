@@ -34,7 +34,10 @@ const fields = (bg: Background) => bg as Background & Record<string, unknown>;
 
 function LinearFields({ bg, edit }: { bg: LinearBackground; edit: Edit }) {
   const colors = bg.colors ?? [];
-  const stops = (change: (colors: string[]) => void): Change => (b) => change(((b as LinearBackground).colors ??= []));
+  const stops =
+    (change: (colors: string[]) => void): Change =>
+    (b) =>
+      change(((b as LinearBackground).colors ??= []));
   return (
     <>
       {colors.map((colour, i) => (
@@ -42,7 +45,12 @@ function LinearFields({ bg, edit }: { bg: LinearBackground; edit: Edit }) {
           key={i}
           label={translate("Color {n}", { n: i + 1 })}
           value={normalizeHex(colour)}
-          onChange={(c) => edit(stops((list) => void (list[i] = c)), `c${i}`)}
+          onChange={(c) =>
+            edit(
+              stops((list) => void (list[i] = c)),
+              `c${i}`,
+            )
+          }
         />
       ))}
       <div className="vq-inline">
@@ -74,7 +82,11 @@ function LinearFields({ bg, edit }: { bg: LinearBackground; edit: Edit }) {
 function MeshFields({ bg, edit }: { bg: MeshBackground; edit: Edit }) {
   return (
     <>
-      <ColorField label="Base" value={normalizeHex(bg.base ?? "#111111")} onChange={(c) => edit((b) => void ((b as MeshBackground).base = c), "base")} />
+      <ColorField
+        label="Base"
+        value={normalizeHex(bg.base ?? "#111111")}
+        onChange={(c) => edit((b) => void ((b as MeshBackground).base = c), "base")}
+      />
       {(bg.blobs ?? []).map((blob, i) => (
         <ColorField
           key={i}
@@ -99,10 +111,12 @@ function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; e
         type="button"
         className="vq-drop"
         onClick={() =>
-          api.pickFiles(false, (files) =>
-            void api.addFiles(files).then((refs) => {
-              if (refs[0]) setSrc(refs[0]);
-            }),
+          api.pickFiles(
+            false,
+            (files) =>
+              void api.addFiles(files).then((refs) => {
+                if (refs[0]) setSrc(refs[0]);
+              }),
           )
         }
       >
@@ -119,7 +133,13 @@ function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; e
           ))}
         </div>
       )}
-      <Slider label={translate("Blur")} value={bg.blur ?? 0} min={0} max={30} onChange={(v) => edit((b) => void ((b as ImageBackground).blur = Math.round(v)), "blur")} />
+      <Slider
+        label={translate("Blur")}
+        value={bg.blur ?? 0}
+        min={0}
+        max={30}
+        onChange={(v) => edit((b) => void ((b as ImageBackground).blur = Math.round(v)), "blur")}
+      />
       <ColorField
         label={translate("Overlay")}
         value={normalizeHex(bg.overlay ?? "#000000")}
@@ -149,7 +169,8 @@ export function BackgroundPanel({ api, scope, setScope }: BackgroundPanelProps) 
     { value: "image", label: translate("Image") },
     ...(api.transparent ? [{ value: "none", label: translate("No background") }] : []),
   ];
-  const caption = translate(backgroundTypeLabel(bg)) + (api.layouts ? "" : ` · ${scope === "slide" ? translate("this slide") : translate("all slides")}`);
+  const caption =
+    translate(backgroundTypeLabel(bg)) + (api.layouts ? "" : ` · ${scope === "slide" ? translate("this slide") : translate("all slides")}`);
   return (
     <>
       <PanelHead title={translate("Background")} />
@@ -186,7 +207,11 @@ export function BackgroundPanel({ api, scope, setScope }: BackgroundPanelProps) 
           <p className="vq-note">{translate("No background: the PNG is saved with transparency, ready to paste into a site or slide.")}</p>
         )}
         {bg.type === "solid" && (
-          <ColorField label={translate("Color")} value={normalizeHex(bg.color ?? "#111111")} onChange={(c) => edit((b) => void (fields(b).color = c), "color")} />
+          <ColorField
+            label={translate("Color")}
+            value={normalizeHex(bg.color ?? "#111111")}
+            onChange={(c) => edit((b) => void (fields(b).color = c), "color")}
+          />
         )}
         {bg.type === "linear" && <LinearFields bg={bg} edit={edit} />}
         {bg.type === "mesh" && <MeshFields bg={bg} edit={edit} />}

@@ -51,7 +51,11 @@ function DevicePicks({ api }: { api: EditorApi }) {
           ))}
         </Section>
       )}
-      <button type="button" className="vq-btn white wide" onClick={() => api.addLayer(newDeviceLayer(api.doc, api.model, api.wide, newId()))}>
+      <button
+        type="button"
+        className="vq-btn white wide"
+        onClick={() => api.addLayer(newDeviceLayer(api.doc, api.model, api.wide, newId()))}
+      >
         <Icon name="plus" />
         {translate("Add device")}
       </button>
@@ -67,10 +71,12 @@ function ScreenChoices({ api, device }: { api: EditorApi; device: DeviceLayer })
         type="button"
         className="vq-drop"
         onClick={() =>
-          api.pickFiles(false, (files) =>
-            void api.addFiles(files).then((refs) => {
-              if (refs[0]) setScreen(refs[0]);
-            }),
+          api.pickFiles(
+            false,
+            (files) =>
+              void api.addFiles(files).then((refs) => {
+                if (refs[0]) setScreen(refs[0]);
+              }),
           )
         }
       >
@@ -80,7 +86,12 @@ function ScreenChoices({ api, device }: { api: EditorApi; device: DeviceLayer })
       </button>
       <div className="vq-grid g3">
         {api.uploads.map((id) => (
-          <button key={id} type="button" className={device.screen === `up:${id}` ? "vq-shot on" : "vq-shot"} onClick={() => setScreen(`up:${id}`)}>
+          <button
+            key={id}
+            type="button"
+            className={device.screen === `up:${id}` ? "vq-shot on" : "vq-shot"}
+            onClick={() => setScreen(`up:${id}`)}
+          >
             <img src={resolveImageUrl(`up:${id}`)} alt="" />
           </button>
         ))}
@@ -116,7 +127,15 @@ function PictureFit({ api, device }: { api: EditorApi; device: DeviceLayer }) {
         ]}
         onChange={(fit) => setFields(api, { fit }, "fit")}
       />
-      <Slider label={translate("Zoom")} value={device.zoom ?? 1} min={0.5} max={4} step={0.01} format={percent} onChange={(zoom) => setFields(api, { zoom }, "zoom")} />
+      <Slider
+        label={translate("Zoom")}
+        value={device.zoom ?? 1}
+        min={0.5}
+        max={4}
+        step={0.01}
+        format={percent}
+        onChange={(zoom) => setFields(api, { zoom }, "zoom")}
+      />
       <Slider
         label={translate("Move across")}
         value={device.panX ?? 0}
@@ -221,7 +240,14 @@ function DeviceEditor({ api, device }: { api: EditorApi; device: DeviceLayer }) 
             onChange={(v) => setFields(api, { [s.field]: v }, s.key)}
           />
         ))}
-        <Slider label={translate("Size")} value={device.w} min={60} max={1400} step={2} onChange={(w) => setFields(api, { w: Math.round(w) }, "w")} />
+        <Slider
+          label={translate("Size")}
+          value={device.w}
+          min={60}
+          max={1400}
+          step={2}
+          onChange={(w) => setFields(api, { w: Math.round(w) }, "w")}
+        />
         <Slider
           label={translate("Shadow")}
           value={device.shadow ?? 0.6}

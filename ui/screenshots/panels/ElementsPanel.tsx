@@ -20,7 +20,17 @@ type Props<L> = { api: EditorApi; layer: L };
 const percent = (v: number) => `${Math.round(v * 100)}%`;
 
 function RotationSlider({ api, rot }: { api: EditorApi; rot: number | undefined }) {
-  return <Slider label={translate("Rotation")} value={rot ?? 0} min={-180} max={180} step={0.5} unit="°" onChange={(v) => setFields(api, { rot: v }, "rot")} />;
+  return (
+    <Slider
+      label={translate("Rotation")}
+      value={rot ?? 0}
+      min={-180}
+      max={180}
+      step={0.5}
+      unit="°"
+      onChange={(v) => setFields(api, { rot: v }, "rot")}
+    />
+  );
 }
 
 function OpacitySlider({ api, opacity }: { api: EditorApi; opacity: number | undefined }) {
@@ -64,14 +74,28 @@ function BadgeEditor({ api, layer }: Props<BadgeLayer>) {
         />
       )}
       <FontSelect value={layer.font} onChange={(font) => setFields(api, { font }, "font")} />
-      <Slider label={translate("Size")} value={layer.size} min={12} max={140} onChange={(v) => setFields(api, { size: Math.round(v) }, "size")} />
+      <Slider
+        label={translate("Size")}
+        value={layer.size}
+        min={12}
+        max={140}
+        onChange={(v) => setFields(api, { size: Math.round(v) }, "size")}
+      />
       <RotationSlider api={api} rot={layer.rot} />
       <ColorField label={translate("Text")} value={layer.color} onChange={(color) => setFields(api, { color }, "color")} />
       {["chip", "bubble", "review", "stat"].includes(kind) && (
-        <ColorField label={translate("Background")} value={normalizeHex(layer.bg ?? "#ffffff")} onChange={(bg) => setFields(api, { bg }, "bg")} />
+        <ColorField
+          label={translate("Background")}
+          value={normalizeHex(layer.bg ?? "#ffffff")}
+          onChange={(bg) => setFields(api, { bg }, "bg")}
+        />
       )}
       {["rating", "review", "stat"].includes(kind) && (
-        <ColorField label={translate("Accent")} value={normalizeHex(layer.accent ?? "#ffc83d")} onChange={(accent) => setFields(api, { accent }, "accent")} />
+        <ColorField
+          label={translate("Accent")}
+          value={normalizeHex(layer.accent ?? "#ffc83d")}
+          onChange={(accent) => setFields(api, { accent }, "accent")}
+        />
       )}
       {kind === "chip" && (
         <input
@@ -94,11 +118,31 @@ function ShapeEditor({ api, layer }: Props<ShapeLayer>) {
     <Section label={translate("Shape selected")}>
       <div className="vq-tiles four">
         {shapeKinds.map((row) => (
-          <Tile key={row.kind} icon={row.kind} label={translate(row.label)} on={layer.shape === row.kind} onClick={() => setFields(api, { shape: row.kind }, "shape")} />
+          <Tile
+            key={row.kind}
+            icon={row.kind}
+            label={translate(row.label)}
+            on={layer.shape === row.kind}
+            onClick={() => setFields(api, { shape: row.kind }, "shape")}
+          />
         ))}
       </div>
-      <Slider label={translate("Width")} value={layer.w} min={20} max={1400} step={2} onChange={(v) => setFields(api, { w: Math.round(v) }, "w")} />
-      <Slider label={translate("Height")} value={layer.h || layer.w} min={20} max={1400} step={2} onChange={(v) => setFields(api, { h: Math.round(v) }, "h")} />
+      <Slider
+        label={translate("Width")}
+        value={layer.w}
+        min={20}
+        max={1400}
+        step={2}
+        onChange={(v) => setFields(api, { w: Math.round(v) }, "w")}
+      />
+      <Slider
+        label={translate("Height")}
+        value={layer.h || layer.w}
+        min={20}
+        max={1400}
+        step={2}
+        onChange={(v) => setFields(api, { h: Math.round(v) }, "h")}
+      />
       <RotationSlider api={api} rot={layer.rot} />
       <OpacitySlider api={api} opacity={layer.opacity} />
       <ColorField label={translate("Color")} value={first} onChange={(c) => setFields(api, shapeFillFields(layer, 0, c), "f0")} />
@@ -118,7 +162,13 @@ function ShapeEditor({ api, layer }: Props<ShapeLayer>) {
 function StickerEditor({ api, layer }: Props<StickerLayer>) {
   return (
     <Section label={translate("Sticker selected")}>
-      <Slider label={translate("Size")} value={layer.size} min={30} max={600} onChange={(v) => setFields(api, { size: Math.round(v) }, "size")} />
+      <Slider
+        label={translate("Size")}
+        value={layer.size}
+        min={30}
+        max={600}
+        onChange={(v) => setFields(api, { size: Math.round(v) }, "size")}
+      />
       <RotationSlider api={api} rot={layer.rot} />
       <LayerActionBar api={api} />
     </Section>
@@ -128,7 +178,14 @@ function StickerEditor({ api, layer }: Props<StickerLayer>) {
 function ImageEditor({ api, layer }: Props<ImageLayer>) {
   return (
     <Section label={translate("Image selected")}>
-      <Slider label={translate("Size")} value={layer.w} min={30} max={1200} step={2} onChange={(v) => setFields(api, { w: Math.round(v) }, "w")} />
+      <Slider
+        label={translate("Size")}
+        value={layer.w}
+        min={30}
+        max={1200}
+        step={2}
+        onChange={(v) => setFields(api, { w: Math.round(v) }, "w")}
+      />
       <Slider
         label={translate("Corners")}
         value={layer.radius ?? 0}
@@ -157,14 +214,24 @@ export function ElementsPanel({ api }: { api: EditorApi }) {
       <Section label={translate("Badges and reviews")}>
         <div className="vq-tiles">
           {badgeKinds.map((row) => (
-            <Tile key={row.kind} icon={row.icon} label={translate(row.label)} onClick={() => add((id) => newBadgeLayer(api.doc, row.kind, id))} />
+            <Tile
+              key={row.kind}
+              icon={row.icon}
+              label={translate(row.label)}
+              onClick={() => add((id) => newBadgeLayer(api.doc, row.kind, id))}
+            />
           ))}
         </div>
       </Section>
       <Section label={translate("Shapes")}>
         <div className="vq-tiles four">
           {shapeKinds.map((row) => (
-            <Tile key={row.kind} icon={row.kind} label={translate(row.label)} onClick={() => add((id) => newShapeLayer(api.doc, row.kind, id))} />
+            <Tile
+              key={row.kind}
+              icon={row.kind}
+              label={translate(row.label)}
+              onClick={() => add((id) => newShapeLayer(api.doc, row.kind, id))}
+            />
           ))}
         </div>
       </Section>
@@ -180,4 +247,3 @@ export function ElementsPanel({ api }: { api: EditorApi }) {
     </>
   );
 }
-

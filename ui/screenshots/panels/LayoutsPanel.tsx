@@ -29,7 +29,13 @@ export function LayoutsPanel({ api }: { api: EditorApi }) {
         {layouts.list.map((layout, i) => {
           const on = layout.id === layouts.current;
           return (
-            <button key={layout.id} type="button" className={on ? "vq-layout on" : "vq-layout"} aria-pressed={on} onClick={() => layouts.apply(layout.id)}>
+            <button
+              key={layout.id}
+              type="button"
+              className={on ? "vq-layout on" : "vq-layout"}
+              aria-pressed={on}
+              onClick={() => layouts.apply(layout.id)}
+            >
               <SlideThumbnails doc={previews[i]!} count={1} width={width} />
               <b>{layout.name}</b>
               <small>{layout.note}</small>

@@ -40,7 +40,9 @@ export function PalettePanel({ api }: { api: EditorApi }) {
       <Sample brand={brand} />
       <p className="vq-note">
         {api.layouts
-          ? translate("The palette changes background, text, accents, tags and sample screens at once in the scene. Positions and text do not change.")
+          ? translate(
+              "The palette changes background, text, accents, tags and sample screens at once in the scene. Positions and text do not change.",
+            )
           : translate(
               "The palette changes background, text, accents, tags and sample screens at once: on every slide, in every size and on the banner. Positions and text do not change.",
             )}
@@ -52,7 +54,11 @@ export function PalettePanel({ api }: { api: EditorApi }) {
         </button>
       )}
       <Section label={translate("Color theory")}>
-        <ColorField label={translate("Base color")} value={base} onChange={(colour) => apply(harmonyPalette(colour, harmony, brand.dark), "pal:base")} />
+        <ColorField
+          label={translate("Base color")}
+          value={base}
+          onChange={(colour) => apply(harmonyPalette(colour, harmony, brand.dark), "pal:base")}
+        />
         <Segmented
           value={brand.dark}
           options={[

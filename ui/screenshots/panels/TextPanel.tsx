@@ -39,7 +39,13 @@ function TextPicks({ api }: { api: EditorApi }) {
       {texts.length > 0 && (
         <Section label={translate("On this slide")}>
           {texts.map((layer) => (
-            <button key={layer.id} type="button" className="vq-pick" style={{ fontFamily: `"${layer.font}"` }} onClick={() => api.select(api.slideIndex, layer.id)}>
+            <button
+              key={layer.id}
+              type="button"
+              className="vq-pick"
+              style={{ fontFamily: `"${layer.font}"` }}
+              onClick={() => api.select(api.slideIndex, layer.id)}
+            >
               {pickLabel(layer, api.locale)}
             </button>
           ))}

@@ -80,7 +80,11 @@ export function ThemesPanel({ api }: { api: EditorApi }) {
         ))}
       </div>
       {filter === "all" && (
-        <button type="button" className={api.doc.theme === "blank" ? "vq-theme blank on" : "vq-theme blank"} onClick={() => api.applyTheme("blank", 0)}>
+        <button
+          type="button"
+          className={api.doc.theme === "blank" ? "vq-theme blank on" : "vq-theme blank"}
+          onClick={() => api.applyTheme("blank", 0)}
+        >
           <span className="vq-blank-art">
             <Icon name="plus" />
           </span>
@@ -95,7 +99,9 @@ export function ThemesPanel({ api }: { api: EditorApi }) {
       {shown.map((theme) => (
         <ThemeCard key={theme.id} api={api} theme={theme} />
       ))}
-      <p className="vq-note">{translate("Applying a theme keeps your screenshots. Every layer stays editable; the text returns to the theme sample.")}</p>
+      <p className="vq-note">
+        {translate("Applying a theme keeps your screenshots. Every layer stays editable; the text returns to the theme sample.")}
+      </p>
     </>
   );
 }
