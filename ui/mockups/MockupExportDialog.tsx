@@ -41,7 +41,13 @@ export function MockupExportDialog({ editor }: { editor: MockupsEditorState }) {
               const { width, height } = mockupExportSize(editor.aspect, scale);
               const on = dialog.scale === scale;
               return (
-                <button key={scale} type="button" className={on ? "on" : undefined} aria-pressed={on} onClick={() => dialog.setScale(scale)}>
+                <button
+                  key={scale}
+                  type="button"
+                  className={on ? "on" : undefined}
+                  aria-pressed={on}
+                  onClick={() => dialog.setScale(scale)}
+                >
                   {`${scale}× · ${width} × ${height}`}
                 </button>
               );

@@ -1,10 +1,11 @@
 // The mockups editor: a thin view over useMockupsEditor. The top bar, the dock with the shared
 // panels, the stage with the one slide canvas, the foot and the floating layers.
 
-import { useLayoutEffect, useRef, type DragEvent, type PointerEvent } from "react";
+import { useRef, type DragEvent, type PointerEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { SlideCanvas } from "../screenshots/SlideCanvas";
+import { useStageSize } from "../screenshots/useRedrawSignals";
 import { MockupDock } from "./MockupDock";
 import { MockupExportDialog } from "./MockupExportDialog";
 import { mockupLocale } from "./mockupOps";
@@ -18,16 +19,34 @@ function TopBar({ editor }: { editor: MockupsEditorState }) {
   const { history, aspect } = editor;
   return (
     <header className="vq-top">
-      <button type="button" className="vq-ib" title={translate(texts.undoTitle)} aria-label={translate(texts.undo)} disabled={!history.canUndo} onClick={history.undo}>
+      <button
+        type="button"
+        className="vq-ib"
+        title={translate(texts.undoTitle)}
+        aria-label={translate(texts.undo)}
+        disabled={!history.canUndo}
+        onClick={history.undo}
+      >
         <Icon name="undo" />
       </button>
-      <button type="button" className="vq-ib" title={translate(texts.redoTitle)} aria-label={translate(texts.redo)} disabled={!history.canRedo} onClick={history.redo}>
+      <button
+        type="button"
+        className="vq-ib"
+        title={translate(texts.redoTitle)}
+        aria-label={translate(texts.redo)}
+        disabled={!history.canRedo}
+        onClick={history.redo}
+      >
         <Icon name="redo" />
       </button>
       <label className="vq-cap vq-size">
         <Icon name="background" size={16} />
         {translate(texts.format)}
-        <select aria-label={translate(texts.sceneFormat)} value={editor.project.format} onChange={(event) => editor.operations.changeFormat(event.target.value)}>
+        <select
+          aria-label={translate(texts.sceneFormat)}
+          value={editor.project.format}
+          onChange={(event) => editor.operations.changeFormat(event.target.value)}
+        >
           {mockupAspects.map((row) => (
             <option key={row.id} value={row.id}>
               {row.label}
@@ -67,7 +86,13 @@ function Foot({ editor }: { editor: MockupsEditorState }) {
           <button type="button" className="vq-btn white sm" onClick={editor.operations.addSampleImages}>
             {translate(texts.addImages)}
           </button>
-          <button type="button" className="vq-ib" aria-label={translate(texts.hide)} title={translate(texts.hide)} onClick={editor.hideSampleBar}>
+          <button
+            type="button"
+            className="vq-ib"
+            aria-label={translate(texts.hide)}
+            title={translate(texts.hide)}
+            onClick={editor.hideSampleBar}
+          >
             <Icon name="close" size={16} />
           </button>
         </div>
@@ -88,18 +113,8 @@ function Foot({ editor }: { editor: MockupsEditorState }) {
 
 function Stage({ editor }: { editor: MockupsEditorState }) {
   const strip = useRef<HTMLDivElement>(null);
-  const { api, stage, canvasAspect, setStage } = editor;
-  useLayoutEffect(() => {
-    const node = strip.current;
-    if (!node || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(([entry]) => {
-      if (!entry) return;
-      const { width, height } = entry.contentRect;
-      setStage((old) => (old.w === width && old.h === height ? old : { w: width, h: height }));
-    });
-    observer.observe(node);
-    return () => observer.disconnect();
-  }, [setStage]);
+  const stage = useStageSize(strip);
+  const { api, canvasAspect } = editor;
   const cssWidth = Math.max(160, Math.floor(Math.min(stage.w, stage.h / canvasAspect)));
   const onPointerDown = (event: PointerEvent<HTMLDivElement>) => {
     if (!(event.target as Element).closest(".vq-slide-frame")) editor.clearSelection();

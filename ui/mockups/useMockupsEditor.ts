@@ -2,16 +2,15 @@
 // notices, the autosave, the drawing support (uploads, pictures and fonts) and the export. The
 // view lays out what this returns.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { translate } from "../foundation/i18n";
 import { localRecordStore, type RecordStore } from "../foundation/storage";
-import { fontRequestText, fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
-import { setImageLoadedCallback, setUploads } from "../render/images";
 import { slidesWithSampleScreens } from "../document/screens";
 import type { EditorSelection } from "../screenshots/editorApi";
 import type { PanelId } from "../screenshots/editorView";
 import { noticeAfterExport, noticeAfterWrite, storageFullNotice, type Timers } from "../screenshots/saveScheduler";
 import { useAutosave } from "../screenshots/useAutosave";
+import { useFontCheck, useImageLoadedCallback, useUploadRegistry, useVersion } from "../screenshots/useRedrawSignals";
 import { useHistory } from "../screenshots/useHistory";
 import { useLayerEditing } from "../screenshots/useLayerEditing";
 import { useToast } from "../screenshots/useToast";
@@ -32,8 +31,6 @@ export interface MockupsEditorServices {
   timers?: Timers;
   exportEnvironment?: MockupExportEnvironment;
 }
-
-export const initialStage = { w: 900, h: 560 };
 
 export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, services: MockupsEditorServices = {}) {
   const store = services.store ?? localRecordStore;
@@ -62,9 +59,7 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
   const [exportScale, setExportScale] = useState<MockupExportScale>(2);
   const [sampleBar, setSampleBar] = useState(true);
   const [dragOver, setDragOver] = useState(false);
-  const [stage, setStage] = useState(initialStage);
-  const [version, setVersion] = useState(0);
-  const bump = useCallback(() => setVersion((v) => v + 1), []);
+  const [version, bump] = useVersion();
 
   const autosave = useAutosave(key, project, {
     protected: loaded.protected,
@@ -101,20 +96,10 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
 
   // Drawing support: the registry follows the project at every render, a picture that finishes
   // loading redraws the canvas, and so do the scene's fonts once the page has them.
-  setUploads(project.uploads);
-  useEffect(() => {
-    setImageLoadedCallback(bump);
-    return () => setImageLoadedCallback(null);
-  }, [bump]);
   const doc = project.doc;
-  useEffect(() => {
-    let live = true;
-    const requests = fontsOfDoc(doc).filter((request) => !fontReady(request));
-    if (requests.length > 0) void loadFonts(requests).then(() => live && bump());
-    return () => {
-      live = false;
-    };
-  }, [doc, bump]);
+  useUploadRegistry(project.uploads);
+  useImageLoadedCallback(bump);
+  useFontCheck(doc, bump);
 
   // The export reads the choices through references: it draws what was chosen at the press.
   const exportingRef = useRef(false);
@@ -163,8 +148,6 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
     hideSampleBar: () => setSampleBar(false),
     dragOver,
     setDragOver,
-    stage,
-    setStage,
     exportDialog: {
       open: exportOpen,
       setOpen: setExportOpen,
@@ -180,13 +163,3 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
 }
 
 export type MockupsEditorState = ReturnType<typeof useMockupsEditor>;
-
-/** Whether the page already has a face, so that drawing with it needs no wait. */
-function fontReady(request: FontRequest): boolean {
-  if (typeof document === "undefined" || !document.fonts) return true;
-  try {
-    return document.fonts.check(fontRequestText(request));
-  } catch {
-    return false;
-  }
-}

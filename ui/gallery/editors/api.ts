@@ -8,6 +8,7 @@ import { cardGeometry } from "../../screenshots/canvasGeometry";
 import { downscaleImage } from "../../screenshots/uploads";
 import type { EditingHandle } from "./EditingHarness";
 import type { MountOptions } from "./main";
+import { savedFiles } from "./mockupsCapture";
 
 export interface FileSpec {
   name: string;
@@ -71,6 +72,8 @@ export function editorsApi(
 
   return {
     mount,
+    /** The mockups editor's exports kept on a page opened with `capture`, oldest first. */
+    savedFiles: () => savedFiles,
     project: () => harness().project(),
     steps: () => harness().steps(),
     selection: () => harness().selection(),
