@@ -44,6 +44,8 @@ export function cloneDocument(doc: SceneDocument): SceneDocument {
 /**
  * Puts the old objects back into the edited copy wherever their JSON text did not change: each
  * slide (matched by id), the background and the reference frame. Changes and returns `changed`.
+ * Both documents count as final from here on: their JSON texts are kept for later comparisons,
+ * so neither may be changed in place afterwards (edit a new copy instead).
  */
 export function reuseUnchanged(old: SceneDocument, changed: SceneDocument): SceneDocument {
   const oldSlides = new Map(old.slides.map((slide) => [slide.id, slide]));

@@ -63,13 +63,10 @@ export function editCurrent(project: ScreenshotProject, mode: EditorMode, mutati
 /** Every document of the project (banner and profiles) passed through `change`. */
 function everyDocument(project: ScreenshotProject, change: (doc: SceneDocument) => SceneDocument): ScreenshotProject {
   const banner = change(project.banner);
-  let profiles = project.profiles;
-  for (const [key, doc] of Object.entries(project.profiles)) {
-    const next = change(doc);
-    if (next !== doc) profiles = profiles === project.profiles ? { ...profiles, [key]: next } : Object.assign(profiles, { [key]: next });
-  }
-  if (banner === project.banner && profiles === project.profiles) return project;
-  return { ...project, banner, profiles };
+  const entries = Object.entries(project.profiles).map(([key, doc]) => [key, change(doc)] as const);
+  const profilesChanged = entries.some(([key, doc]) => doc !== project.profiles[key]);
+  if (banner === project.banner && !profilesChanged) return project;
+  return { ...project, banner, profiles: profilesChanged ? Object.fromEntries(entries) : project.profiles };
 }
 
 /** Re-colours the banner and every store size from its own palette to `palette`. */

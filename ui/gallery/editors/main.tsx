@@ -7,11 +7,13 @@ import "../../assets/styles.css";
 import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
+import { editableProject } from "../../document/editable";
 import { newScreenshotProject, type ScreenshotProject } from "../../document/project";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
+import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 import { MockupsEditor } from "../../mockups/MockupsEditor";
@@ -38,7 +40,8 @@ let generation = 0;
 
 /** Mounts the editing harness anew on the project (a generated one when null). */
 async function mountEditing(project: ScreenshotProject | null, options: MountOptions = {}): Promise<void> {
-  const value = project ?? generatedProject(options.slides);
+  // As the editor does: a loaded record gets what it lacks before editing starts.
+  const value = editableProject({ project: project ?? generatedProject(options.slides), protected: false }).project;
   const docs = [value.banner, ...Object.values(value.profiles)];
   await Promise.all(docs.map((doc) => loadFonts(fontsOfDoc(doc))));
   await waitForImages(docs.flatMap((doc) => imagesOfDoc(doc)));
@@ -89,7 +92,11 @@ function mountMockupsEditor(projectId: string, appName: string, capture: boolean
 }
 
 const params = new URLSearchParams(location.search);
-(window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
+(window as unknown as { gallery: unknown }).gallery = {
+  ...editorsApi(handle, mountEditing),
+  ...typingBench((projectId) => mountScreenshotEditor(projectId, null)),
+  generatedProject,
+};
 document.documentElement.dataset.galleryReady = "true";
 if (params.get("editor") === "screenshots") mountScreenshotEditor(params.get("project"), params.get("name"));
 else if (params.get("editor") === "mockups")

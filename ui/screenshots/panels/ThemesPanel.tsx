@@ -65,8 +65,15 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
   );
 }
 
-export function ThemesPanel({ api }: { api: EditorApi }) {
-  const [filter, setFilter] = useState("all");
+export interface ThemesGalleryProps {
+  api: EditorApi;
+  /** "all" or a theme category id. */
+  filter: string;
+  setFilter(filter: string): void;
+}
+
+/** The gallery under a category filter; the panel keeps the filter. */
+export function ThemesGallery({ api, filter, setFilter }: ThemesGalleryProps) {
   const shown = filter === "all" ? themes : themes.filter((theme) => theme.category === filter);
   const chips: (readonly [string, string])[] = [["all", translate("All")], ...themeCategories];
   return (
@@ -104,4 +111,9 @@ export function ThemesPanel({ api }: { api: EditorApi }) {
       </p>
     </>
   );
+}
+
+export function ThemesPanel({ api }: { api: EditorApi }) {
+  const [filter, setFilter] = useState("all");
+  return <ThemesGallery api={api} filter={filter} setFilter={setFilter} />;
 }
