@@ -1,19 +1,18 @@
 // The mockups editor: a thin view over useMockupsEditor. The top bar, the dock with the shared
 // panels, the stage with the one slide canvas, the foot and the floating layers.
 
-import { useRef, type DragEvent, type PointerEvent } from "react";
+import { useRef, type PointerEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { SlideCanvas } from "../screenshots/SlideCanvas";
 import { useStageSize } from "../screenshots/useRedrawSignals";
-import { MockupDock } from "./MockupDock";
+import { EditorDock } from "../screenshots/EditorDock";
+import { editorTabs } from "../screenshots/editorView";
 import { MockupExportDialog } from "./MockupExportDialog";
 import { mockupLocale } from "./mockupOps";
 import { mockupAspects } from "./mockupProject";
 import { mockupTexts as texts } from "./mockupTexts";
 import { useMockupsEditor, type MockupsEditorProps, type MockupsEditorServices, type MockupsEditorState } from "./useMockupsEditor";
-
-const carriesFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
 
 function TopBar({ editor }: { editor: MockupsEditorState }) {
   const { history, aspect } = editor;
@@ -171,31 +170,23 @@ function Overlays({ editor }: { editor: MockupsEditorState }) {
   );
 }
 
+// The scene is one slide: the background panel always edits the whole scene.
+const keepScope = () => {};
+
 export function MockupsEditor(props: MockupsEditorProps & { services?: MockupsEditorServices }) {
   const editor = useMockupsEditor(props, props.services);
-  const root = useRef<HTMLDivElement>(null);
-  const onDragOver = (event: DragEvent) => {
-    if (!carriesFiles(event)) return;
-    // The canvas claims a drag over itself: it shows its own drop target instead of the veil.
-    if (event.defaultPrevented) return editor.setDragOver(false);
-    event.preventDefault();
-    editor.setDragOver(true);
-  };
-  const onDragLeave = (event: DragEvent) => {
-    if (!root.current?.contains(event.relatedTarget as Node | null)) editor.setDragOver(false);
-  };
-  const onDrop = (event: DragEvent) => {
-    if (event.defaultPrevented || !carriesFiles(event)) return;
-    event.preventDefault();
-    editor.setDragOver(false);
-    void editor.operations.dropBeside([...event.dataTransfer.files]);
-  };
   return (
-    <div ref={root} className="vq-app" onDragEnter={onDragOver} onDragOver={onDragOver} onDragLeave={onDragLeave} onDrop={onDrop}>
+    <div
+      className="vq-app"
+      onDragEnter={editor.drop.onDragOver}
+      onDragOver={editor.drop.onDragOver}
+      onDragLeave={editor.drop.onDragLeave}
+      onDrop={editor.drop.onDrop}
+    >
       {editor.uploads.input}
       <TopBar editor={editor} />
       <div className="vq-main">
-        <MockupDock editor={editor} />
+        <EditorDock api={editor.api} tabs={editorTabs} panel={editor.tab} setPanel={editor.setTab} scope="all" setScope={keepScope} />
         <Stage editor={editor} />
       </div>
       <Overlays editor={editor} />

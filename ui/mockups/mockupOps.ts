@@ -14,6 +14,7 @@ import type { Layer, SceneDocument } from "../render/types";
 import type { Point } from "../screenshots/canvasGeometry";
 import { reuseUnchanged, unchangedDocument } from "../screenshots/clone";
 import { deviceAt, findLayer, removeImageRefs } from "../screenshots/documentEdits";
+import { panelOf, type LayerPanel } from "../screenshots/editorApi";
 import { editedDocument } from "../screenshots/editorOps";
 import { defaultMockupLayout, findMockupAspect, mockupRef, type MockupAspect, type MockupProject } from "./mockupProject";
 
@@ -152,10 +153,9 @@ export function screenshotPalette(projectId: string, store: RecordStore): Palett
 }
 
 /** The side panel that fits a layer of the scene, or null when the id names none. */
-export function panelForLayer(doc: SceneDocument, layerId: string | null): "text" | "device" | "elements" | null {
+export function panelForLayer(doc: SceneDocument, layerId: string | null): LayerPanel | null {
   const layer: Layer | undefined = findLayer(doc, 0, layerId);
-  if (!layer) return null;
-  return layer.type === "text" ? "text" : layer.type === "device" ? "device" : "elements";
+  return layer ? panelOf(layer) : null;
 }
 
 /** Pixel size of an export at a scale. */

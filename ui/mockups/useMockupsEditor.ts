@@ -10,6 +10,7 @@ import type { EditorSelection } from "../screenshots/editorApi";
 import type { PanelId } from "../screenshots/editorView";
 import { noticeAfterExport, noticeAfterWrite, storageFullNotice, type Timers } from "../screenshots/saveScheduler";
 import { useAutosave } from "../screenshots/useAutosave";
+import { useDropVeil } from "../screenshots/useDropVeil";
 import { useFontCheck, useImageLoadedCallback, useUploadRegistry, useVersion } from "../screenshots/useRedrawSignals";
 import { useHistory } from "../screenshots/useHistory";
 import { useLayerEditing } from "../screenshots/useLayerEditing";
@@ -58,7 +59,6 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
   const [exportFormat, setExportFormat] = useState<MockupFileFormat>("png");
   const [exportScale, setExportScale] = useState<MockupExportScale>(2);
   const [sampleBar, setSampleBar] = useState(true);
-  const [dragOver, setDragOver] = useState(false);
   const [version, bump] = useVersion();
 
   const autosave = useAutosave(key, project, {
@@ -84,6 +84,8 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
       }),
     [projectId, history.ref, history.commit, setSel, uploads.addFiles, uploads.pickFiles, showToast, store],
   );
+  const { veil: dragOver, handlers: drop } = useDropVeil((files) => void operations.dropBeside(files));
+
   const layers = useLayerEditing({
     editDoc: operations.edit,
     current: operations.current,
@@ -147,7 +149,7 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
     sampleBar,
     hideSampleBar: () => setSampleBar(false),
     dragOver,
-    setDragOver,
+    drop,
     exportDialog: {
       open: exportOpen,
       setOpen: setExportOpen,
