@@ -112,7 +112,7 @@ function Foot({ editor }: { editor: MockupsEditorState }) {
 
 function Stage({ editor }: { editor: MockupsEditorState }) {
   const strip = useRef<HTMLDivElement>(null);
-  const stage = useStageSize(strip);
+  const stage = useStageSize(strip, mockupStageSize);
   const { api, canvasAspect } = editor;
   const cssWidth = Math.max(160, Math.floor(Math.min(stage.w, stage.h / canvasAspect)));
   const onPointerDown = (event: PointerEvent<HTMLDivElement>) => {
@@ -172,6 +172,9 @@ function Overlays({ editor }: { editor: MockupsEditorState }) {
 
 // The scene is one slide: the background panel always edits the whole scene.
 const keepScope = () => {};
+
+// The stage's size until it is first measured.
+const mockupStageSize = { w: 900, h: 560 };
 
 export function MockupsEditor(props: MockupsEditorProps & { services?: MockupsEditorServices }) {
   const editor = useMockupsEditor(props, props.services);
