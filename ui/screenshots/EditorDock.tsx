@@ -1,9 +1,11 @@
-// The tool rail and the side panel it opens.
+// The tool rail and the side panel it opens, shared by both scene editors.
 
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
-import { railTabs } from "./editorView";
+import type { EditorApi } from "./editorApi";
+import type { editorTabs, PanelId } from "./editorView";
 import { BackgroundPanel } from "./panels/BackgroundPanel";
+import type { BackgroundScope } from "./panels/backgroundRules";
 import { DevicePanel } from "./panels/DevicePanel";
 import { ElementsPanel } from "./panels/ElementsPanel";
 import { ImagesPanel } from "./panels/ImagesPanel";
@@ -11,11 +13,19 @@ import { LayoutsPanel } from "./panels/LayoutsPanel";
 import { PalettePanel } from "./panels/PalettePanel";
 import { TextPanel } from "./panels/TextPanel";
 import { ThemesPanel } from "./panels/ThemesPanel";
-import type { ScreenshotEditorState } from "./useScreenshotEditor";
 
-function PanelBody({ editor }: { editor: ScreenshotEditorState }) {
-  const { api } = editor;
-  switch (editor.panel) {
+export interface EditorDockProps {
+  api: EditorApi;
+  /** The rail's entries, in order. */
+  tabs: readonly (typeof editorTabs)[number][];
+  panel: PanelId;
+  setPanel(panel: PanelId): void;
+  scope: BackgroundScope;
+  setScope(scope: BackgroundScope): void;
+}
+
+function PanelBody({ api, panel, scope, setScope }: EditorDockProps) {
+  switch (panel) {
     case "layouts":
       return <LayoutsPanel api={api} />;
     case "themes":
@@ -27,7 +37,7 @@ function PanelBody({ editor }: { editor: ScreenshotEditorState }) {
     case "device":
       return <DevicePanel api={api} />;
     case "background":
-      return <BackgroundPanel api={api} scope={editor.scope} setScope={editor.setScope} />;
+      return <BackgroundPanel api={api} scope={scope} setScope={setScope} />;
     case "elements":
       return <ElementsPanel api={api} />;
     default:
@@ -35,25 +45,25 @@ function PanelBody({ editor }: { editor: ScreenshotEditorState }) {
   }
 }
 
-export function EditorDock({ editor }: { editor: ScreenshotEditorState }) {
+export function EditorDock(props: EditorDockProps) {
   return (
     <div className="vq-dock">
       <nav className="vq-rail" aria-label={translate("Tools")}>
-        {railTabs(editor.mode).map((tab) => (
+        {props.tabs.map((tab) => (
           <button
             key={tab.id}
             type="button"
-            className={editor.panel === tab.id ? "on" : undefined}
-            aria-pressed={editor.panel === tab.id}
-            onClick={() => editor.setPanel(tab.id)}
+            className={props.panel === tab.id ? "on" : undefined}
+            aria-pressed={props.panel === tab.id}
+            onClick={() => props.setPanel(tab.id)}
           >
-            <Icon name={tab.id} />
+            <Icon name={tab.id} size={20} />
             <span>{translate(tab.label)}</span>
           </button>
         ))}
       </nav>
       <aside className="vq-panel" aria-label={translate("Panel")}>
-        <PanelBody editor={editor} />
+        <PanelBody {...props} />
       </aside>
     </div>
   );

@@ -3,6 +3,7 @@
 
 import { useRef } from "react";
 import { EditorDock } from "./EditorDock";
+import { railTabs } from "./editorView";
 import { EditorNotices } from "./EditorOverlays";
 import { EditorStage } from "./EditorStage";
 import { EditorTopBar } from "./EditorTopBar";
@@ -26,7 +27,14 @@ export function ScreenshotEditor(props: ScreenshotEditorProps) {
       {editor.uploads.input}
       <EditorTopBar editor={editor} />
       <div className="vq-main">
-        <EditorDock editor={editor} />
+        <EditorDock
+          api={editor.api}
+          tabs={railTabs(editor.mode)}
+          panel={editor.panel}
+          setPanel={editor.setPanel}
+          scope={editor.scope}
+          setScope={editor.setScope}
+        />
         <EditorStage editor={editor} stageRef={stageRef} />
         {editor.previewShown && <EditorStorePreview editor={editor} />}
       </div>

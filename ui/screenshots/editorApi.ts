@@ -64,7 +64,8 @@ export interface ScreenshotEditorContext {
   newId(): string;
 }
 
-const panelOf = (layer: Layer): LayerPanel => (layer.type === "text" ? "text" : layer.type === "device" ? "device" : "elements");
+/** The side panel that edits a layer of this type. */
+export const panelOf = (layer: Layer): LayerPanel => (layer.type === "text" ? "text" : layer.type === "device" ? "device" : "elements");
 
 /** The screenshot editor's operations, built once per view. */
 export function screenshotOperations(context: ScreenshotEditorContext) {

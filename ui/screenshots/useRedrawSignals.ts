@@ -69,8 +69,11 @@ export function useUploadRegistry(uploads: Readonly<Record<string, string>>): vo
 }
 
 /** The content-box size of the observed element, updated continuously. */
-export function useStageSize(element: RefObject<HTMLElement | null>): { w: number; h: number } {
-  const [size, setSize] = useState(initialStageSize);
+export function useStageSize(
+  element: RefObject<HTMLElement | null>,
+  initial: { w: number; h: number } = initialStageSize,
+): { w: number; h: number } {
+  const [size, setSize] = useState(initial);
   useLayoutEffect(() => {
     const node = element.current;
     if (!node || typeof ResizeObserver === "undefined") return;

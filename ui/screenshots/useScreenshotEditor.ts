@@ -2,7 +2,7 @@
 // history, autosave, the selection, mode and panel rules, languages, the page-wide file drop
 // and the redraw signals. The view only lays out what this returns.
 
-import { useCallback, useMemo, useRef, useState, type DragEvent, type RefObject } from "react";
+import { useCallback, useMemo, useRef, useState, type RefObject } from "react";
 import { translate } from "../foundation/i18n";
 import {
   editableProject,
@@ -30,6 +30,7 @@ import {
 import type { BackgroundScope } from "./panels/backgroundRules";
 import { noticeAfterWrite, storageFullNotice } from "./saveScheduler";
 import { useAutosave } from "./useAutosave";
+import { useDropVeil } from "./useDropVeil";
 import { useHistory } from "./useHistory";
 import { useLayerEditing } from "./useLayerEditing";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "./useRedrawSignals";
@@ -40,8 +41,6 @@ export interface ScreenshotEditorProps {
   projectId?: string;
   appName?: string;
 }
-
-const carriesFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
 
 /** A state value with a reference that is current at once, for operations that run between renders. */
 function useLatestState<T>(initial: T): [T, RefObject<T>, (next: T | ((old: T) => T)) => void] {
@@ -94,7 +93,6 @@ export function useScreenshotEditor(
   const [exportOpen, setExportOpen] = useState(false);
   const [previewShown, setPreviewShown] = useState(() => previewShownAtOpening(window.innerWidth));
   const [sampleBarShown, setSampleBarShown] = useState(true);
-  const [veil, setVeil] = useState(false);
   const languages = useLanguageMenu(history);
   const stage = useStageSize(stageRef);
   const [version, bump] = useVersion();
@@ -161,31 +159,13 @@ export function useScreenshotEditor(
   const format = formatById(project.format)!;
   const aspect = slideAspect(mode, format);
 
-  const drop = {
-    onDragOver(event: DragEvent) {
-      if (!carriesFiles(event)) return;
-      // A slide canvas under the pointer accepted the files first and shows its own target.
-      if (event.defaultPrevented) return setVeil(false);
-      event.preventDefault();
-      setVeil(true);
-    },
-    onDragLeave(event: DragEvent<HTMLElement>) {
-      const into = event.relatedTarget as Node | null;
-      if (event.target === event.currentTarget && !(into && event.currentTarget.contains(into))) setVeil(false);
-    },
-    onDrop(event: DragEvent) {
-      if (event.defaultPrevented) return;
-      event.preventDefault();
-      setVeil(false);
-      const files = [...event.dataTransfer.files];
-      if (files.length === 0) return;
-      void uploads.addFiles(files).then((refs) => {
-        if (refs.length === 0) return;
-        setPanel("uploads");
-        showToast(translate("{n} image(s) added", { n: refs.length }));
-      });
-    },
-  };
+  const { veil, handlers: drop } = useDropVeil((files) => {
+    void uploads.addFiles(files).then((refs) => {
+      if (refs.length === 0) return;
+      setPanel("uploads");
+      showToast(translate("{n} image(s) added", { n: refs.length }));
+    });
+  });
 
   return {
     projectId,
