@@ -1,10 +1,16 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
+import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
-// The scene gallery and the editors' test page: test-only pages that render given documents and
-// mount editors so that tests, benchmarks and people can look at them. They are built into their
-// own folder and never into the product. "install.html" shows the install panel alone.
+const page = (name: string) => fileURLToPath(new URL(`./ui/gallery/${name}`, import.meta.url));
+
+// Test-only pages, built into their own folder and never into the product: the scene gallery,
+// which renders given documents so that tests, benchmarks and people can look at them, and the
+// pages that mount one editor or panel alone (the editors' test page, the icon editor, the
+// install panel, the assistant's wizard).
+const pages = ["index", "editors", "icon", "install", "assistant"].filter((name) => existsSync(page(`${name}.html`)));
+
 export default defineConfig({
   root: fileURLToPath(new URL("./ui/gallery", import.meta.url)),
   base: "/",
@@ -16,12 +22,6 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
-    rollupOptions: {
-      input: {
-        index: fileURLToPath(new URL("./ui/gallery/index.html", import.meta.url)),
-        install: fileURLToPath(new URL("./ui/gallery/install.html", import.meta.url)),
-        editors: fileURLToPath(new URL("./ui/gallery/editors.html", import.meta.url)),
-      },
-    },
+    rollupOptions: { input: Object.fromEntries(pages.map((name) => [name, page(`${name}.html`)])) },
   },
 });

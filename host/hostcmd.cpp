@@ -2,16 +2,21 @@
 // and prints the outcome: the success value as JSON with exit status 0, or the failure text
 // with exit status 1.
 //
-//   hostcmd NAME ['JSON-ARGUMENTS']
+//   hostcmd NAME ['JSON-ARGUMENTS' | -]
+//
+// With "-" the arguments are read from standard input: one command-line argument cannot
+// carry the largest requests.
 
 #include "core/file_writer.h"
 #include "core/handlers.h"
 #include "core/paths.h"
 #include "core/router.h"
 
+#include <csignal>
 #include <cstdio>
 #include <glib.h>
 #include <iostream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -42,12 +47,17 @@ int main(int argc, char** argv)
 {
     using namespace quillary;
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: hostcmd NAME ['JSON-ARGUMENTS']\n";
+        std::cerr << "usage: hostcmd NAME ['JSON-ARGUMENTS' | -]\n";
         return 2;
     }
     Json arguments = Json::object();
+    // As in the application: a write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc == 3) {
-        arguments = Json::parse(argv[2], nullptr, false);
+        std::string text = argv[2];
+        if (text == "-")
+            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        arguments = Json::parse(text, nullptr, false);
         if (arguments.is_discarded()) {
             std::cerr << "hostcmd: the arguments are not valid JSON\n";
             return 2;

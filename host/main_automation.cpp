@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 // window may navigate to, for tests of what a page of another origin gets.
 int main(int argc, char** argv)
 {
+    // A write to a pipe or connection whose reader has gone fails instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     quillary::shell::ShellOptions options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--automation") == 0)

@@ -18,7 +18,7 @@ const ALLOWED: Record<string, string[]> = {
   assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
   install: ["foundation", "bridge"],
   library: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install"],
-  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "install", "bridge", "assets"],
+  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "assistant", "install", "bridge", "assets"],
   assets: [],
 };
 

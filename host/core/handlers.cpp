@@ -1,5 +1,9 @@
 #include "core/handlers.h"
 
+#include "assistant/fetch.h"
+#include "assistant/generate.h"
+#include "assistant/status.h"
+#include "assistant/vault.h"
 #include "install/install.h"
 
 namespace quillary {
@@ -11,22 +15,27 @@ nlohmann::json as_plain_json(Json const& value)
     return nlohmann::json::parse(value.dump());
 }
 
-Error not_available(std::string const& command)
-{
-    return Error::from_message("The command " + command + " is not available yet.");
-}
-
 }
 
 CommandHandlers default_handlers()
 {
     CommandHandlers handlers;
-    handlers.ai_status = []() -> Result<Json> { return not_available("ai_status"); };
-    handlers.ai_set_key = [](std::string const&, std::string const&) -> Result<Json> { return not_available("ai_set_key"); };
-    handlers.ai_fetch
-        = [](std::string const&, std::optional<std::string> const&, bool) -> Result<Json> { return not_available("ai_fetch"); };
-    handlers.ai_generate = [](HostHandle const&, std::string const&, std::optional<std::string> const&, std::string const&,
-                               std::string const&, Json const&) -> Result<Json> { return not_available("ai_generate"); };
+    handlers.ai_status = []() -> Result<Json> { return assistant::to_json(assistant::ai_status()); };
+    handlers.ai_set_key = [](std::string const& provider, std::string const& key) -> Result<Json> {
+        TRY(assistant::set_key(provider, key));
+        return Json(nullptr);
+    };
+    handlers.ai_fetch = [](std::string const& url, std::optional<std::string> const& page, bool binary) -> Result<Json> {
+        auto fetched = TRY(assistant::ai_fetch(url, page, binary));
+        Json record = Json::object();
+        record["url"] = std::move(fetched.url);
+        record["body"] = std::move(fetched.body);
+        return record;
+    };
+    handlers.ai_generate = [](HostHandle const&, std::string const& provider, std::optional<std::string> const& model,
+                               std::string const& system, std::string const& prompt, Json const& schema) -> Result<Json> {
+        return Json(TRY(assistant::generate(provider, model, system, prompt, schema)));
+    };
     handlers.preview_export = [](std::string const& archive_path, std::string const& project_path) -> Result<Json> {
         auto preview = TRY(install::preview_export(archive_path, project_path));
         return Json(install::to_json(preview));

@@ -44,6 +44,9 @@ export interface AppOptions {
   // Answers of the dialogs, one line each (a path, or "" for a cancel); the file is read when
   // each dialog opens, so `answerDialogs` may add lines later.
   dialogAnswers?: string[];
+  // Variables added to (or replacing) the test's own environment, such as a PATH that puts
+  // fake command-line tools first.
+  env?: NodeJS.ProcessEnv;
   // One more origin that the window may navigate to (a loopback server of the test).
   visitableOrigin?: string;
 }
@@ -68,6 +71,7 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
   writeFileSync(dialogFile, (options.dialogAnswers ?? []).map((line) => line + "\n").join(""));
   const page = await startSession(AUTOMATION_BINARY, {
     ...process.env,
+    ...options.env,
     XDG_DATA_HOME: dataHome,
     XDG_CACHE_HOME: join(dataHome, ".cache"),
     QUILLARY_TEST_DIALOGS: dialogFile,

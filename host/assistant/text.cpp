@@ -1,0 +1,227 @@
+#include "assistant/text.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <unicode/ucasemap.h>
+
+namespace quillary::assistant {
+
+namespace {
+
+constexpr std::array<char32_t, 25> WHITE_SPACE { 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+    0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000 };
+
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
+
+// The length of the well-formed sequence that `lead` starts and the range of its second byte
+// (the Unicode standard's table of well-formed UTF-8); length 0 for a byte that starts none.
+struct SequenceShape {
+    int length { 0 };
+    unsigned char low { 0x80 };
+    unsigned char high { 0xBF };
+};
+
+SequenceShape shape_of(unsigned char lead)
+{
+    if (lead < 0x80)
+        return { 1 };
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return { 2 };
+    if (lead == 0xE0)
+        return { 3, 0xA0, 0xBF };
+    if (lead == 0xED)
+        return { 3, 0x80, 0x9F };
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return { 3 };
+    if (lead == 0xF0)
+        return { 4, 0x90, 0xBF };
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return { 4 };
+    if (lead == 0xF4)
+        return { 4, 0x80, 0x8F };
+    return {};
+}
+
+// How many bytes from `offset` form a valid sequence (its length), or, as a negative count,
+// the maximal invalid subpart that starts there (at least one byte).
+int measure_sequence(std::string_view bytes, std::size_t offset)
+{
+    auto lead = static_cast<unsigned char>(bytes[offset]);
+    auto shape = shape_of(lead);
+    if (shape.length == 0)
+        return -1;
+    int taken = 1;
+    for (; taken < shape.length; ++taken) {
+        if (offset + taken >= bytes.size())
+            return -taken;
+        auto next = static_cast<unsigned char>(bytes[offset + taken]);
+        auto low = taken == 1 ? shape.low : 0x80;
+        auto high = taken == 1 ? shape.high : 0xBF;
+        if (next < low || next > high)
+            return -taken;
+    }
+    return taken;
+}
+
+char32_t code_point_at(std::string_view bytes, std::size_t offset, int length)
+{
+    auto byte = [&](int index) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[offset + index])); };
+    switch (length) {
+    case 1:
+        return byte(0);
+    case 2:
+        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3:
+        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default:
+        return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    }
+}
+
+}
+
+bool is_white_space(char32_t code_point)
+{
+    return std::find(WHITE_SPACE.begin(), WHITE_SPACE.end(), code_point) != WHITE_SPACE.end();
+}
+
+bool is_control(char32_t code_point)
+{
+    return code_point <= 0x1F || (code_point >= 0x7F && code_point <= 0x9F);
+}
+
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& offset)
+{
+    if (offset >= text.size())
+        return std::nullopt;
+    int length = measure_sequence(text, offset);
+    if (length <= 0)
+        return std::nullopt;
+    auto code_point = code_point_at(text, offset, length);
+    offset += static_cast<std::size_t>(length);
+    return code_point;
+}
+
+std::string_view trim_white_space(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        auto code_point = next_code_point(text, next);
+        if (!code_point || !is_white_space(*code_point))
+            break;
+        begin = next;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // A sequence ends at `end` when it starts at one of the four bytes before it.
+        bool trimmed = false;
+        for (std::size_t length = 1; length <= 4 && length <= end - begin; ++length) {
+            std::size_t start = end - length;
+            std::size_t next = start;
+            auto code_point = next_code_point(text, next);
+            if (code_point && next == end) {
+                if (is_white_space(*code_point)) {
+                    end = start;
+                    trimmed = true;
+                }
+                break;
+            }
+        }
+        if (!trimmed)
+            break;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string decode_lossy(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        std::size_t run = offset;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+            ++run;
+        text.append(bytes.substr(offset, run - offset));
+        offset = run;
+        if (offset == bytes.size())
+            break;
+        int length = measure_sequence(bytes, offset);
+        if (length > 0) {
+            text.append(bytes.substr(offset, static_cast<std::size_t>(length)));
+            offset += static_cast<std::size_t>(length);
+        } else {
+            text.append(REPLACEMENT);
+            offset += static_cast<std::size_t>(-length);
+        }
+    }
+    return text;
+}
+
+std::string lower_case(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), &ucasemap_close);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Could not open the case map.");
+    auto length = static_cast<int32_t>(text.size());
+    std::string lowered(text.size() + text.size() / 2 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        status = U_ZERO_ERROR;
+        auto written = ucasemap_utf8ToLower(map.get(), lowered.data(), static_cast<int32_t>(lowered.size()), text.data(), length, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            lowered.assign(static_cast<std::size_t>(written), '\0');
+            continue;
+        }
+        if (U_FAILURE(status))
+            throw std::runtime_error("Could not lower-case a text.");
+        lowered.resize(static_cast<std::size_t>(written));
+        return lowered;
+    }
+    throw std::runtime_error("Could not lower-case a text.");
+}
+
+nlohmann::json to_sorted(Json const& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        auto object = nlohmann::json::object();
+        for (auto const& [key, member] : value.items())
+            object[key] = to_sorted(member);
+        return object;
+    }
+    case Json::value_t::array: {
+        auto array = nlohmann::json::array();
+        for (auto const& element : value)
+            array.push_back(to_sorted(element));
+        return array;
+    }
+    case Json::value_t::string:
+        return value.get<std::string>();
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case Json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return nullptr;
+    }
+}
+
+std::string sorted_compact_json(Json const& value)
+{
+    return to_sorted(value).dump();
+}
+
+std::string sorted_compact_json(nlohmann::json const& value)
+{
+    return value.dump();
+}
+
+}

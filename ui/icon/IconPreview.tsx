@@ -1,0 +1,38 @@
+import { useEffect, useRef } from "react";
+import { createCanvas } from "../render/context";
+import { renderIcon } from "./renderIcon";
+import type { IconSettings } from "./settings";
+
+export interface IconPreviewProps {
+  settings: IconSettings;
+  /** Side of the canvas in pixels. */
+  px?: number;
+  className?: string;
+}
+
+// A small square drawing of an icon; the place that shows it rounds the corners with its style.
+// Only the latest request paints, so a slow picture never covers a newer drawing; failures
+// leave the canvas as it was.
+export function IconPreview({ settings, px = 128, className }: IconPreviewProps) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  useEffect(() => {
+    let current = true;
+    const surface = createCanvas(px, px);
+    if (!surface) return;
+    renderIcon(surface, { ...settings, radius: 0 }, px).then(
+      () => {
+        const target = canvas.current;
+        const ctx = target?.getContext("2d");
+        if (!current || !target || !ctx) return;
+        target.width = px;
+        target.height = px;
+        ctx.drawImage(surface as unknown as CanvasImageSource, 0, 0);
+      },
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [settings, px]);
+  return <canvas ref={canvas} className={className} width={px} height={px} aria-hidden="true" />;
+}
