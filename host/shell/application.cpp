@@ -9,6 +9,7 @@
 #include "shell/window_icon.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace quillary::shell {
 
@@ -63,20 +64,12 @@ void finish_close(Shell& shell)
         g_source_remove(shell.close_timeout);
         shell.close_timeout = 0;
     }
-    if (shell.view) {
-        gtk_widget_destroy(GTK_WIDGET(shell.view.get()));
-        shell.view.reset();
-    }
-    if (shell.window) {
-        gtk_widget_destroy(shell.window.get());
-        shell.window.reset();
-    }
-}
-
-// The page has run its unload handlers and agreed to close.
-void on_view_close(WebKitWebView*, gpointer data)
-{
-    finish_close(*static_cast<Shell*>(data));
+    // Each is taken out of the shell before it goes, so that a callback run by its destruction
+    // finds nothing left to close.
+    if (auto view = std::move(shell.view))
+        gtk_widget_destroy(GTK_WIDGET(view.get()));
+    if (auto window = std::move(shell.window))
+        gtk_widget_destroy(window.get());
 }
 
 gboolean on_close_timeout(gpointer data)
@@ -87,9 +80,45 @@ gboolean on_close_timeout(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// Answered by the page only once the network process has handled every storage request the
+// page sent before it: its local-storage writes and its database requests travel on one
+// connection and are handled in order there. A round trip from this process to the network
+// process is not enough: it may overtake the page's writes.
+constexpr char const* STORAGE_BARRIER = "if (self.indexedDB && indexedDB.databases) await indexedDB.databases().catch(() => null);";
+
+void on_storage_settled(GObject*, GAsyncResult* result, gpointer data)
+{
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.view) {
+        // The outcome does not matter: an answer, or an error, comes after the writes.
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(shell.view.get(), result, &error);
+        if (value)
+            g_object_unref(value);
+        if (error)
+            g_error_free(error);
+    }
+    finish_close(shell);
+}
+
+// The page has run its unload handlers and agreed to close. What it wrote in them is on its
+// way to the network process, and whatever has not reached it is lost when the view goes:
+// the view stays until the page confirms its writes arrived, or the grace time is over.
+void on_view_close(WebKitWebView* view, gpointer data)
+{
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.settling)
+        return;
+    shell.settling = true;
+    if (!shell.close_timeout)
+        shell.close_timeout = g_timeout_add(CLOSE_GRACE_MS, on_close_timeout, &shell);
+    webkit_web_view_call_async_javascript_function(
+        view, STORAGE_BARRIER, -1, nullptr, nullptr, nullptr, nullptr, on_storage_settled, &shell);
+}
+
 // A close asks the page first, so that what it saves in its unload handlers reaches storage;
-// destroying the view at once would lose those writes. The window stays until the view's
-// "close" signal, or until the grace time is over.
+// destroying the view at once would lose those writes. The window stays until the page has
+// agreed to close and its writes have arrived, or until the grace time is over.
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto& shell = *static_cast<Shell*>(data);

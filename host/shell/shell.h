@@ -41,6 +41,8 @@ struct Shell {
     // Set once the window was asked to close: the page runs its unload handlers first.
     bool closing { false };
     guint close_timeout { 0 };
+    // Set once the page agreed to close: its last storage writes are being confirmed.
+    bool settling { false };
 };
 
 // The page's own origin: SCHEME "://" HOST.
