@@ -13,7 +13,8 @@
 // The test build: the same program with WebDriver automation allowed and dialogs answered
 // from the file named by QUILLARY_TEST_DIALOGS (one line per dialog: a path, or an empty
 // line for a cancel). The line is read when the dialog opens, so a test may append to the
-// file while the app runs.
+// file while the app runs. QUILLARY_TEST_VISITABLE_ORIGIN names one more origin that the
+// window may navigate to, for tests of what a page of another origin gets.
 int main(int argc, char** argv)
 {
     // A write to a pipe or connection whose reader has gone fails instead of ending the program.
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
             return std::optional<std::string> { line };
         };
     }
+    if (char const* origin = std::getenv("QUILLARY_TEST_VISITABLE_ORIGIN"); origin && *origin)
+        options.visitable_origin = origin;
     int status = quillary::shell::run_application(std::move(options));
     std::fflush(nullptr);
     _exit(status);

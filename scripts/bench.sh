@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
-# Runs every benchmark under its own X display; each prints its own lines.
+# Runs every benchmark under its own X display, each printing its own lines, and ends with one
+# table of every figure: benchmark, figure, goal, met. A benchmark reports a figure with a line
+#   BENCH name|figure|goal|met        (met: yes, no, or - where there is no goal)
+# and one that gives none appears in the table as not met.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+export PATH="$PWD/.node/bin:$PATH"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 status=0
 for runner in bench/*/run; do
   [ -x "$runner" ] || continue
-  echo "== ${runner%/run}"
-  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- "$runner" || status=1
+  name=${runner%/run}
+  echo "== $name"
+  output=$(mktemp)
+  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- "$runner" 2>&1 | tee "$output"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  if ! grep -q '^BENCH ' "$output"; then
+    echo "BENCH $name|no figure: the benchmark did not finish|-|no" >> "$log"
+  fi
+  grep '^BENCH ' "$output" >> "$log"
+  rm -f "$output"
 done
+
+echo
+node scripts/bench-table.mjs "$log"
 exit $status

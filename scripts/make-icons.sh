@@ -13,6 +13,15 @@ cp /tmp/quillary-icon-256.png icons/128x128@2x.png
 convert /tmp/quillary-icon-16.png /tmp/quillary-icon-32.png /tmp/quillary-icon-48.png /tmp/quillary-icon-256.png icons/icon.ico
 # The window icon: straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
 convert icons/32x32.png -depth 8 rgba:icons/32x32.rgba
+# The reduction leaves a few corner pixels at alpha 1 just outside the tile; they are outside
+# and must be fully transparent.
+python3 - <<'PY'
+data = bytearray(open("icons/32x32.rgba", "rb").read())
+for offset in range(0, len(data), 4):
+    if data[offset + 3] < 2:
+        data[offset : offset + 4] = b"\0\0\0\0"
+open("icons/32x32.rgba", "wb").write(bytes(data))
+PY
 python3 - <<'PY'
 import struct
 entries = [(b"ic07", 128), (b"ic08", 256), (b"ic09", 512), (b"ic10", 1024)]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and is not there yet: Debian packages through
-# apt-get (as root, or through sudo), and the npm packages from the committed lock file.
+# apt-get (as root, or through sudo), a Node.js of version 20 or newer (into .node/ when the
+# system's is older), and the npm packages from the committed lock file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +10,12 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   libsecret-1-dev libicu-dev libcurl4-openssl-dev libzip-dev libx11-dev libgtest-dev googletest
   chromium webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-noto-color-emoji pngcheck clang-format procps
+  fonts-noto-color-emoji pngcheck clang-format procps unzip libdbus-1-dev
 )
-command -v node > /dev/null || packages+=(nodejs npm)
+# A Node.js installed into the project earlier counts; npm fetches a newer one when needed.
+export PATH="$PWD/.node/bin:$PATH"
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,11 +30,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
 fi
 
-major=$(node -p 'process.versions.node.split(".")[0]')
-if ((major < 20)); then
-  echo "Node.js 20 or newer is needed (found $(node --version))." >&2
-  exit 1
-fi
+scripts/ensure-node.sh
 
 # npm ci only when the lock file changed since the last install.
 lock_sum=$(sha256sum package-lock.json | cut -d' ' -f1)

@@ -1,15 +1,12 @@
 import { useEffect } from "react";
+import { ScreenshotEditor } from "./screenshots/ScreenshotEditor";
 
-// The root view. The library and the editors mount here as they arrive; for now it shows
-// that the interface started.
+// The root view. Until the project library arrives it shows the screenshot editor on its
+// default project, so that the window opens on an editor.
 export function App() {
   useEffect(() => {
     document.documentElement.dataset.mounted = "true";
     window.dispatchEvent(new Event("quillary:mounted"));
   }, []);
-  return (
-    <main className="app-root">
-      <h1>Quillary</h1>
-    </main>
-  );
+  return <ScreenshotEditor />;
 }

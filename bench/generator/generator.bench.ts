@@ -1,4 +1,5 @@
 import { it } from "vitest";
+import { reportBench } from "../report";
 import { cachedDocument, generateDocument, type GenerateOptions } from "../../ui/generator/generate";
 import { bannerLayouts, mockupLayouts } from "../../ui/generator/layouts";
 import { blankTheme, themes } from "../../ui/generator/themes";
@@ -64,6 +65,13 @@ it("generates every theme, palette, profile frame and layout", () => {
   );
   console.log(`cachedDocument first use  ${ms(first)}   (generation and freezing)`);
   console.log(`cachedDocument cached     ${ms(warm)}   ratio to cold ${(warm / median(cold)).toFixed(3)}`);
+  reportBench(
+    "generateDocument, every option",
+    `${ms(median(cold))}, ratio ${(median(cold) / median(copy)).toFixed(2)} to copying its output`,
+    "-",
+    null,
+  );
+  reportBench("cachedDocument, cached", `${ms(warm)}, ratio ${(warm / median(cold)).toFixed(3)} to cold`, "-", null);
 });
 
 // Time per slide for growing slide counts: a flat line means linear work per document.
@@ -76,6 +84,12 @@ it("scales linearly with the number of slides", () => {
     const value = perSlide(count);
     console.log(
       `slides ${String(count).padStart(3)}   ${(value * 1000).toFixed(1)} µs per slide   ratio to 5 slides ${(value / small).toFixed(2)}`,
+    );
+    reportBench(
+      `generateDocument, ${count} slides`,
+      `${(value * 1000).toFixed(1)} µs per slide, ratio ${(value / small).toFixed(2)} to 5 slides`,
+      "-",
+      null,
     );
   }
 });

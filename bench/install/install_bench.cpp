@@ -113,5 +113,9 @@ int main()
         ours_median, ROUNDS);
     std::printf("shell reference (sha256sum, cp, unzip, sync): %.3f s (median of %d)\n", reference_median, ROUNDS);
     std::printf("ratio: %.2f (goal: at most 1.5)\n", ours_median / reference_median);
+    // The line that scripts/bench.sh gathers into its table.
+    std::printf("BENCH install apply, %d files of %.0f MB|%.3f s, shell reference %.3f s, ratio %.2f|ratio at most 1.50|%s\n", FILES,
+        FILES * FILE_SIZE / 1e6, ours_median, reference_median, ours_median / reference_median,
+        ours_median / reference_median <= 1.5 ? "yes" : "no");
     return 0;
 }

@@ -2,6 +2,7 @@ import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { reportBench } from "../report";
 
 // Export of one 1320 × 2868 slide of three kinds: encodePngRgb against the engine's own
 // canvas.toBlob("image/png") on the same canvas, alternating in one run; then renderSlide at the
@@ -88,12 +89,26 @@ it("render: PNG export and preview frames", async () => {
           print(
             `  ${kind.padEnd(12)}${fixed(a, 9)}${fixed(b, 11)}${fixed(a / b, 8, 2)}${fixed(ours.bytes / 1e6 / MEGAPIXELS, 12, 2)}${fixed(theirs.bytes / 1e6 / MEGAPIXELS, 14, 2)}    ${ours.colourType} / ${theirs.colourType}`,
           );
+          reportBench(
+            `PNG export, ${kind} (${engine.name})`,
+            `${a.toFixed(0)} ms, engine ${b.toFixed(0)} ms, ratio ${(a / b).toFixed(2)}`,
+            "no slower than the engine",
+            a <= b,
+          );
         }
         print(`${engine.name}: renderSlide at 400 × 869, ${FRAMES} frames (goal: p95 under 16 ms in WebKitGTK)`);
         print("  kind          median ms  p95 ms");
         for (const kind of KINDS) {
           const times = await engine.benchRender(kind, FRAMES);
           print(`  ${kind.padEnd(12)}${fixed(percentile(times, 0.5), 11, 2)}${fixed(percentile(times, 0.95), 8, 2)}`);
+          const p95 = percentile(times, 0.95);
+          const goal = engine.name === "WebKitGTK";
+          reportBench(
+            `preview frame, ${kind} (${engine.name})`,
+            `p95 ${p95.toFixed(2)} ms`,
+            goal ? "p95 under 16 ms" : "-",
+            goal ? p95 < 16 : null,
+          );
         }
       } finally {
         await engine.close();

@@ -2,6 +2,7 @@ import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { reportBench } from "../report";
 
 // renderSlide of a slide whose phone is turned and tilted against the same slide upright, at
 // export size and at the editor's preview size, in Chromium and in WebKitGTK (its reference
@@ -93,16 +94,30 @@ it("tilted against upright devices, and the screen cache", async () => {
         lines.push(
           `${engine.name.padEnd(10)} ${label.padEnd(20)} ${pair(upright)} ${pair(tilted)} ${pair(dragged)}   ${ratio.toFixed(2)}×`,
         );
-        if (engine.name === "WebKitGTK" && width === 400)
+        if (engine.name === "WebKitGTK" && width === 400) {
           lines.push(
             `           tilted preview p95: ${percentile(tilted, 0.95).toFixed(2)} ms same device, ${percentile(dragged, 0.95).toFixed(2)} ms while dragged (frame goal 16 ms)`,
           );
+          for (const [what, times] of [
+            ["same device", tilted],
+            ["while dragged", dragged],
+          ] as const) {
+            const p95 = percentile(times, 0.95);
+            reportBench(`tilted preview, ${what} (WebKitGTK)`, `p95 ${p95.toFixed(2)} ms`, "p95 under 16 ms", p95 < 16);
+          }
+        }
       }
     }
     for (const engine of engines) {
       const fill = await engine.cacheFill();
       lines.push(
         `${engine.name.padEnd(10)} screen cache after ${fill.screens} screens (14 kinds × 3 aspects): ${mib(fill.drawn)} MiB drawn, ${mib(fill.bytes)} MiB held, bound ${mib(fill.limit)} MiB`,
+      );
+      reportBench(
+        `screen cache held (${engine.name})`,
+        `${mib(fill.bytes)} MiB of ${mib(fill.drawn)} MiB drawn`,
+        `at most ${mib(fill.limit)} MiB`,
+        fill.bytes <= fill.limit,
       );
     }
     for (const engine of engines) await engine.close();

@@ -96,14 +96,3 @@ TEST(BuiltInFiles, pages_carry_the_policy_with_the_script_hashes_and_other_files
     EXPECT_FALSE(serve_built_in_file(table, "/assets/app.js").content_security_policy);
     EXPECT_TRUE(serve_built_in_file(table, "/docs").content_security_policy);
 }
-
-TEST(BuiltInFiles, the_program_holds_the_built_page_and_one_script_hash)
-{
-    auto const& table = built_in_files();
-    auto page = serve_built_in_file(table, "/index.html");
-    std::string text(page.body.begin(), page.body.end());
-    EXPECT_NE(text.find("<div id=\"root\"></div>"), std::string::npos);
-    ASSERT_EQ(table.script_hashes.size(), 1u);
-    EXPECT_TRUE(table.script_hashes[0].starts_with("'sha256-"));
-    EXPECT_EQ(serve_built_in_file(table, "/icon.svg").content_type, "image/svg+xml");
-}

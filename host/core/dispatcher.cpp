@@ -160,7 +160,8 @@ bool names_one_of(std::string const& name, std::array<std::string_view, N> const
     return false;
 }
 
-// Library exceptions (allocation, JSON access) must not escape into the main loop or a worker.
+}
+
 Result<Json> guarded(std::function<Result<Json>()> const& body)
 {
     try {
@@ -168,8 +169,6 @@ Result<Json> guarded(std::function<Result<Json>()> const& body)
     } catch (std::exception const& error) {
         return Error::from_message(error.what());
     }
-}
-
 }
 
 bool dispatch_command(CommandCall& call, Host& host)

@@ -45,6 +45,10 @@ struct Host {
 // untouched. Runs on the UI thread.
 bool dispatch_command(CommandCall& call, Host& host);
 
+// Runs `body` and turns a library exception (allocation, JSON access) into a failure, so that
+// none escapes into the main loop or a worker. Every command body runs inside it.
+Result<Json> guarded(std::function<Result<Json>()> const& body);
+
 // The texts of argument errors.
 std::string missing_key_error(std::string const& command, std::string const& key);
 std::string bytes_payload_error(std::string const& command, std::string const& key);

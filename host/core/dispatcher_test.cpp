@@ -11,7 +11,13 @@ namespace {
 
 class NoServices final : public ShellServices {
 public:
-    void handle(CommandCall& call) override { call.reply->succeed("shell:" + call.name); }
+    void handle(CommandCall& call) override
+    {
+        // A service that reads its arguments carelessly: the JSON library throws.
+        if (call.name == "plugin:event|emit")
+            call.reply->succeed(std::get<Json>(call.arguments).at("event"));
+        call.reply->succeed("shell:" + call.name);
+    }
 };
 
 // Handlers that echo what they received, so that tests see exactly what the dispatcher read.
@@ -151,6 +157,14 @@ TEST_F(DispatcherTest, a_result_that_is_not_valid_json_still_settles_the_call)
     auto outcome = call("preview_export", Json { { "archivePath", "bad\xff" }, { "projectPath", "/p" } });
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.text.find("UTF-8"), std::string::npos) << outcome.text;
+}
+
+TEST_F(DispatcherTest, an_exception_in_a_shell_service_becomes_the_call_failure)
+{
+    auto outcome = call("plugin:event|emit", Json { { "other", 1 } });
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.text.find("event"), std::string::npos) << outcome.text;
+    EXPECT_TRUE(call("plugin:event|emit", Json { { "event", "x" } }).ok);
 }
 
 TEST(Reply, a_call_that_nothing_answered_still_settles_with_a_failure)

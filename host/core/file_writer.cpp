@@ -1,5 +1,8 @@
 #include "core/file_writer.h"
 
+#include "core/scope_guard.h"
+#include "core/unique_fd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,32 +74,6 @@ Error system_error(std::string const& what, std::string const& path, int code)
     return Error::from_errno("Could not " + what + " " + path + ": " + std::strerror(code), code);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(FileDescriptor const&) = delete;
-    FileDescriptor& operator=(FileDescriptor const&) = delete;
-
-    int fd() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd { -1 };
-};
-
 }
 
 Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
@@ -128,37 +105,35 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
         return system_error("write", path, errno);
 
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.fd() < 0)
+    UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file)
         return system_error("write", path, errno);
-
-    auto discard = [&](Error error) -> Result<void> {
-        ::unlink(temporary.c_str());
-        return error;
-    };
+    // Until the rename succeeds, every way out removes the temporary file.
+    ScopeGuard discard_temporary([&] { ::unlink(temporary.c_str()); });
     // A new file gets the permissions that a plain create would give it under the user's mask.
-    if (::fchmod(file.fd(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0)
-        return discard(system_error("write", path, errno));
+    if (::fchmod(file.get(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0)
+        return system_error("write", path, errno);
     std::size_t written = 0;
     while (written < bytes.size()) {
-        auto count = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
+        auto count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return discard(system_error("write", path, errno));
+            return system_error("write", path, errno);
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(file.fd()) != 0)
-        return discard(system_error("write", path, errno));
+    if (::fsync(file.get()) != 0)
+        return system_error("write", path, errno);
     if (::close(file.release()) != 0)
-        return discard(system_error("write", path, errno));
+        return system_error("write", path, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return discard(system_error("write", path, errno));
+        return system_error("write", path, errno);
+    discard_temporary.dismiss();
 
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd() >= 0)
-        ::fsync(directory.fd());
+    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory)
+        ::fsync(directory.get());
     return {};
 }
 
@@ -174,5 +149,4 @@ Result<void> write_file_command(CommandCall const& call, WriteGrants const& gran
         return Error::from_message("Writing to " + path + " is not allowed: only a file chosen in a dialog can be written.");
     return write_file_atomically(path, std::get<Bytes>(call.arguments));
 }
-
 }

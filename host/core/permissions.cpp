@@ -69,6 +69,15 @@ bool shell_command_allowed(std::string_view window, std::string_view name)
     return std::binary_search(table.begin(), table.end(), name);
 }
 
+bool page_is_own_origin(std::string_view page_uri)
+{
+    std::string origin = std::string(config::SCHEME) + "://" + std::string(config::HOST);
+    if (!page_uri.starts_with(origin))
+        return false;
+    auto rest = page_uri.substr(origin.size());
+    return rest.empty() || rest.starts_with('/') || rest.starts_with('?') || rest.starts_with('#');
+}
+
 std::string not_allowed_error(std::string const& name)
 {
     return "Command " + name + " not allowed by ACL";

@@ -14,6 +14,10 @@ std::vector<std::string> const& granted_shell_commands();
 // True when `window` may call the shell command `name` from the app's own page.
 bool shell_command_allowed(std::string_view window, std::string_view name);
 
+// True when `page_uri`, the address of the calling page, is on the app's own origin. A page of
+// any other origin may call nothing, not even the program's own commands.
+bool page_is_own_origin(std::string_view page_uri);
+
 std::string not_allowed_error(std::string const& name);
 
 }

@@ -11,7 +11,13 @@ void route_call(CommandCall& call, Host& host, ShellServices& services)
             call.reply->fail(not_allowed_error(call.name));
             return;
         }
-        services.handle(call);
+        auto reply = call.reply;
+        auto handled = guarded([&]() -> Result<Json> {
+            services.handle(call);
+            return Json(nullptr);
+        });
+        if (handled.is_error())
+            reply->fail(handled.error().message);
         return;
     }
     auto reply = call.reply;

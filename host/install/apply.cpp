@@ -4,6 +4,8 @@
 #include "install/preview.h"
 #include "install/safe_fs.h"
 
+#include "core/scope_guard.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,16 +184,16 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
     auto transaction_dir = app_data_dir / ("sync-" + transaction_id);
     TRY(make_folder(transaction_dir));
     auto const dir_text = transaction_dir.string();
+    // Until the first project file is written, a failure leaves nothing worth keeping.
+    ScopeGuard drop_transaction([&] { remove_folder_quietly(transaction_dir); });
 
     std::vector<BackupEntry> entries;
     for (size_t index = 0; index < request.files.size(); ++index) {
         auto const& file = request.files[index];
         TRY(safe_relative_path(file.target));
         auto current = TRY(read_target(root, file.target));
-        if (!matches_preview(current, file)) {
-            remove_folder_quietly(transaction_dir);
+        if (!matches_preview(current, file))
             return Error::from_message(fill(messages::TARGET_CHANGED_SINCE_PREVIEW, { { "target", file.target } }));
-        }
         BackupEntry entry { file.target, std::nullopt, current.has_value(), hash_bytes(contents[index]) };
         if (current) {
             entry.backup_file = std::to_string(index) + ".backup";
@@ -204,6 +206,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
     auto manifest_text = to_compact_text(to_json(manifest));
     TRY(write_new_file(transaction_dir / "manifest.json", manifest_text));
     TRY(sync_dir(transaction_dir));
+    drop_transaction.dismiss();
 
     // Undoes the files written so far after `error`, and answers how that went.
     auto abandon = [&](Error const& error, size_t written_count) -> Error {

@@ -279,7 +279,7 @@ TEST(DeflateZeros, inflates_to_the_requested_length)
     auto path = temp.path() / "z.zip";
     std::uint64_t const count = (3u << 20) + 5;
     write_file(path, make_zip({ { .name = "z", .data = std::string(count, '\0'), .raw_stream = deflate_zeros(count) } }));
-    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     auto archive = ZipArchive::open(file.get());
     ASSERT_FALSE(archive.is_error());
     auto content = read_entry_exactly(archive.value().get(), 0, count);

@@ -4,6 +4,8 @@
 #include "install/install.h"
 #include "install/messages.h"
 
+#include "core/scope_guard.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -129,18 +131,17 @@ bool is_locale(std::string_view text)
 
 Result<ZipArchive> ZipArchive::open(int fd)
 {
-    int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0)
+    UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!own)
         return last_os_error();
     int code = 0;
     // Consistency checks make the reader compare every local header with the central
     // directory; without them it silently trusts a wrong local header.
-    zip_t* zip = zip_fdopen(own, ZIP_CHECKCONS, &code);
-    if (!zip) {
-        int system_code = errno;
-        ::close(own);
-        return display_error(ZipReaderError { code, system_code });
-    }
+    zip_t* zip = zip_fdopen(own.get(), ZIP_CHECKCONS, &code);
+    if (!zip)
+        return display_error(ZipReaderError { code, errno });
+    // The archive owns the descriptor from here on.
+    own.release();
     return ZipArchive(zip);
 }
 
@@ -266,10 +267,7 @@ Result<std::optional<std::string>> read_entry_exactly(zip_t* archive, std::uint6
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file)
         return archive_error(zip_get_error(archive));
-    struct Closer {
-        zip_file_t* file;
-        ~Closer() { zip_fclose(file); }
-    } closer { file };
+    ScopeGuard close_entry([file] { zip_fclose(file); });
     std::uint64_t limit = std::min(expected, MAX_ENTRY_SIZE) + 1;
     std::string bytes;
     bytes.resize(static_cast<size_t>(limit));
@@ -385,7 +383,7 @@ Result<PreviewSession> run_preview(std::string const& archive_path, std::string 
     int fd = ::open(archive_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
-    Fd archive_file(fd);
+    UniqueFd archive_file(fd);
     auto digest = TRY(hash_file(archive_file.get()));
     auto archive = TRY(ZipArchive::open(archive_file.get()));
     auto preview = TRY(list_entries(root, kind, archive.get()));

@@ -52,7 +52,7 @@ std::optional<std::string> map_entry(std::string_view kind, std::string const& r
 struct PreviewSession {
     std::string root;
     ApplyPreview preview;
-    Fd archive_file;
+    UniqueFd archive_file;
     ZipArchive archive;
 };
 

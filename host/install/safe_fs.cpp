@@ -4,6 +4,8 @@
 #include "install/messages.h"
 #include "install/records.h"
 
+#include "core/scope_guard.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -12,29 +14,6 @@
 #include <vector>
 
 namespace quillary::install {
-
-Fd& Fd::operator=(Fd&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.release();
-    }
-    return *this;
-}
-
-Fd::~Fd()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-int Fd::release()
-{
-    int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
 
 namespace {
 
@@ -170,12 +149,12 @@ Result<std::string> c_name(std::string_view bytes)
     return std::string(bytes);
 }
 
-Result<Fd> open_dir_at(int folder, std::string const& name)
+Result<UniqueFd> open_dir_at(int folder, std::string const& name)
 {
     int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
-    return Fd(fd);
+    return UniqueFd(fd);
 }
 
 Result<ParentHandle> parent_at(std::string const& root, std::string const& target, CreateFolders create)
@@ -184,7 +163,7 @@ Result<ParentHandle> parent_at(std::string const& root, std::string const& targe
     int root_fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root_fd < 0)
         return last_os_error();
-    Fd current(root_fd);
+    UniqueFd current(root_fd);
 
     std::vector<std::string_view> names;
     for (auto piece : split(target)) {
@@ -230,7 +209,7 @@ Result<std::optional<std::string>> read_target(std::string const& root, std::str
             return std::optional<std::string> {};
         return wrap(messages::TARGET_NOT_NORMAL_FILE, "error", last_os_error());
     }
-    Fd file(fd);
+    UniqueFd file(fd);
     auto bytes = TRY(read_regular_file(file.get(), SizeLimit::Target));
     return std::optional<std::string> { std::move(bytes) };
 }
@@ -250,20 +229,15 @@ Result<void> atomic_write(std::string const& root, std::string const& target, st
     int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return last_os_error();
-    Fd file(fd);
-    auto written = write_all(file.get(), bytes);
-    if (!written.is_error())
-        written = sync_fd(file.get());
-    if (written.is_error()) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return written.release_error();
-    }
-    file = Fd();
-    if (::renameat(folder, temporary.c_str(), folder, handle.name.c_str()) != 0) {
-        Error error = last_os_error();
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return error;
-    }
+    UniqueFd file(fd);
+    // Until the rename succeeds, every way out removes the temporary file.
+    ScopeGuard discard_temporary([&] { ::unlinkat(folder, temporary.c_str(), 0); });
+    TRY(write_all(file.get(), bytes));
+    TRY(sync_fd(file.get()));
+    file.reset();
+    if (::renameat(folder, temporary.c_str(), folder, handle.name.c_str()) != 0)
+        return last_os_error();
+    discard_temporary.dismiss();
     if (effect)
         *effect = WriteEffect::InPlace;
     TRY(sync_fd(folder));
@@ -294,7 +268,7 @@ Result<void> write_new_file(std::filesystem::path const& path, std::string_view 
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return last_os_error();
-    Fd file(fd);
+    UniqueFd file(fd);
     TRY(write_all(file.get(), bytes));
     TRY(sync_fd(file.get()));
     return {};
@@ -309,8 +283,11 @@ Result<void> atomic_write_absolute(std::filesystem::path const& path, std::strin
         return Error::from_message(messages::PATH_WITHOUT_FOLDER);
     auto temporary = folder / (".latest-" + to_decimal(now_nanos()) + ".tmp");
     TRY(write_new_file(temporary, bytes));
+    // A half-written or unrenamed temporary file would stay in the data folder for good.
+    ScopeGuard discard_temporary([&] { ::unlink(temporary.c_str()); });
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return last_os_error();
+    discard_temporary.dismiss();
     if (effect)
         *effect = WriteEffect::InPlace;
     TRY(sync_dir(folder));
@@ -322,7 +299,7 @@ Result<void> sync_dir(std::filesystem::path const& path)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
-    Fd folder(fd);
+    UniqueFd folder(fd);
     return sync_fd(folder.get());
 }
 
@@ -331,7 +308,7 @@ Result<std::string> read_whole_file(std::filesystem::path const& path)
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
-    Fd file(fd);
+    UniqueFd file(fd);
     struct stat status { };
     size_t expected = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) : 0;
     return read_to_end(file.get(), expected);

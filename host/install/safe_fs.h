@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/unique_fd.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,30 +13,6 @@
 // symbolic link, and new content becomes visible only by renaming a fully written and synced
 // temporary file over the target.
 namespace quillary::install {
-
-// An owned file descriptor, closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    Fd(Fd&& other) noexcept
-        : m_fd(other.release())
-    {
-    }
-    Fd& operator=(Fd&& other) noexcept;
-    Fd(Fd const&) = delete;
-    Fd& operator=(Fd const&) = delete;
-    ~Fd();
-
-    int get() const { return m_fd; }
-    int release();
-
-private:
-    int m_fd { -1 };
-};
 
 inline constexpr std::uint64_t MAX_TARGET_SIZE = 33'554'432;
 
@@ -52,7 +29,7 @@ enum class CreateFolders {
 };
 
 struct ParentHandle {
-    Fd folder;
+    UniqueFd folder;
     std::string name;
 };
 
@@ -67,7 +44,7 @@ unsigned __int128 now_nanos();
 std::string to_decimal(unsigned __int128 value);
 
 Result<std::string> c_name(std::string_view bytes);
-Result<Fd> open_dir_at(int folder, std::string const& name);
+Result<UniqueFd> open_dir_at(int folder, std::string const& name);
 Result<ParentHandle> parent_at(std::string const& root, std::string const& target, CreateFolders create);
 
 // The bytes of a regular file of at most 32 MiB, or nullopt when it (or a folder on its way)

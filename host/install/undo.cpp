@@ -19,11 +19,11 @@ Result<std::string> read_backup(std::filesystem::path const& transaction_dir, st
     int folder_fd = ::open(transaction_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder_fd < 0)
         return last_os_error();
-    Fd folder(folder_fd);
+    UniqueFd folder(folder_fd);
     int fd = ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return last_os_error();
-    Fd file(fd);
+    UniqueFd file(fd);
     return read_regular_file(file.get(), SizeLimit::None);
 }
 

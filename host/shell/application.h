@@ -2,6 +2,8 @@
 
 #include "shell/dialogs.h"
 
+#include <string>
+
 namespace quillary::shell {
 
 struct ShellOptions {
@@ -9,6 +11,9 @@ struct ShellOptions {
     bool automation { false };
     // Answers dialogs without showing them (the test build only).
     DialogScript dialog_script;
+    // One more origin (scheme "://" host [":" port]) that the window may navigate to, so that
+    // tests can check what a page of another origin gets (the test build only).
+    std::string visitable_origin;
 };
 
 // Builds the application, opens the window and runs the event loop until the window closes.

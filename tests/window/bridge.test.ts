@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { serveFolder } from "../support/staticServer";
 import { freshFolder, startApp } from "./harness";
 
 // Runs `body` in the page as an async function and gives its result; a rejection comes back
@@ -116,6 +117,41 @@ describe("the real window", () => {
     expect(await app.execute("return location.origin")).toBe(origin);
     expect(await app.execute("return document.documentElement.dataset.mounted")).toBe("true");
     await app.close();
+  });
+
+  it("refuses every call from a page of another origin with the text of an ungranted command", async () => {
+    const folder = freshFolder("elsewhere");
+    writeFileSync(join(folder, "index.html"), "<!DOCTYPE html><title>elsewhere</title><p>elsewhere</p>");
+    const server = await serveFolder(folder);
+    try {
+      const app = await startApp({ visitableOrigin: server.origin });
+      await app.navigate(server.origin + "/index.html");
+      expect(await app.execute("return location.origin")).toBe(server.origin);
+      const names = ["plugin:app|version", "plugin:dialog|save", "undo_last_apply", "ai_status"];
+      const replies = await app.executeAsync<unknown>(
+        `
+        const [names, done] = arguments;
+        const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillary;
+        if (!handler) return done("no handler");
+        Promise.all(names.map((name) => handler.postMessage(JSON.stringify({ name, args: {}, headers: {} })).then(JSON.parse)))
+          .then(done, (error) => done(String(error)));`,
+        names,
+      );
+      expect(replies).toEqual(names.map((name) => ({ ok: false, error: `Command ${name} not allowed by ACL` })));
+      await app.close();
+    } finally {
+      await server.close();
+    }
+  });
+
+  it("keeps what the page writes in its unload handler when the window closes", async () => {
+    const dataHome = freshFolder("unload");
+    const first = await startApp({ dataHome });
+    await first.execute("addEventListener('beforeunload', () => localStorage.setItem('corvane-probe', 'written at close')); return null");
+    await first.closeWindow();
+    const second = await startApp({ dataHome });
+    expect(await second.execute("return localStorage.getItem('corvane-probe')")).toBe("written at close");
+    await second.close();
   });
 
   it("keeps local storage across a restart", async () => {

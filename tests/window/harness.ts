@@ -47,6 +47,8 @@ export interface AppOptions {
   // Variables added to (or replacing) the test's own environment, such as a PATH that puts
   // fake command-line tools first.
   env?: NodeJS.ProcessEnv;
+  // One more origin that the window may navigate to (a loopback server of the test).
+  visitableOrigin?: string;
 }
 
 export interface AppSession extends DrivenPage {
@@ -73,6 +75,7 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     XDG_DATA_HOME: dataHome,
     XDG_CACHE_HOME: join(dataHome, ".cache"),
     QUILLARY_TEST_DIALOGS: dialogFile,
+    QUILLARY_TEST_VISITABLE_ORIGIN: options.visitableOrigin ?? "",
   });
   await waitFor(page, "return document.documentElement.dataset.mounted === 'true'");
   return {

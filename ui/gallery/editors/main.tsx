@@ -1,4 +1,5 @@
-// The editors' test page: by its address ("?harness=<name>") it mounts one editor or harness
+// The editors' test page: by its address ("?harness=<name>", or "?editor=screenshots" with
+// "&project=<id>&name=<app name>") it mounts one editor or harness
 // and gives tests and benchmarks a script interface (window.gallery). Later editors add their
 // entry to `harnesses`.
 
@@ -13,6 +14,7 @@ import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
 import { addSlide } from "../../screenshots/editorOps";
+import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 
 export interface MountOptions {
   /** Card width in CSS pixels. */
@@ -52,7 +54,23 @@ async function mountEditing(project: ScreenshotProject | null, options: MountOpt
   document.documentElement.dataset.mounted = "true";
 }
 
+/** Mounts the screenshot editor on a project id and name, as the root view does. */
+function mountScreenshotEditor(projectId: string | null, appName: string | null): void {
+  root ??= createRoot(document.getElementById("editor")!);
+  generation += 1;
+  handle.current = null;
+  flushSync(() =>
+    root!.render(
+      <StrictMode>
+        <ScreenshotEditor key={generation} projectId={projectId ?? undefined} appName={appName ?? undefined} />
+      </StrictMode>,
+    ),
+  );
+  document.documentElement.dataset.mounted = "true";
+}
+
 const params = new URLSearchParams(location.search);
 (window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
 document.documentElement.dataset.galleryReady = "true";
-if (params.get("harness") === "editing") void mountEditing(null, { cssWidth: Number(params.get("width")) || undefined });
+if (params.get("editor") === "screenshots") mountScreenshotEditor(params.get("project"), params.get("name"));
+else if (params.get("harness") === "editing") void mountEditing(null, { cssWidth: Number(params.get("width")) || undefined });

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/dispatcher.h"
+#include "core/file_writer.h"
+#include "core/router.h"
+#include "shell/application.h"
+#include "shell/handle.h"
+
+#include <gtk/gtk.h>
+#include <memory>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace quillary::shell {
+
+struct Shell;
+
+// The shell's own commands that the permission table lets through: the dialogs and the
+// whole-file write. The rest of the granted names belong to shell features this program
+// does not have.
+class Services final : public ShellServices {
+public:
+    explicit Services(Shell& shell)
+        : m_shell(shell)
+    {
+    }
+    void handle(CommandCall& call) override;
+
+private:
+    Shell& m_shell;
+};
+
+// Everything the running application holds. Lives for the whole process.
+struct Shell {
+    ShellOptions options;
+    Host host;
+    WriteGrants grants;
+    std::unique_ptr<Services> services;
+    Handle<GtkWidget> window;
+    Handle<WebKitWebView> view;
+    // Set once the window was asked to close: the page runs its unload handlers first.
+    bool closing { false };
+    guint close_timeout { 0 };
+};
+
+// The page's own origin: SCHEME "://" HOST.
+std::string app_origin();
+
+// Serves the built-in files and the byte-body calls on the app scheme, and takes the page's
+// JSON calls from the script message handler. Calls from a page of any other origin are
+// refused.
+void connect_bridge(Shell& shell, WebKitWebContext* context, WebKitUserContentManager* content);
+
+}

@@ -1,0 +1,71 @@
+// The signals that make the editor's canvases draw again: the version counter, the drawing
+// side's image-loaded callback, the check of the current document's fonts, the upload registry
+// and the stage's size.
+
+import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
+import { setImageLoadedCallback, setUploads } from "../render/images";
+import type { SceneDocument } from "../render/types";
+import { initialStageSize } from "./editorView";
+
+/** A counter raised to redraw every canvas, and its raise. */
+export function useVersion(): [version: number, bump: () => void] {
+  const [version, setVersion] = useState(0);
+  const bump = useCallback(() => setVersion((v) => v + 1), []);
+  return [version, bump];
+}
+
+/** While the view is open, a finished image load raises the version; closing empties the slot. */
+export function useImageLoadedCallback(bump: () => void): void {
+  useEffect(() => {
+    setImageLoadedCallback(bump);
+    return () => setImageLoadedCallback(null);
+  }, [bump]);
+}
+
+/** The font text that the page's font system is asked about. */
+export const fontCheckText = (request: FontRequest) => `${request.italic ? "italic " : ""}${request.weight} 20px "${request.font}"`;
+
+/** The faces of `doc` that the page does not report as ready. */
+export function missingFonts(doc: SceneDocument, ready: (font: string) => boolean): FontRequest[] {
+  return fontsOfDoc(doc).filter((request) => !ready(fontCheckText(request)));
+}
+
+/** Loads the faces the current document needs but the page lacks, then raises the version. */
+export function useFontCheck(doc: SceneDocument, bump: () => void): void {
+  useEffect(() => {
+    const fonts = typeof document === "undefined" ? undefined : document.fonts;
+    if (!fonts) return;
+    const missing = missingFonts(doc, (font) => fonts.check(font));
+    if (missing.length === 0) return;
+    let live = true;
+    void loadFonts(missing).then(() => {
+      if (live) bump();
+    });
+    return () => {
+      live = false;
+    };
+  }, [doc, bump]);
+}
+
+/** Hands the project's uploads to the drawing side on every render, so "up:" references resolve. */
+export function useUploadRegistry(uploads: Readonly<Record<string, string>>): void {
+  setUploads(uploads);
+}
+
+/** The content-box size of the observed element, updated continuously. */
+export function useStageSize(element: RefObject<HTMLElement | null>): { w: number; h: number } {
+  const [size, setSize] = useState(initialStageSize);
+  useLayoutEffect(() => {
+    const node = element.current;
+    if (!node || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(([entry]) => {
+      if (!entry) return;
+      const { width, height } = entry.contentRect;
+      setSize((old) => (old.w === width && old.h === height ? old : { w: width, h: height }));
+    });
+    observer.observe(node);
+    return () => observer.disconnect();
+  }, [element]);
+  return size;
+}
