@@ -38,6 +38,11 @@ export function mockupRef(format: string): RefFrame {
 }
 
 export const mockupStorageKey = "vesk-mockups-project-v1";
+
+/** The storage key of a project's mockup record. */
+export function mockupProjectKey(projectId: string): string {
+  return `${mockupStorageKey}:${projectId}`;
+}
 export const defaultMockupLayout = "m-laptop-phone";
 
 export interface MockupProject {

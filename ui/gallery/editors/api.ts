@@ -8,6 +8,12 @@ import { cardGeometry } from "../../screenshots/canvasGeometry";
 import { downscaleImage } from "../../screenshots/uploads";
 import type { EditingHandle } from "./EditingHarness";
 import type { MountOptions } from "./main";
+import { savedFiles, type SavedFile } from "./mockupsCapture";
+import { createCanvas } from "../../render/context";
+import { fontsOfDoc, loadFonts } from "../../render/fonts";
+import { imagesOfDoc, waitForImages } from "../../render/images";
+import { exportCanvas } from "../../render/png";
+import type { SceneDocument } from "../../render/types";
 
 export interface FileSpec {
   name: string;
@@ -51,6 +57,45 @@ export interface DragTiming {
   missed: number;
 }
 
+const buttonNamed = (text: string) =>
+  [...document.querySelectorAll<HTMLButtonElement>("button")].find((button) => button.textContent?.trim().startsWith(text));
+
+/**
+ * Exports through the mockups editor's dialog as a user does (page opened with `capture`): the
+ * milliseconds from the press of the download button to the bytes handed over, and the file.
+ */
+async function exportFromDialog(scale: number, format?: "PNG" | "JPG"): Promise<{ ms: number; file: SavedFile }> {
+  if (!document.querySelector(".vq-modal")) buttonNamed("Export")?.click();
+  await nextTask();
+  buttonNamed(`${scale}× · `)?.click();
+  if (format) buttonNamed(format)?.click();
+  await nextTask();
+  const count = savedFiles.length;
+  const began = performance.now();
+  buttonNamed("Download image")!.click();
+  while (savedFiles.length === count) {
+    if (performance.now() - began > 60000) throw new Error("No file was handed over.");
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+  const file = savedFiles[count]!;
+  return { ms: file.at - began, file };
+}
+
+/** Milliseconds of renderSlide on a bare canvas of that size and its RGB PNG, per run. */
+async function benchBareExport(doc: SceneDocument, width: number, height: number, runs: number): Promise<number[]> {
+  await loadFonts(fontsOfDoc(doc));
+  await waitForImages(imagesOfDoc(doc));
+  const times: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    const began = performance.now();
+    const canvas = createCanvas(width, height) as unknown as HTMLCanvasElement;
+    renderSlide(canvas.getContext("2d")!, width, height, doc, doc.slides[0]!, { locale: "pt-BR" });
+    await exportCanvas(canvas, "png");
+    times.push(performance.now() - began);
+  }
+  return times;
+}
+
 export function editorsApi(
   handle: { current: EditingHandle | null },
   mount: (project: ScreenshotProject | null, options?: MountOptions) => Promise<void>,
@@ -71,6 +116,10 @@ export function editorsApi(
 
   return {
     mount,
+    /** The mockups editor's exports kept on a page opened with `capture`, oldest first. */
+    savedFiles: () => savedFiles,
+    exportFromDialog,
+    benchBareExport,
     project: () => harness().project(),
     steps: () => harness().steps(),
     selection: () => harness().selection(),

@@ -1,5 +1,5 @@
-// The editors' test page: by its address ("?harness=<name>", or "?editor=screenshots" with
-// "&project=<id>&name=<app name>") it mounts one editor or harness
+// The editors' test page: by its address ("?harness=<name>", or "?editor=screenshots" or
+// "?editor=mockups" with "&project=<id>&name=<app name>") it mounts one editor or harness
 // and gives tests and benchmarks a script interface (window.gallery). Later editors add their
 // entry to `harnesses`.
 
@@ -15,6 +15,8 @@ import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
+import { MockupsEditor } from "../../mockups/MockupsEditor";
+import { capturingExport } from "./mockupsCapture";
 
 export interface MountOptions {
   /** Card width in CSS pixels. */
@@ -69,8 +71,29 @@ function mountScreenshotEditor(projectId: string | null, appName: string | null)
   document.documentElement.dataset.mounted = "true";
 }
 
+/**
+ * Mounts the mockups editor on a project id and name, as the root view does; with `capture` its
+ * exports are kept for the page's script instead of being saved (window.gallery.savedFiles()).
+ */
+function mountMockupsEditor(projectId: string, appName: string, capture: boolean): void {
+  root ??= createRoot(document.getElementById("editor")!);
+  generation += 1;
+  handle.current = null;
+  const services = capture ? { exportEnvironment: capturingExport } : undefined;
+  flushSync(() =>
+    root!.render(
+      <StrictMode>
+        <MockupsEditor key={generation} projectId={projectId} appName={appName} services={services} />
+      </StrictMode>,
+    ),
+  );
+  document.documentElement.dataset.mounted = "true";
+}
+
 const params = new URLSearchParams(location.search);
 (window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
 document.documentElement.dataset.galleryReady = "true";
 if (params.get("editor") === "screenshots") mountScreenshotEditor(params.get("project"), params.get("name"));
+else if (params.get("editor") === "mockups")
+  mountMockupsEditor(params.get("project") ?? "p", params.get("name") ?? "", params.has("capture"));
 else if (params.get("harness") === "editing") void mountEditing(null, { cssWidth: Number(params.get("width")) || undefined });

@@ -1,0 +1,81 @@
+// Export of the mockup scene: its one slide drawn at the format's size times the scale, then a
+// transparent scene through the engine's PNG encoder (the only one here that keeps alpha) and
+// any other through the flattened RGB PNG or JPEG of every scene export.
+
+import { saveOrDownload } from "../bridge/saveOrDownload";
+import { translate } from "../foundation/i18n";
+import { createCanvas } from "../render/context";
+import { fontsOfDoc, loadFonts } from "../render/fonts";
+import { imagesOfDoc, waitForImages } from "../render/images";
+import { engineBlob, exportCanvas, type ExportCanvas } from "../render/png";
+import { renderSlide } from "../render/slide";
+import type { SceneDocument } from "../render/types";
+import {
+  effectiveFileFormat,
+  isTransparentScene,
+  mockupExportSize,
+  mockupFileName,
+  mockupLocale,
+  type MockupFileFormat,
+} from "./mockupOps";
+import { findMockupAspect, type MockupProject } from "./mockupProject";
+import { mockupTexts } from "./mockupTexts";
+
+export interface MockupExportRequest {
+  project: MockupProject;
+  appName: string;
+  scale: number;
+  format: MockupFileFormat;
+}
+
+export interface MockupExportEnvironment {
+  /** Waits until the scene's fonts and pictures have loaded or failed. */
+  prepare(doc: SceneDocument): Promise<void>;
+  createCanvas(width: number, height: number): ExportCanvas | null;
+  save(blob: Blob, fileName: string): Promise<void>;
+}
+
+export const pageExportEnvironment: MockupExportEnvironment = {
+  async prepare(doc) {
+    await loadFonts(fontsOfDoc(doc));
+    await waitForImages(imagesOfDoc(doc));
+  },
+  createCanvas: (width, height) => createCanvas(width, height) as ExportCanvas | null,
+  save: saveOrDownload,
+};
+
+/** The encoded image of the scene and its file name; throws when no image comes out. */
+export async function encodeMockup(
+  request: MockupExportRequest,
+  environment: MockupExportEnvironment,
+): Promise<{ blob: Blob; fileName: string }> {
+  const { project, scale } = request;
+  const doc = project.doc;
+  const aspect = findMockupAspect(project.format)!;
+  const { width, height } = mockupExportSize(aspect, scale);
+  const format = effectiveFileFormat(doc, request.format);
+  await environment.prepare(doc);
+  const canvas = environment.createCanvas(width, height);
+  const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
+  if (!canvas || !ctx) throw new Error(translate(mockupTexts.failedImage));
+  renderSlide(ctx, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
+  const blob = isTransparentScene(doc) ? await engineBlob(canvas, "image/png") : await exportCanvas(canvas, format);
+  if (!blob) throw new Error(translate(mockupTexts.failedImage));
+  return { blob, fileName: mockupFileName(request.appName, width, height, format) };
+}
+
+/** Draws, encodes and saves the scene; gives the file name, throws what failed. */
+export async function exportMockup(
+  request: MockupExportRequest,
+  environment: MockupExportEnvironment = pageExportEnvironment,
+): Promise<string> {
+  const { blob, fileName } = await encodeMockup(request, environment);
+  await environment.save(blob, fileName);
+  return fileName;
+}
+
+/** The notice of a failed export, with the failure's own message. */
+export function exportFailureNotice(error: unknown): string {
+  const reason = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+  return translate(mockupTexts.exportFailed, { reason });
+}
