@@ -28,9 +28,7 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
   if (layer) doc.slides[0]!.layers = [...doc.slides[0]!.layers, layer];
   const fn = () => vi.fn();
   return {
-    doc,
     slide: doc.slides[0]!,
-    layer,
     slideIndex: 0,
     locale: "en-US",
     baseLocale: "en-US",
