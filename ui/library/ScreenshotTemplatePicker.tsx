@@ -50,8 +50,11 @@ interface ThemeCardProps {
 function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
   const pick = () => onPick(theme.id, palette, theme.name);
   const onKeyDown = (event: KeyboardEvent) => {
-    // Enter on a palette dot is the dot's own press.
-    if (event.key === "Enter" && event.target === event.currentTarget) pick();
+    // Enter on a palette dot is the dot's own press. The key's default is cancelled: it would
+    // otherwise go on to the dialog's name field, focused meanwhile, and submit it at once.
+    if (event.key !== "Enter" || event.target !== event.currentTarget) return;
+    event.preventDefault();
+    pick();
   };
   const categoryLabel = themeCategories.find(([id]) => id === theme.category)?.[1] ?? "";
   return (
