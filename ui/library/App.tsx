@@ -25,6 +25,7 @@ export function App() {
   useEffect(() => {
     // Tests and the start-up benchmark wait for this.
     document.documentElement.dataset.mounted = "true";
+    performance.mark("quillary:mounted");
     window.dispatchEvent(new Event("quillary:mounted"));
   }, []);
 

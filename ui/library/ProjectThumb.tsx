@@ -48,6 +48,8 @@ function SlidePreviews({ doc, locale, uploads }: SlidePreviewsProps) {
         canvas.width = width;
         canvas.height = THUMB_HEIGHT;
         renderSlide(ctx, width, THUMB_HEIGHT, doc, slide, { locale });
+        // When the preview was drawn, for the benchmark of the home view.
+        canvas.dataset.painted = String(performance.now());
       });
     };
     try {
