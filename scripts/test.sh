@@ -3,6 +3,7 @@
 # one line: N passed, N failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+export PATH="$PWD/.node/bin:$PATH"
 results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"

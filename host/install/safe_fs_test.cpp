@@ -148,3 +148,15 @@ TEST_F(SafeFs, own_files_are_exclusive_and_replaced_atomically)
     EXPECT_EQ(atomic_write_absolute("record.json", "x").error().message, messages::PATH_WITHOUT_FOLDER);
     EXPECT_EQ(read_file(outside / "secret.png"), "secret");
 }
+
+TEST_F(SafeFs, a_replace_that_cannot_rename_leaves_no_temporary_file)
+{
+    // A folder in the record's place: the rename over it fails after the temporary is written.
+    auto folder = temp.path() / "data";
+    fs::create_directories(folder / "latest-sync.json" / "inside");
+    EXPECT_TRUE(atomic_write_absolute(folder / "latest-sync.json", "record").is_error());
+    std::vector<std::string> left;
+    for (auto const& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string> { "latest-sync.json" });
+}

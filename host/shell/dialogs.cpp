@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "core/main_thread.h"
+#include "shell/handle.h"
 
 #include <cctype>
 #include <gtk/gtk.h>
@@ -59,7 +60,7 @@ void add_filters(GtkFileChooser* chooser, Json const& options)
 }
 
 struct PendingDialog {
-    GtkFileChooserNative* native { nullptr };
+    Handle<GtkFileChooserNative> native;
     bool multiple { false };
     std::function<void(Json)> done;
 };
@@ -74,17 +75,15 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data)
             chosen = Json::array();
             GSList* names = gtk_file_chooser_get_filenames(chooser);
             for (GSList* item = names; item; item = item->next) {
-                chosen.push_back(static_cast<char const*>(item->data));
-                g_free(item->data);
+                auto name = adopt(static_cast<char*>(item->data));
+                chosen.push_back(name.get());
             }
             g_slist_free(names);
-        } else if (char* name = gtk_file_chooser_get_filename(chooser)) {
-            chosen = name;
-            g_free(name);
+        } else if (auto name = adopt(gtk_file_chooser_get_filename(chooser))) {
+            chosen = name.get();
         }
     }
     auto done = std::move(pending->done);
-    g_object_unref(pending->native);
     delete pending;
     done(std::move(chosen));
 }
@@ -110,9 +109,9 @@ void show_dialog(GtkWindow* parent, DialogKind kind, Json const& options, Dialog
         : directory                                        ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::string title = text_option(options, "title");
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        title.empty() ? nullptr : title.c_str(), parent, action, kind == DialogKind::Save ? "_Save" : "_Open", "_Cancel");
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    auto native = adopt(gtk_file_chooser_native_new(
+        title.empty() ? nullptr : title.c_str(), parent, action, kind == DialogKind::Save ? "_Save" : "_Open", "_Cancel"));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native.get());
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (!directory)
         add_filters(chooser, options);
@@ -121,20 +120,20 @@ void show_dialog(GtkWindow* parent, DialogKind kind, Json const& options, Dialog
         std::string suggested = text_option(options, "defaultPath");
         if (!suggested.empty()) {
             if (g_path_is_absolute(suggested.c_str())) {
-                gchar* folder = g_path_get_dirname(suggested.c_str());
-                gchar* name = g_path_get_basename(suggested.c_str());
-                gtk_file_chooser_set_current_folder(chooser, folder);
-                gtk_file_chooser_set_current_name(chooser, name);
-                g_free(folder);
-                g_free(name);
+                auto folder = adopt(g_path_get_dirname(suggested.c_str()));
+                auto name = adopt(g_path_get_basename(suggested.c_str()));
+                gtk_file_chooser_set_current_folder(chooser, folder.get());
+                gtk_file_chooser_set_current_name(chooser, name.get());
             } else {
                 gtk_file_chooser_set_current_name(chooser, suggested.c_str());
             }
         }
     }
-    auto* pending = new PendingDialog { native, multiple, std::move(done) };
-    g_signal_connect(native, "response", G_CALLBACK(on_response), pending);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+    auto* dialog = GTK_NATIVE_DIALOG(native.get());
+    // The pending record owns the dialog until it answers.
+    auto* pending = new PendingDialog { std::move(native), multiple, std::move(done) };
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+    gtk_native_dialog_show(dialog);
 }
 
 }

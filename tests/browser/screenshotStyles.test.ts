@@ -59,7 +59,7 @@ describe("editor styles", () => {
     await page.locator(".vq-panel .vq-pick").first().click();
     const box = (await page.locator(".vq-sel").boundingBox())!;
     const hit = (x: number, y: number) =>
-      page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest(".vq-slide-frame") !== null, [x, y] as const);
+      page.evaluate(([x, y]) => document.elementFromPoint(x!, y!)?.closest(".vq-slide-frame") !== null, [x, y]);
     expect(await hit(box.x + box.width / 2, box.y + box.height / 2)).toBe(true);
     await dragFiles(page, ".vq-panel", [pngFile("a.png")], false);
     const frame = (await page.locator(".vq-slide-frame").nth(1).boundingBox())!;

@@ -154,6 +154,14 @@ describe("the real window", () => {
     await second.close();
   });
 
+  it("still closes, in bounded time, when the page hangs in its unload handler", async () => {
+    const app = await startApp();
+    await app.execute("addEventListener('beforeunload', () => { const end = Date.now() + 20000; while (Date.now() < end); }); return null");
+    const started = Date.now();
+    await app.closeWindow();
+    expect(Date.now() - started).toBeLessThan(8000);
+  });
+
   it("keeps local storage across a restart", async () => {
     const dataHome = freshFolder("persist");
     mkdirSync(dataHome, { recursive: true });

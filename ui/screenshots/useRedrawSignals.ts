@@ -2,7 +2,7 @@
 // side's image-loaded callback, the check of the current document's fonts, the upload registry
 // and the stage's size.
 
-import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
 import { setImageLoadedCallback, setUploads } from "../render/images";
 import type { SceneDocument } from "../render/types";
@@ -26,17 +26,29 @@ export function useImageLoadedCallback(bump: () => void): void {
 /** The font text that the page's font system is asked about. */
 export const fontCheckText = (request: FontRequest) => `${request.italic ? "italic " : ""}${request.weight} 20px "${request.font}"`;
 
-/** The faces of `doc` that the page does not report as ready. */
-export function missingFonts(doc: SceneDocument, ready: (font: string) => boolean): FontRequest[] {
-  return fontsOfDoc(doc).filter((request) => !ready(fontCheckText(request)));
+/**
+ * The faces of `doc` that the page does not report as ready, each asked about once: a face in
+ * `ready` (those the page reported before) is not asked again.
+ */
+export function missingFonts(doc: SceneDocument, check: (font: string) => boolean, ready: Set<string> = new Set()): FontRequest[] {
+  const missing = new Map<string, FontRequest>();
+  for (const request of fontsOfDoc(doc)) {
+    const text = fontCheckText(request);
+    if (ready.has(text) || missing.has(text)) continue;
+    if (check(text)) ready.add(text);
+    else missing.set(text, request);
+  }
+  return [...missing.values()];
 }
 
 /** Loads the faces the current document needs but the page lacks, then raises the version. */
 export function useFontCheck(doc: SceneDocument, bump: () => void): void {
+  // Faces once ready stay ready: typing asks the page about no face twice.
+  const ready = useRef(new Set<string>());
   useEffect(() => {
     const fonts = typeof document === "undefined" ? undefined : document.fonts;
     if (!fonts) return;
-    const missing = missingFonts(doc, (font) => fonts.check(font));
+    const missing = missingFonts(doc, (font) => fonts.check(font), ready.current);
     if (missing.length === 0) return;
     let live = true;
     void loadFonts(missing).then(() => {

@@ -106,6 +106,7 @@ export function useScreenshotEditor(
   });
 
   const uploads = useUploads(history.commit, history.ref, setNotice);
+  const { addFiles } = uploads;
   const operations = useMemo(
     () =>
       screenshotOperations({
@@ -114,12 +115,12 @@ export function useScreenshotEditor(
         commit: history.commit,
         setSel: setSel as SetSelection,
         setPanel: (id) => setPanel(id as PanelId),
-        addFiles: (files) => uploads.addFiles(files),
+        addFiles,
         toast: showToast,
         notify: setNotice,
         newId,
       }),
-    [history.ref, history.commit, modeRef, setSel, uploads, showToast, setNotice],
+    [history.ref, history.commit, modeRef, setSel, addFiles, showToast, setNotice],
   );
   const layers = useLayerEditing({
     editDoc: operations.edit,

@@ -13,6 +13,7 @@ import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
+import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 import { MockupsEditor } from "../../mockups/MockupsEditor";
@@ -91,7 +92,11 @@ function mountMockupsEditor(projectId: string, appName: string, capture: boolean
 }
 
 const params = new URLSearchParams(location.search);
-(window as unknown as { gallery: unknown }).gallery = editorsApi(handle, mountEditing);
+(window as unknown as { gallery: unknown }).gallery = {
+  ...editorsApi(handle, mountEditing),
+  ...typingBench((projectId) => mountScreenshotEditor(projectId, null)),
+  generatedProject,
+};
 document.documentElement.dataset.galleryReady = "true";
 if (params.get("editor") === "screenshots") mountScreenshotEditor(params.get("project"), params.get("name"));
 else if (params.get("editor") === "mockups")

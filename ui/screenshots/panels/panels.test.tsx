@@ -52,7 +52,8 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
     duplicate: fn(),
     zOrder: fn(),
     ...overrides,
-    ...{ doc, layer },
+    doc,
+    layer,
   } as EditorApi;
 }
 
