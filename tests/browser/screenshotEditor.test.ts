@@ -80,8 +80,7 @@ describe("saving", () => {
     await railTab(page, "Palette").click();
     await page.locator(".vq-harmonies button").nth(2).click();
     await editor!.advance(2000);
-    await page.reload();
-    await page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+    await editor!.reload();
     await editor!.advance(2000);
     expect(await editor!.stored()).toBe(unreadable);
     expect(await editor!.writes()).toBe(0);
@@ -142,8 +141,7 @@ describe("languages", () => {
       (text) => localStorage.setItem("vesk-screenshots-project:default", text),
       JSON.stringify({ ...project, locale: "pt-BR", locales: ["pt-BR"] }),
     );
-    await page.reload();
-    await page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+    await editor!.reload();
     return page;
   }
 

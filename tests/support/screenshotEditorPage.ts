@@ -1,10 +1,12 @@
 // Opening the product page on the screenshot editor in Chromium with the page's clock paused,
-// so that a test decides when the editor's save timer fires, and reading what it stored.
+// so that a test decides when the editor's save timer fires, and reading what it stored. The
+// library holds one project, "default", which each load opens from the home view.
 
 import type { Page } from "playwright-core";
 import { openPage, type OpenedPage } from "../browser/harness";
 
 export const PROJECT_KEY = "vesk-screenshots-project:default";
+const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
 
 export interface EditorPageOptions {
   /** The stored text under the project's key before the first load; none by default. */
@@ -20,6 +22,14 @@ export interface EditorPage extends OpenedPage {
   writes(): Promise<number>;
   /** Moves the page's clock on by `ms`, running the timers that fall due. */
   advance(ms: number): Promise<void>;
+  /** Loads the page again and opens the project from the home view. */
+  reload(): Promise<void>;
+}
+
+async function openProjectFromHome(page: Page): Promise<void> {
+  await page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+  await page.click(".project-open");
+  await page.waitForSelector(".vq-app");
 }
 
 export async function openEditor(options: EditorPageOptions = {}): Promise<EditorPage> {
@@ -29,10 +39,11 @@ export async function openEditor(options: EditorPageOptions = {}): Promise<Edito
       await page.clock.install({ time: 0 });
       await page.clock.pauseAt(1000);
       await page.addInitScript(
-        ([key, stored]) => {
+        ([key, stored, library]) => {
           // Seeded once per browser context: a reload sees what the page itself left.
           if (!sessionStorage.getItem("seeded")) {
             sessionStorage.setItem("seeded", "1");
+            localStorage.setItem("corvane-projects-v1", library);
             if (stored !== null) localStorage.setItem(key, stored);
           }
           (window as unknown as { projectWrites: number }).projectWrites = 0;
@@ -42,20 +53,24 @@ export async function openEditor(options: EditorPageOptions = {}): Promise<Edito
             return setItem.call(this, name, value);
           };
         },
-        [PROJECT_KEY, options.stored ?? null] as const,
+        [PROJECT_KEY, options.stored ?? null, LIBRARY] as const,
       );
     },
   });
   const { page } = opened;
   const errors: string[] = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+  await openProjectFromHome(page);
   return {
     ...opened,
     errors,
     stored: () => page.evaluate((key) => localStorage.getItem(key), PROJECT_KEY),
     writes: () => page.evaluate(() => (window as unknown as { projectWrites: number }).projectWrites),
     advance: (ms) => page.clock.runFor(ms),
+    reload: async () => {
+      await page.reload();
+      await openProjectFromHome(page);
+    },
   };
 }
 

@@ -8,9 +8,26 @@ const KEY = "vesk-screenshots-project:default";
 const cells = "return document.querySelectorAll('.vq-cell').length";
 const storedSlides = `const text = localStorage.getItem('${KEY}'); return text && JSON.parse(text).profiles['ios-phone'].slides.length`;
 
+// The window starts on the library; its project "default" (added on the first start) opens
+// from the home view.
+const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
+
+async function openDefaultProject(app: AppSession): Promise<void> {
+  await waitFor(app, "return document.querySelector('.project-open') !== null");
+  await app.execute("document.querySelector('.project-open').click(); return null");
+  await waitFor(app, "return document.querySelector('.vq-add-slide') !== null");
+}
+
 async function openEditor(dataHome: string): Promise<AppSession> {
   const app = await startApp({ dataHome });
-  await waitFor(app, "return document.querySelector('.vq-add-slide') !== null");
+  if (await app.execute("return localStorage.getItem('corvane-projects-v1') === null")) {
+    await app.execute(
+      "localStorage.setItem('corvane-projects-v1', arguments[0]); setTimeout(() => location.reload(), 0); return null",
+      LIBRARY,
+    );
+    await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
+  }
+  await openDefaultProject(app);
   return app;
 }
 
@@ -34,7 +51,8 @@ describe("the screenshot editor in the real window", () => {
     await app.execute(
       "window.beforeReload = true; document.querySelector('.vq-add-slide').click(); setTimeout(() => location.reload(), 50); return null",
     );
-    await waitFor(app, "return window.beforeReload === undefined && document.querySelector('.vq-add-slide') !== null");
+    await waitFor(app, "return window.beforeReload === undefined && document.documentElement.dataset.mounted === 'true'");
+    await openDefaultProject(app);
     expect(await app.execute(cells)).toBe(6);
     expect(await app.execute(storedSlides)).toBe(6);
     await app.close();
@@ -44,8 +62,12 @@ describe("the screenshot editor in the real window", () => {
     const dataHome = freshFolder("editor-protected");
     const unreadable = '{"version":2,"profiles":[';
     const first = await openEditor(dataHome);
-    await first.execute(`localStorage.setItem('${KEY}', arguments[0]); location.reload(); return null`, unreadable);
-    await waitFor(first, "return document.querySelector('.vq-notice') !== null && document.querySelector('.vq-add-slide') !== null");
+    // Past the editor's first write, which would otherwise be flushed over the text below.
+    await new Promise((done) => setTimeout(done, 800));
+    await first.execute(`localStorage.setItem('${KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`, unreadable);
+    await waitFor(first, "return document.querySelector('.vq-app') === null && document.documentElement.dataset.mounted === 'true'");
+    await openDefaultProject(first);
+    await waitFor(first, "return document.querySelector('.vq-notice') !== null");
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");
     await new Promise((done) => setTimeout(done, 700));
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");

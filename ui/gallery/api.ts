@@ -11,6 +11,7 @@ import { prepareDocument } from "./items";
 import { samplePhoto } from "./photo";
 import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
+import { benchLibraryReference } from "./libraryBench";
 
 export interface EncodedFile {
   type: string;
@@ -130,6 +131,7 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchRender,
     benchDocument,
     timeRender,
+    benchLibraryReference,
   };
 }
 

@@ -27,6 +27,8 @@ export function IconPreview({ settings, px = 128, className }: IconPreviewProps)
         target.width = px;
         target.height = px;
         ctx.drawImage(surface as unknown as CanvasImageSource, 0, 0);
+        // When it was drawn, for the benchmark of the library's home view.
+        target.dataset.painted = String(performance.now());
       },
       () => undefined,
     );

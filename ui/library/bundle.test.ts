@@ -91,6 +91,14 @@ describe("the bundle file", () => {
     expect(world.store.entries.get(libraryKey)).toBe("[]");
   });
 
+  it("adds the project to the list of the moment the file was read", async () => {
+    const world = env();
+    let state = initialLibraryState(world.store);
+    const imported = importProject(() => state, file(bundle({})), world);
+    state = { ...state, entries: [{ id: "meanwhile", name: "M", favorite: true, updated: 1 }] };
+    expect((await imported).entries.map((entry) => entry.id)).toEqual(["new-1", "meanwhile"]);
+  });
+
   it("ignores the import of an unreadable library", async () => {
     const world = env({ [libraryKey]: "{}" });
     const before = initialLibraryState(world.store);

@@ -85,14 +85,24 @@ function reasonOf(error: unknown): string {
 
 /**
  * Adds the project of a bundle file in front of the list, without opening it. A failure removes
- * every record written for it and sets the import notice with its reason.
+ * every record written for it and sets the import notice with its reason. `current` may be a
+ * function giving the state of the moment, read again once the file's text has arrived.
  */
-export async function importProject(state: LibraryState, file: BundleFile | null | undefined, env: LibraryEnv): Promise<LibraryState> {
+export async function importProject(
+  current: LibraryState | (() => LibraryState),
+  file: BundleFile | null | undefined,
+  env: LibraryEnv,
+): Promise<LibraryState> {
+  const latest = typeof current === "function" ? current : () => current;
+  let state = latest();
   if (!file || state.libraryUnreadable) return state;
   const written: string[] = [];
   try {
     if (file.size > bundleLimit) throw new ImportFailure(translate("File larger than 50 MB."));
-    const bundle = checkBundle(JSON.parse(await file.text()));
+    const text = await file.text();
+    // The list may have changed while the file was read: the project joins the list of now.
+    state = latest();
+    const bundle = checkBundle(JSON.parse(text));
     const entry: ProjectEntry = { id: env.newId(), name: bundle.name, favorite: false, updated: env.now() };
     const keys = projectKeys(entry.id);
     written.push(...keys);

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { AiProject } from "../assistant";
 import { createMemoryStore, type MemoryStore, type StoreCall } from "../foundation/storage";
 import {
   createProject,
@@ -15,6 +16,7 @@ import {
   type LibraryEnv,
   type ProjectEntry,
 } from "./library";
+import { assistantSeed } from "./seeds";
 
 function env(seed: Record<string, string> = {}, fail?: (call: StoreCall, index: number) => unknown): LibraryEnv & { store: MemoryStore } {
   let clock = 1000;
@@ -79,9 +81,7 @@ describe("changing the library", () => {
   it.each([1, 2, 3])("a seed failing at its write %d leaves no key of the new id", (failing) => {
     let writes = 0;
     const world = env({}, (call) => (call.kind === "write" && call.key !== libraryKey && ++writes === failing ? full : undefined));
-    const seed = (id: string) => {
-      for (const key of projectKeys(id)) if (!world.store.write(key, "{}").ok) throw full;
-    };
+    const seed = assistantSeed({ name: "A", icon: {}, shots: {}, mockup: {} } as unknown as AiProject, world.store);
     const result = createProject(initialLibraryState(world.store), "A", "icon", seed, world);
     expect(result.ok).toBe(false);
     expect(result.state.libraryNotice).toBe("Could not create the project. Check the available space.");

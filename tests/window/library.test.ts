@@ -1,0 +1,134 @@
+import { describe, expect, it } from "vitest";
+import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+
+// The project library in the real window (WebKitGTK), driven by scripts in the page: what a
+// restart keeps, ids made by the engine, a bundle larger than the page's storage, and the
+// mockups editor's pending write across a change of view and a closed window.
+
+const LIBRARY_KEY = "corvane-projects-v1";
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+// Presses the first element matching `selector` whose text contains `text`.
+const press = (app: AppSession, selector: string, text = "") =>
+  app.execute<boolean>(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+     if (!el) return false; el.click(); return true;`,
+    selector,
+    text,
+  );
+
+const stored = (app: AppSession, key: string) => app.execute<string | null>("return localStorage.getItem(arguments[0])", key);
+const library = async (app: AppSession) => JSON.parse((await stored(app, LIBRARY_KEY)) ?? "[]") as { id: string; name: string }[];
+const shows = (app: AppSession, selector: string) => waitFor(app, `return document.querySelector(${JSON.stringify(selector)}) !== null`);
+
+async function createFromIconTemplate(app: AppSession, name: string): Promise<string> {
+  expect(await press(app, ".library-sidebar button", "Icon templates")).toBe(true);
+  expect(await press(app, ".tpl-card", name)).toBe(true);
+  expect(await press(app, ".dialog-actions button[type=submit]")).toBe(true);
+  await shows(app, ".icon-editor");
+  return (await library(app))[0]!.id;
+}
+
+describe("the library in the real window", () => {
+  it("keeps an icon project and its change across a restart, and deletes a project", async () => {
+    const dataHome = freshFolder("library");
+    const first = await startApp({ dataHome });
+    const id = await createFromIconTemplate(first, "Summit");
+    expect(id).toMatch(UUID);
+    const before = JSON.parse((await stored(first, `vesk-icon-editor-v1:${id}`))!);
+    // Another glyph than the template's.
+    await first.execute("[...document.querySelectorAll('.icon-glyphs button')].find((b) => !b.classList.contains('active')).click()");
+    await waitFor(
+      first,
+      `return JSON.parse(localStorage.getItem('vesk-icon-editor-v1:${id}')).clipart !== ${JSON.stringify(before.clipart)}`,
+    );
+    const changed = (await stored(first, `vesk-icon-editor-v1:${id}`))!;
+    await first.closeWindow();
+
+    const second = await startApp({ dataHome });
+    await shows(second, ".project-card .project-thumb canvas.icon");
+    expect(await second.execute("return document.querySelector('.project-card strong').textContent")).toBe("Summit");
+    expect(await press(second, ".project-open")).toBe(true);
+    await shows(second, ".icon-editor");
+    expect(await stored(second, `vesk-icon-editor-v1:${id}`)).toBe(changed);
+    const active = await second.execute<number>(`return [...document.querySelectorAll('.icon-glyphs button.active')].length`);
+    expect(active).toBe(1);
+
+    // A second project, made and deleted.
+    await press(second, ".app-brand");
+    await press(second, ".home-cards button", "Create mockups");
+    await press(second, ".dialog-actions button[type=submit]");
+    await shows(second, ".vq-app");
+    const made = (await library(second))[0]!.id;
+    expect([made, made === id]).toEqual([expect.stringMatching(UUID), false]);
+    await press(second, ".app-brand");
+    await second.execute("[...document.querySelectorAll('.project-card')][0].querySelector('.project-actions button:last-child').click()");
+    await press(second, ".dialog-actions button[type=submit]");
+    expect((await library(second)).map((entry) => entry.id)).toEqual([id]);
+    const keys = await second.execute<string[]>("return Object.keys(localStorage)");
+    expect(keys.filter((key) => key.includes(made))).toEqual([]);
+    await second.close();
+  });
+
+  it("refuses a bundle larger than the page's storage with the engine's message, leaving nothing behind", async () => {
+    const app = await startApp();
+    await createFromIconTemplate(app, "Summit");
+    await press(app, ".app-brand");
+    const libraryText = await stored(app, LIBRARY_KEY);
+    const keysBefore = await app.execute<string[]>("return Object.keys(localStorage).sort()");
+    await app.execute(`
+      const big = JSON.stringify({ version: 2, filler: "x".repeat(6000000) });
+      const text = JSON.stringify({ format: "corvane-assets", version: 1, name: "Huge", icon: "{}", screenshots: big, mockups: null });
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], "huge.corvane.json", { type: "application/json" }));
+      const field = document.querySelector(".library-tools input[type=file]");
+      field.files = transfer.files;
+      field.dispatchEvent(new Event("change", { bubbles: true }));`);
+    await shows(app, ".app-error");
+    const notice = await app.execute<string>("return document.querySelector('.app-error').textContent");
+    expect(notice.startsWith("Could not import the project. ")).toBe(true);
+    expect(notice.length).toBeGreaterThan("Could not import the project. ".length);
+    expect(await stored(app, LIBRARY_KEY)).toBe(libraryText);
+    expect(await app.execute<string[]>("return Object.keys(localStorage).sort()")).toEqual(keysBefore);
+    await app.close();
+  });
+});
+
+describe("the mockups editor's pending write", () => {
+  async function editMockup(app: AppSession): Promise<{ id: string; before: string | null }> {
+    await press(app, ".home-cards button", "Create mockups");
+    await press(app, ".dialog-actions button[type=submit]");
+    await shows(app, ".vq-app");
+    const id = (await library(app))[0]!.id;
+    // The editor's first write of the record it opened on.
+    await waitFor(app, `return localStorage.getItem('vesk-mockups-project-v1:${id}') !== null`);
+    const before = await stored(app, `vesk-mockups-project-v1:${id}`);
+    expect(await press(app, ".vq-rail button", "Palette")).toBe(true);
+    await shows(app, ".vq-harmonies button");
+    await app.execute("document.querySelectorAll('.vq-harmonies button')[2].click()");
+    return { id, before };
+  }
+
+  it("is written when another editor opens at once", async () => {
+    const app = await startApp();
+    const { id, before } = await editMockup(app);
+    await press(app, ".app-header nav button", "Icon");
+    await shows(app, ".icon-editor");
+    const after = await stored(app, `vesk-mockups-project-v1:${id}`);
+    expect(after).not.toBe(before);
+    await press(app, ".app-header nav button", "Mockups");
+    await shows(app, ".vq-app");
+    expect(await stored(app, `vesk-mockups-project-v1:${id}`)).toBe(after);
+    await app.close();
+  });
+
+  it("is written when the window closes at once", async () => {
+    const dataHome = freshFolder("flush");
+    const first = await startApp({ dataHome });
+    const { id, before } = await editMockup(first);
+    await first.closeWindow();
+    const second = await startApp({ dataHome });
+    expect(await stored(second, `vesk-mockups-project-v1:${id}`)).not.toBe(before);
+    await second.close();
+  });
+});

@@ -1,0 +1,48 @@
+// The reference of the library benchmark (bench/library/run): the same drawing as the home
+// view's card previews, with nothing around it. Each record is parsed, its fonts and pictures
+// awaited, then its first three slides drawn 300 pixels high on bare canvases, or its icon
+// drawn at 192 pixels.
+
+import { defaultIconSettings, renderIcon, type IconSettings } from "../icon";
+import { fontsOfDoc, loadFonts } from "../render/fonts";
+import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
+import { renderSlide } from "../render/slide";
+import type { SceneDocument } from "../render/types";
+
+export interface BenchRecords {
+  screenshots?: string;
+  mockups?: string;
+  icon?: string;
+}
+
+async function drawDocument(doc: SceneDocument, uploads: Record<string, string> | undefined): Promise<void> {
+  addUploads(uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  const width = Math.round((300 * doc.ref.w) / doc.ref.h);
+  for (const slide of doc.slides.slice(0, 3)) {
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = 300;
+    renderSlide(canvas.getContext("2d")!, width, 300, doc, slide, { locale: "en-US" });
+  }
+}
+
+function drawRecords(records: BenchRecords): Promise<void> {
+  if (records.screenshots) {
+    const project = JSON.parse(records.screenshots) as { profiles: Record<string, SceneDocument>; uploads?: Record<string, string> };
+    return drawDocument(project.profiles["ios-phone"] ?? Object.values(project.profiles)[0]!, project.uploads);
+  }
+  if (records.mockups) {
+    const project = JSON.parse(records.mockups) as { doc: SceneDocument; uploads?: Record<string, string> };
+    return drawDocument(project.doc, project.uploads);
+  }
+  const settings: IconSettings = { ...defaultIconSettings, ...(JSON.parse(records.icon ?? "{}") as Partial<IconSettings>) };
+  return renderIcon(document.createElement("canvas"), { ...settings, radius: 0 }, 192);
+}
+
+/** Milliseconds to draw every card's preview, all cards at once. */
+export async function benchLibraryReference(cards: BenchRecords[]): Promise<number> {
+  const start = performance.now();
+  await Promise.all(cards.map(drawRecords));
+  return performance.now() - start;
+}

@@ -1,0 +1,95 @@
+import { useEffect } from "react";
+import type { AiProject } from "../assistant";
+import { uiLocale } from "../foundation/i18n";
+import { IconEditor, type IconTemplate } from "../icon";
+import { InstallPanel } from "../install";
+import { MockupsEditor } from "../mockups/MockupsEditor";
+import { ScreenshotEditor } from "../screenshots/ScreenshotEditor";
+import { AppHeader } from "./AppHeader";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { HomeView } from "./HomeView";
+import type { LibraryView, ProjectEntry } from "./library";
+import { ProjectDialog } from "./ProjectDialog";
+import { ProjectPage } from "./ProjectPage";
+import { visibleEntries } from "./rootView";
+import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "./seeds";
+import { pageLibraryEnv, useLibrary } from "./useLibrary";
+
+// The frame of the whole interface: header, notice line, project dialog and the view below.
+export function App() {
+  const library = useLibrary();
+  const { root } = library;
+  const { view, currentProject, libraryNotice, entries } = root.library;
+  const store = pageLibraryEnv.store;
+
+  useEffect(() => {
+    // Tests and the start-up benchmark wait for this.
+    document.documentElement.dataset.mounted = "true";
+    performance.mark("quillary:mounted");
+    window.dispatchEvent(new Event("quillary:mounted"));
+  }, []);
+
+  const projects = (
+    <ProjectPage
+      entries={entries}
+      visible={visibleEntries(entries, root.libraryTab, root.search, uiLocale)}
+      search={root.search}
+      onSearch={library.setSearch}
+      onImport={(file) => void library.importFile(file)}
+      onStartAi={() => library.setTab("ai")}
+      onCreate={(target) => library.promptCreate(target)}
+      onInstall={library.showInstall}
+      onOpen={library.open}
+      onFavorite={library.toggleFavorite}
+      onExport={(entry) => void library.exportEntry(entry)}
+      onRename={library.promptRename}
+      onDelete={library.promptDelete}
+    />
+  );
+  const home = (
+    <HomeView
+      tab={root.libraryTab}
+      onTab={library.setTab}
+      onAiCreate={(project: AiProject) => library.create(project.name, "screenshots", assistantSeed(project, store))}
+      onIconTemplate={(template: IconTemplate) => library.promptCreate("icon", template.name, iconTemplateSeed(template, store))}
+      onScreenshotTemplate={(theme, palette, name) =>
+        library.promptCreate("screenshots", name, screenshotTemplateSeed(theme, palette, store))
+      }
+      projects={projects}
+    />
+  );
+  // A failure below the header starts afresh with every other view, project or library tab.
+  const bodyKey = `${view}:${currentProject?.id ?? ""}:${view === "home" ? root.libraryTab : ""}`;
+
+  return (
+    <div className="app-shell">
+      <AppHeader project={currentProject} view={view} onHome={library.goHome} onView={library.showView} onRename={library.promptRename} />
+      {libraryNotice !== "" && (
+        <p role="alert" className="app-error">
+          {libraryNotice}
+        </p>
+      )}
+      {root.dialog && (
+        <ProjectDialog
+          dialog={root.dialog}
+          typedName={root.typedName}
+          onTypedName={library.setTypedName}
+          onCancel={library.closeDialog}
+          onSubmit={library.submitDialog}
+        />
+      )}
+      <ErrorBoundary key={bodyKey}>{view === "home" ? home : <ProjectBody view={view} project={currentProject} />}</ErrorBoundary>
+    </div>
+  );
+}
+
+// The view of an open project, or the install panel on its own; each editor is bound to its
+// project's id, so another project mounts a fresh one.
+function ProjectBody({ view, project }: { view: LibraryView; project: ProjectEntry | null }) {
+  if (!project) return view === "sync" ? <InstallPanel /> : null;
+  const { id, name } = project;
+  if (view === "icon") return <IconEditor key={id} projectId={id} appName={name} />;
+  if (view === "screenshots") return <ScreenshotEditor key={id} projectId={id} appName={name} />;
+  if (view === "mockups") return <MockupsEditor key={id} projectId={id} appName={name} />;
+  return <InstallPanel />;
+}
