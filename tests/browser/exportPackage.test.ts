@@ -11,6 +11,7 @@ import { entryNamesOf } from "../../ui/render/zipArchive";
 import { dataUrl, solidPng } from "../support/iconProbe";
 import { checkPackage, pngFacts } from "../support/packageCheck";
 import { generatedStoreProject } from "../support/storeProjects";
+import { LIBRARY, openProjectFromHome } from "../support/screenshotEditorPage";
 import { openPage, type OpenedPage } from "./harness";
 
 // The screenshot editor on the product page in Chromium, its project seeded in storage: the
@@ -26,9 +27,15 @@ afterEach(async () => {
 async function openEditor(project: ScreenshotProject): Promise<Page> {
   opened = await openPage("dist", "/", {
     beforeLoad: (page) =>
-      page.addInitScript((text) => localStorage.setItem("vesk-screenshots-project:default", text), JSON.stringify(project)),
+      page.addInitScript(
+        ([text, library]) => {
+          localStorage.setItem("vesk-screenshots-project:default", text);
+          localStorage.setItem("corvane-projects-v1", library);
+        },
+        [JSON.stringify(project), LIBRARY] as const,
+      ),
   });
-  await opened.page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+  await openProjectFromHome(opened.page);
   return opened.page;
 }
 

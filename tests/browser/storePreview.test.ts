@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { defaultIconSettings, iconStorageKey } from "../../ui/icon/settings";
 import type { ScreenshotProject } from "../../ui/document/project";
 import { dataUrl, solidPng } from "../support/iconProbe";
+import { LIBRARY, openProjectFromHome } from "../support/screenshotEditorPage";
 import { generatedStoreProject } from "../support/storeProjects";
 import { openPage, type OpenedPage } from "./harness";
 
@@ -27,12 +28,14 @@ interface Seed {
 async function openEditor({ project, icon = false, width = 1400, appName }: Seed): Promise<Page> {
   const records: [string, string][] = [["vesk-screenshots-project:default", JSON.stringify(project)]];
   if (icon) records.push([iconStorageKey("default"), JSON.stringify(defaultIconSettings)]);
+  if (appName === undefined) records.push(["corvane-projects-v1", LIBRARY]);
   const path = appName === undefined ? "/" : `/editors.html?editor=screenshots&project=default&name=${encodeURIComponent(appName)}`;
   opened = await openPage(appName === undefined ? "dist" : "dist-gallery", path, {
     viewport: { width, height: 900 },
     beforeLoad: (page) => page.addInitScript((pairs) => pairs.forEach(([key, text]) => localStorage.setItem(key, text)), records),
   });
   await opened.page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
+  if (appName === undefined) await openProjectFromHome(opened.page);
   if (width < 1280) await opened.page.getByRole("button", { name: "Store preview" }).click();
   await opened.page.locator(".vq-store").waitFor();
   return opened.page;

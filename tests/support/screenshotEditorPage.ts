@@ -6,7 +6,8 @@ import type { Page } from "playwright-core";
 import { openPage, type OpenedPage } from "../browser/harness";
 
 export const PROJECT_KEY = "vesk-screenshots-project:default";
-const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
+/** A library holding the one project "default". */
+export const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
 
 export interface EditorPageOptions {
   /** The stored text under the project's key before the first load; none by default. */
@@ -26,7 +27,8 @@ export interface EditorPage extends OpenedPage {
   reload(): Promise<void>;
 }
 
-async function openProjectFromHome(page: Page): Promise<void> {
+/** Waits for the home view and opens its first project. */
+export async function openProjectFromHome(page: Page): Promise<void> {
   await page.waitForFunction(() => document.documentElement.dataset.mounted === "true");
   await page.click(".project-open");
   await page.waitForSelector(".vq-app");

@@ -15,16 +15,22 @@ const PROJECT = generatedStoreProject("android", dataUrl("image/png", solidPng(2
   locales: ["en-US", "pt-BR"],
 });
 
-// Seeds the project, reloads so that the editor opens on it, and presses the package button.
+const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
+
+// Seeds the project, opens it from the home view, and presses the package button.
 async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
-  // The editor's first write of its default project comes first, so that no pending write can
-  // replace the seed when the page unloads.
-  if (seed) await waitFor(app, "return localStorage.getItem('vesk-screenshots-project:default') !== null");
-  if (seed)
+  // The library and the project are stored before the page loads again, and the project is
+  // opened from the home view.
+  if (seed) {
+    await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
     await app.execute(
-      "localStorage.setItem('vesk-screenshots-project:default', arguments[0]); location.reload(); return null",
+      "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
+      LIBRARY,
       JSON.stringify(PROJECT),
     );
+    await waitFor(app, "return document.querySelector('.project-open') !== null");
+    await app.execute("document.querySelector('.project-open').click(); return null");
+  }
   // The seeded project is a Google Play one; the default project is not.
   await waitFor(app, "return !!document.querySelector('.vq-store[aria-label=\"Google Play preview\"]')");
   const press = (label: string) => `
