@@ -63,7 +63,7 @@ describe("the screenshot editor in the real window", () => {
     const unreadable = '{"version":2,"profiles":[';
     const first = await openEditor(dataHome);
     // Past the editor's first write, which would otherwise be flushed over the text below.
-    await new Promise((done) => setTimeout(done, 800));
+    await waitFor(first, `return localStorage.getItem('${KEY}') !== null`);
     await first.execute(`localStorage.setItem('${KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`, unreadable);
     await waitFor(first, "return document.querySelector('.vq-app') === null && document.documentElement.dataset.mounted === 'true'");
     await openDefaultProject(first);
