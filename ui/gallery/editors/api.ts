@@ -15,14 +15,14 @@ import { imagesOfDoc, waitForImages } from "../../render/images";
 import { exportCanvas } from "../../render/png";
 import type { SceneDocument } from "../../render/types";
 
-export interface FileSpec {
+export interface FileDescription {
   name: string;
   type: string;
   base64: string;
 }
 
-const toFile = (spec: File | FileSpec): File =>
-  spec instanceof File ? spec : new File([Uint8Array.from(atob(spec.base64), (c) => c.charCodeAt(0))], spec.name, { type: spec.type });
+const toFile = (file: File | FileDescription): File =>
+  file instanceof File ? file : new File([Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0))], file.name, { type: file.type });
 
 // One task later: lets the page's scheduler run the work that an event queued.
 function nextTask(): Promise<void> {
@@ -127,9 +127,9 @@ export function editorsApi(
     notice: () => harness().notice(),
     toast: () => harness().toast(),
     clientPoint,
-    downscale: (file: File | FileSpec, longest?: number) => downscaleImage(toFile(file), longest),
+    downscale: (file: File | FileDescription, longest?: number) => downscaleImage(toFile(file), longest),
     /** Reads files into the mounted project as the editor does; the references and the notice shown. */
-    async addFiles(files: Array<File | FileSpec>): Promise<{ refs: string[]; notice: string }> {
+    async addFiles(files: Array<File | FileDescription>): Promise<{ refs: string[]; notice: string }> {
       const refs = await harness().api().addFiles(files.map(toFile));
       await nextTask();
       return { refs, notice: harness().notice() };
