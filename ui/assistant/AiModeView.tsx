@@ -18,12 +18,14 @@ export function AiModeView({ onCreate }: AiModeViewProps) {
   return (
     <div className="ai-page">
       <header className="library-top">
-        <h1>{translate("AI mode")}</h1>
-        <p>
-          {translate(
-            "Enter the address of your site or system. The AI reads the page, takes the icon and the brand colours and builds icon, screenshots, banner and mockup. Then you adjust everything in the editors.",
-          )}
-        </p>
+        <div>
+          <h1>{translate("AI mode")}</h1>
+          <p>
+            {translate(
+              "Enter the address of your site or system. The AI reads the page, takes the icon and the brand colours and builds icon, screenshots, banner and mockup. Then you adjust everything in the editors.",
+            )}
+          </p>
+        </div>
       </header>
       {!inShell && (
         <p role="alert" className="app-error ai-alert">
