@@ -13,16 +13,12 @@ const MOVES = 200;
 const FRAMES = 200;
 
 import type { DragTiming } from "../../ui/gallery/editors/api";
+import { percentile } from "../report";
 
 interface Engine {
   name: string;
   run(script: string): Promise<unknown>;
   close(): Promise<void>;
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))]!;
 }
 
 // The bench body runs in the page: mount ten slides, drag, then time the bare render.

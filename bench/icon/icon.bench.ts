@@ -1,6 +1,7 @@
 import { it } from "vitest";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { percentile } from "../report";
 
 // The icon editor in WebKitGTK (its reference browser), each against a reference in the same run:
 // - the icon package: time to the archive's bytes, against drawing the same twenty surfaces with
@@ -11,11 +12,6 @@ import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/
 
 const PACKAGE_RUNS = 7;
 const SLIDER_RUNS = 100;
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))]!;
-}
 
 const fixed = (value: number, width = 9, digits = 1): string => value.toFixed(digits).padStart(width);
 

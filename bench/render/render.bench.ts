@@ -2,7 +2,7 @@ import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
-import { reportBench } from "../report";
+import { reportBench, percentile } from "../report";
 
 // Export of one 1320 × 2868 slide of three kinds: encodePngRgb against the engine's own
 // canvas.toBlob("image/png") on the same canvas, alternating in one run; then renderSlide at the
@@ -25,11 +25,6 @@ interface Engine {
   benchExport(kind: string, runs: number): Promise<{ ours: Timing; engine: Timing }>;
   benchRender(kind: string, frames: number): Promise<number[]>;
   close(): Promise<void>;
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))]!;
 }
 
 const fixed = (value: number, width = 8, digits = 1): string => value.toFixed(digits).padStart(width);

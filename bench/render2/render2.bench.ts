@@ -2,7 +2,7 @@ import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
-import { reportBench } from "../report";
+import { reportBench, percentile } from "../report";
 
 // renderSlide of a slide whose phone is turned and tilted against the same slide upright, at
 // export size and at the editor's preview size, in Chromium and in WebKitGTK (its reference
@@ -21,11 +21,6 @@ interface Engine {
   timeRender(mode: Mode, width: number, height: number, runs: number): Promise<number[]>;
   cacheFill(): Promise<{ bytes: number; drawn: number; limit: number; screens: number }>;
   close(): Promise<void>;
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))]!;
 }
 
 const ms = (value: number): string => value.toFixed(2).padStart(8);

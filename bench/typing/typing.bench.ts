@@ -3,7 +3,7 @@ import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
 import type { TypingTiming } from "../../ui/gallery/editors/typingBench";
-import { reportBench } from "../report";
+import { reportBench, percentile } from "../report";
 
 // Typing into the text panel of the screenshot editor on a ten-slide set, in Chromium and in
 // WebKitGTK: the time from each key to the end of the edited slide's redraw, beside the bare
@@ -16,11 +16,6 @@ interface Engine {
   name: string;
   run(script: string): Promise<unknown>;
   close(): Promise<void>;
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))]!;
 }
 
 const inPage = `

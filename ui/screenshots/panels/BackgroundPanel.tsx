@@ -20,6 +20,7 @@ import {
   type BackgroundScope,
 } from "./backgroundRules";
 import { backgroundPresets } from "./panelTables";
+import { pickOnePicture } from "./layerFields";
 
 export interface BackgroundPanelProps {
   api: EditorApi;
@@ -107,19 +108,7 @@ function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; e
   const setSrc = (src: string) => edit((b) => void ((b as ImageBackground).src = src));
   return (
     <>
-      <button
-        type="button"
-        className="vq-drop"
-        onClick={() =>
-          api.pickFiles(
-            false,
-            (files) =>
-              void api.addFiles(files).then((refs) => {
-                if (refs[0]) setSrc(refs[0]);
-              }),
-          )
-        }
-      >
+      <button type="button" className="vq-drop" onClick={() => pickOnePicture(api, setSrc)}>
         <Icon name="image" />
         {bg.src ? translate("Change image") : translate("Upload background image")}
         <small>{translate("Photo, texture or brand art")}</small>

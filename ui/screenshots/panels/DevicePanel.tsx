@@ -11,7 +11,7 @@ import type { DeviceLayer } from "../../render/types";
 import type { EditorApi } from "../editorApi";
 import { applyToAllDevices, isPresetOn, modelChoices, newDeviceLayer, sampleScreenRef, turnedFields } from "./deviceRules";
 import { LayerActionBar } from "./LayerActionBar";
-import { setFields } from "./layerFields";
+import { pickOnePicture, setFields } from "./layerFields";
 import { finishGradient } from "./paletteRules";
 import { deviceAnglePresets } from "./panelTables";
 
@@ -67,19 +67,7 @@ function ScreenChoices({ api, device }: { api: EditorApi; device: DeviceLayer })
   const setScreen = (screen: string) => setFields(api, { screen, ...noPicture }, "screen");
   return (
     <Section label="Screenshot">
-      <button
-        type="button"
-        className="vq-drop"
-        onClick={() =>
-          api.pickFiles(
-            false,
-            (files) =>
-              void api.addFiles(files).then((refs) => {
-                if (refs[0]) setScreen(refs[0]);
-              }),
-          )
-        }
-      >
+      <button type="button" className="vq-drop" onClick={() => pickOnePicture(api, setScreen)}>
         <Icon name="uploads" />
         {translate("Upload screenshot")}
         <small>{translate("or drag an image straight onto the device")}</small>

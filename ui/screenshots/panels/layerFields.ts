@@ -22,3 +22,14 @@ export function setFields(api: Pick<EditorApi, "layer" | "setLayer">, fields: La
   if (!layer) return;
   api.setLayer((target) => assignFields(target, fields), keyField === undefined ? undefined : `${layer.id}:${keyField}`);
 }
+
+/** Opens the chooser for one picture, adds it to the uploads and hands on its reference. */
+export function pickOnePicture(api: Pick<EditorApi, "pickFiles" | "addFiles">, use: (ref: string) => void): void {
+  api.pickFiles(
+    false,
+    (files) =>
+      void api.addFiles(files).then((refs) => {
+        if (refs[0]) use(refs[0]);
+      }),
+  );
+}
