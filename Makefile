@@ -17,14 +17,31 @@ all: build
 setup:
 	@scripts/setup.sh
 
+# Each step of the interface runs only when its inputs changed since it last ran, so that a
+# `make test` after `make build` neither rebuilds the page nor, through the embedded page,
+# relinks the programs.
+UI_SOURCES := $(shell find ui -type f -not -name '*.test.ts' -not -name '*.test.tsx' 2> /dev/null)
+TS_SOURCES := $(shell find ui tests bench scripts -type f \( -name '*.ts' -o -name '*.tsx' \) 2> /dev/null) $(wildcard *.config.ts)
+NODE_INPUTS := package.json package-lock.json tsconfig.json
+
 # The page that the program embeds.
 page: setup
+	@$(MAKE) --no-print-directory dist/index.html
+
+dist/index.html: $(UI_SOURCES) vite.config.ts $(NODE_INPUTS)
 	npx vite build --logLevel warn
 
 # The page, its type check and the scene gallery that the tests and benchmarks open.
 interface: page
+	@$(MAKE) --no-print-directory build/.typecheck dist-gallery/.built
+
+build/.typecheck: $(TS_SOURCES) $(NODE_INPUTS)
 	npx tsc -p tsconfig.json
+	@mkdir -p build && touch $@
+
+dist-gallery/.built: $(UI_SOURCES) vite.gallery.config.ts $(NODE_INPUTS)
 	@if [ -f vite.gallery.config.ts ]; then npx vite build -c vite.gallery.config.ts --logLevel warn; fi
+	@mkdir -p dist-gallery && touch $@
 
 configure:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null

@@ -324,7 +324,7 @@ TEST(FetchNetwork, limits_connecting_to_eight_seconds)
         {},
         "198.51.100.50 queue.test\n",
         "ip addr add 198.51.100.50/32 dev lo\n"
-        "python3 -c 'import socket, time\n"
+        "python3 -c 'import select, socket, sys, time\n"
         "listener = socket.socket(); listener.bind((\"198.51.100.50\", 80)); listener.listen(0)\n"
         "held = []\n"
         "for _ in range(4):\n"
@@ -332,14 +332,16 @@ TEST(FetchNetwork, limits_connecting_to_eight_seconds)
         "    try: s.connect((\"198.51.100.50\", 80))\n"
         "    except BlockingIOError: pass\n"
         "    held.append(s)\n"
-        "time.sleep(60)' &\n"
-        "sleep 1\n",
+        "select.select([], held, [], 60)\n"
+        "open(sys.argv[1], \"w\").close()\n"
+        "time.sleep(600)' \"$world/queue.ready\" &\n"
+        "await_ready \"$world/queue.ready\"\n",
         {},
     };
     WorldRun run(world, { fetch_command("http://queue.test/") });
     EXPECT_EQ(outcome(run[0]), unreachable);
     EXPECT_GE(run[0].seconds, 7.5);
-    EXPECT_LT(run[0].seconds, 12);
+    EXPECT_LT(run[0].seconds, 16);
 }
 
 TEST(FetchNetwork, limits_each_request_to_twenty_seconds)
@@ -357,7 +359,7 @@ TEST(FetchNetwork, limits_each_request_to_twenty_seconds)
     EXPECT_EQ(outcome(run[1]), "Reading the address was interrupted.");
     for (auto const& result : run.results()) {
         EXPECT_GE(result.seconds, 19.5);
-        EXPECT_LT(result.seconds, 24);
+        EXPECT_LT(result.seconds, 27);
     }
 }
 

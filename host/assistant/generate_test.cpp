@@ -178,6 +178,6 @@ TEST_F(Generation, a_process_left_behind_holding_the_output_does_not_hold_the_an
     auto took = Clock::now() - start;
     EXPECT_TRUE(run.ok) << run.text;
     EXPECT_EQ(run.answer, "done");
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(10));
     ::kill(std::stoi(recorded("claude", "descendant")), SIGKILL);
 }

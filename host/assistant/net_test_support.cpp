@@ -124,7 +124,8 @@ LocalServer::LocalServer(fs::path const& directory, nlohmann::json const& routes
         execvp("python3", pointers.data());
         _exit(127);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A generous bound: on a busy machine Python alone can take seconds to start.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(ready)) {
         if (std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error("the test server did not start");
@@ -152,7 +153,15 @@ std::vector<std::string> fetch_command(std::string const& url, nlohmann::json co
 WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& commands, TestCertificates const* certificates)
 {
     auto const& d = m_directory.path();
-    std::string script = "set -e\nip link set lo up\n";
+    // `await_ready FILE` waits until a fixture has written its ready file, and fails the run
+    // when it never comes. `$world` is this run's folder, for the ready files of `setup`.
+    std::string script = "set -e\nworld=" + quote(d.string())
+        + "\n"
+          "await_ready() {\n"
+          "    for _ in $(seq 1200); do [ -f \"$1\" ] && return 0; sleep 0.05; done\n"
+          "    echo \"never ready: $1\" >&2; exit 1\n"
+          "}\n"
+          "ip link set lo up\n";
     std::set<std::string> addresses;
     for (auto const& site : world.sites) {
         if (site.address.starts_with("127.") || site.address == "::1" || !addresses.insert(site.address).second)
@@ -174,7 +183,7 @@ WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& com
         if (site.tls && certificates)
             script += " --tls " + quote(certificates->certificate.string()) + " " + quote(certificates->key.string());
         script += " &\n";
-        script += "for _ in $(seq 200); do [ -f " + quote(stem + ".ready") + " ] && break; sleep 0.05; done\n";
+        script += "await_ready " + quote(stem + ".ready") + "\n";
     }
     script += world.setup + "\nset +e\n";
     for (size_t i = 0; i < commands.size(); ++i) {

@@ -57,7 +57,8 @@ struct Site {
 struct World {
     std::vector<Site> sites;
     std::string hosts;
-    // Shell lines run as the namespace's root before the commands.
+    // Shell lines run as the namespace's root before the commands. A fixture started here
+    // signals readiness with a file under "$world" and the lines wait with `await_ready FILE`.
     std::string setup;
     std::map<std::string, std::string> environment;
 };

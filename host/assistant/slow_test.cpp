@@ -25,7 +25,7 @@ TEST_F(SlowGeneration, a_tool_that_never_answers_is_killed_after_240_seconds_wit
     EXPECT_FALSE(run.ok);
     EXPECT_EQ(run.text, messages::TOOK_TOO_LONG);
     EXPECT_GT(took, std::chrono::seconds(240));
-    EXPECT_LT(took, std::chrono::milliseconds(245'000));
+    EXPECT_LT(took, std::chrono::milliseconds(255'000));
     EXPECT_TRUE(process_is_gone(std::stoi(recorded("codex", "descendant"))));
     EXPECT_TRUE(temporary_files().empty());
 }

@@ -21,7 +21,9 @@ ProgramRun run_driver(std::vector<std::string> arguments, std::map<std::string, 
 using Content = std::optional<std::string>;
 
 // A project with two files to replace and two to create, and an earlier apply whose undo
-// record must survive every failed apply of this one.
+// record must survive every failed apply of this one. It is prepared once (and, for the undo
+// tests, applied once); `reset` puts the prepared state back at the same paths before each
+// call index, so the records' absolute paths stay valid.
 class Scenario {
 public:
     TempDir temp;
@@ -32,7 +34,7 @@ public:
     std::map<std::string, std::pair<Content, Content>> targets; // target → (old, new)
     std::string previous_record;
 
-    Scenario()
+    explicit Scenario(bool applied = false)
     {
         make_project(project, "flutter");
         write_file(project / "fastlane/screenshots/en-US/01.png", "old one");
@@ -64,6 +66,21 @@ public:
         targets["fastlane/screenshots/en-US/02.png"] = { std::string(70000, 'o'), std::string(90000, 'n') };
         targets["fastlane/screenshots/en-US/03.png"] = { std::nullopt, "created" };
         targets["ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json"] = { std::nullopt, "{}" };
+
+        if (applied) {
+            auto run = run_driver({ "apply", data.string(), request_file.string() }, {});
+            if (run.exit_code != 0)
+                throw std::runtime_error("the apply to undo failed: " + run.output);
+        }
+        fs::copy(temp.path(), prepared.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+
+    // Back to the prepared state, as if the scenario had just been built.
+    void reset()
+    {
+        for (auto const& entry : fs::directory_iterator(temp.path()))
+            fs::remove_all(entry.path());
+        fs::copy(prepared.path(), temp.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
 
     ApplyRequest request_for(fs::path const& archive)
@@ -89,6 +106,9 @@ public:
             { "QUILLARY_FAULT_ERRNO", std::to_string(error) }, { "QUILLARY_FAULT_PERSIST", persist ? "1" : "0" },
             { "QUILLARY_FAULT_MODE", kill ? "kill" : "fail" }, { "QUILLARY_FAULT_REPORT", report.string() } };
     }
+
+private:
+    TempDir prepared;
 };
 
 // Every target holds its whole old or its whole new content, never a mixture.
@@ -143,73 +163,92 @@ struct FaultKind {
     int error;
 };
 
+void PrintTo(FaultKind const& kind, std::ostream* out)
+{
+    *out << kind.call << " errno " << kind.error;
+}
+
+std::string kind_name(::testing::TestParamInfo<FaultKind> const& info)
+{
+    return std::string(info.param.call) + "_" + (info.param.error == EIO ? "EIO" : info.param.error == ENOSPC ? "ENOSPC" : "errno");
+}
+
+class ApplyFailedCalls : public ::testing::TestWithParam<FaultKind> { };
+class ApplyFailedRollbacks : public ::testing::TestWithParam<char const*> { };
+class UndoFailedCalls : public ::testing::TestWithParam<FaultKind> { };
+
 } // namespace
 
-TEST(ApplyFaults, every_failed_call_leaves_whole_files_and_an_exact_undo)
+TEST_P(ApplyFailedCalls, every_failed_call_leaves_whole_files_and_an_exact_undo)
 {
-    std::vector<FaultKind> kinds { { "renameat", EIO }, { "rename", EIO }, { "fsync", EIO }, { "fsync", ENOSPC }, { "write", ENOSPC },
-        { "write", EIO }, { "openat", EIO }, { "open", EIO } };
-    for (auto const& kind : kinds) {
-        for (long nth = 1;; ++nth) {
-            Scenario scenario;
-            auto context = std::string(kind.call) + " #" + std::to_string(nth) + " errno " + std::to_string(kind.error);
-            auto run = run_driver(
-                { "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(kind.call, nth, kind.error));
-            if (!scenario.fired()) {
-                EXPECT_EQ(run.exit_code, 0) << context << ": " << run.output;
-                expect_all(scenario, true, context);
-                break;
-            }
-            expect_whole(scenario, context);
-            if (run.exit_code == 0) {
-                expect_all(scenario, true, context);
-            } else if (!keeps_backup(run.output) && !run.output.starts_with("Input/output error")
-                && !run.output.starts_with("No space left")) {
-                // A rolled-back or refused apply leaves the project and the previous undo
-                // record exactly as they were.
-                expect_all(scenario, false, context + " (" + run.output + ")");
-                EXPECT_EQ(read_file(scenario.data / "latest-sync.json"), scenario.previous_record) << context << ": " << run.output;
-            } else if (!keeps_backup(run.output)) {
-                // A plain system error: before any project write, or the final folder sync.
-                auto record = read_file(scenario.data / "latest-sync.json");
-                if (record == scenario.previous_record)
-                    expect_all(scenario, false, context);
-                else
-                    expect_all(scenario, true, context);
-            }
-            expect_undo_is_exact_or_refused(scenario, context);
-            ASSERT_LT(nth, 400) << context;
+    auto const kind = GetParam();
+    Scenario scenario;
+    for (long nth = 1;; ++nth) {
+        scenario.reset();
+        auto context = std::string(kind.call) + " #" + std::to_string(nth) + " errno " + std::to_string(kind.error);
+        auto run
+            = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(kind.call, nth, kind.error));
+        if (!scenario.fired()) {
+            EXPECT_EQ(run.exit_code, 0) << context << ": " << run.output;
+            expect_all(scenario, true, context);
+            break;
         }
+        expect_whole(scenario, context);
+        if (run.exit_code == 0) {
+            expect_all(scenario, true, context);
+        } else if (!keeps_backup(run.output) && !run.output.starts_with("Input/output error") && !run.output.starts_with("No space left")) {
+            // A rolled-back or refused apply leaves the project and the previous undo
+            // record exactly as they were.
+            expect_all(scenario, false, context + " (" + run.output + ")");
+            EXPECT_EQ(read_file(scenario.data / "latest-sync.json"), scenario.previous_record) << context << ": " << run.output;
+        } else if (!keeps_backup(run.output)) {
+            // A plain system error: before any project write, or the final folder sync.
+            auto record = read_file(scenario.data / "latest-sync.json");
+            if (record == scenario.previous_record)
+                expect_all(scenario, false, context);
+            else
+                expect_all(scenario, true, context);
+        }
+        expect_undo_is_exact_or_refused(scenario, context);
+        ASSERT_LT(nth, 400) << context;
     }
 }
 
-TEST(ApplyFaults, a_rollback_that_fails_too_keeps_the_backups_and_the_previous_record)
+INSTANTIATE_TEST_SUITE_P(Each, ApplyFailedCalls,
+    ::testing::Values(FaultKind { "renameat", EIO }, FaultKind { "rename", EIO }, FaultKind { "fsync", EIO }, FaultKind { "fsync", ENOSPC },
+        FaultKind { "write", ENOSPC }, FaultKind { "write", EIO }, FaultKind { "openat", EIO }, FaultKind { "open", EIO }),
+    kind_name);
+
+TEST_P(ApplyFailedRollbacks, a_rollback_that_fails_too_keeps_the_backups_and_the_previous_record)
 {
-    for (char const* call : { "renameat", "fsync" }) {
-        for (long nth = 1;; ++nth) {
-            Scenario scenario;
-            auto context = std::string(call) + " from #" + std::to_string(nth);
-            auto run
-                = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(call, nth, EIO, true));
-            if (!scenario.fired())
-                break;
-            expect_whole(scenario, context);
-            if (keeps_backup(run.output)) {
-                auto dir = run.output.substr(run.output.find("kept in ") + 8);
-                dir = dir.substr(0, dir.find(". Error: "));
-                EXPECT_TRUE(fs::exists(fs::path(dir) / "manifest.json")) << context << ": " << run.output;
-                EXPECT_EQ(read_file(scenario.data / "latest-sync.json"), scenario.previous_record) << context;
-            }
-            expect_undo_is_exact_or_refused(scenario, context);
-            ASSERT_LT(nth, 400) << context;
+    char const* call = GetParam();
+    Scenario scenario;
+    for (long nth = 1;; ++nth) {
+        scenario.reset();
+        auto context = std::string(call) + " from #" + std::to_string(nth);
+        auto run = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault(call, nth, EIO, true));
+        if (!scenario.fired())
+            break;
+        expect_whole(scenario, context);
+        if (keeps_backup(run.output)) {
+            auto dir = run.output.substr(run.output.find("kept in ") + 8);
+            dir = dir.substr(0, dir.find(". Error: "));
+            EXPECT_TRUE(fs::exists(fs::path(dir) / "manifest.json")) << context << ": " << run.output;
+            EXPECT_EQ(read_file(scenario.data / "latest-sync.json"), scenario.previous_record) << context;
         }
+        expect_undo_is_exact_or_refused(scenario, context);
+        ASSERT_LT(nth, 400) << context;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, ApplyFailedRollbacks, ::testing::Values("renameat", "fsync"),
+    [](::testing::TestParamInfo<char const*> const& info) { return std::string(info.param); });
 
 TEST(ApplyFaults, a_kill_at_any_point_leaves_whole_files_and_an_exact_undo)
 {
+    Scenario scenario;
     for (long nth = 1;; ++nth) {
-        Scenario scenario;
+        scenario.reset();
         auto context = "kill at call #" + std::to_string(nth);
         auto run
             = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, scenario.fault("any", nth, 0, false, true));
@@ -226,37 +265,38 @@ TEST(ApplyFaults, a_kill_at_any_point_leaves_whole_files_and_an_exact_undo)
     }
 }
 
-TEST(UndoFaults, every_failed_call_leaves_whole_files_and_a_state_that_can_be_undone)
+TEST_P(UndoFailedCalls, every_failed_call_leaves_whole_files_and_a_state_that_can_be_undone)
 {
-    std::vector<FaultKind> kinds { { "renameat", EIO }, { "fsync", EIO }, { "write", ENOSPC }, { "openat", EIO }, { "unlinkat", EIO },
-        { "open", EIO } };
-    for (auto const& kind : kinds) {
-        for (long nth = 1;; ++nth) {
-            Scenario scenario;
-            auto context = std::string("undo, ") + kind.call + " #" + std::to_string(nth);
-            auto applied = run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, {});
-            ASSERT_EQ(applied.exit_code, 0) << applied.output;
-            auto run = run_driver({ "undo", scenario.data.string() }, scenario.fault(kind.call, nth, kind.error));
-            if (!scenario.fired()) {
-                EXPECT_EQ(run.exit_code, 0) << context << ": " << run.output;
-                expect_all(scenario, false, context);
-                break;
-            }
-            expect_whole(scenario, context);
-            if (run.output.starts_with("Undo failed; changes restored to the applied state: "))
-                expect_all(scenario, true, context);
-            expect_undo_is_exact_or_refused(scenario, context);
-            ASSERT_LT(nth, 400) << context;
+    auto const kind = GetParam();
+    Scenario scenario(true);
+    for (long nth = 1;; ++nth) {
+        scenario.reset();
+        auto context = std::string("undo, ") + kind.call + " #" + std::to_string(nth);
+        auto run = run_driver({ "undo", scenario.data.string() }, scenario.fault(kind.call, nth, kind.error));
+        if (!scenario.fired()) {
+            EXPECT_EQ(run.exit_code, 0) << context << ": " << run.output;
+            expect_all(scenario, false, context);
+            break;
         }
+        expect_whole(scenario, context);
+        if (run.output.starts_with("Undo failed; changes restored to the applied state: "))
+            expect_all(scenario, true, context);
+        expect_undo_is_exact_or_refused(scenario, context);
+        ASSERT_LT(nth, 400) << context;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Each, UndoFailedCalls,
+    ::testing::Values(FaultKind { "renameat", EIO }, FaultKind { "fsync", EIO }, FaultKind { "write", ENOSPC }, FaultKind { "openat", EIO },
+        FaultKind { "unlinkat", EIO }, FaultKind { "open", EIO }),
+    kind_name);
+
 TEST(UndoFaults, a_kill_at_any_point_leaves_whole_files)
 {
+    Scenario scenario(true);
     for (long nth = 1;; ++nth) {
-        Scenario scenario;
+        scenario.reset();
         auto context = "undo killed at call #" + std::to_string(nth);
-        ASSERT_EQ(run_driver({ "apply", scenario.data.string(), scenario.request_file.string() }, {}).exit_code, 0);
         auto run = run_driver({ "undo", scenario.data.string() }, scenario.fault("any", nth, 0, false, true));
         if (!scenario.fired())
             break;

@@ -33,12 +33,23 @@ describe("hexToHsl and hslToHex", () => {
     expect(hexToHsl("#777777")).toEqual([0, 0, 0x77 / 255]);
   });
 
-  it("round-trips every 24-bit colour", () => {
+  // Sixteen million conversions each way, on strings built from byte pairs: a few seconds on
+  // an idle core, so the bound leaves room for a machine that is busy or small.
+  it("round-trips every 24-bit colour", { timeout: 240000 }, () => {
+    const pairs = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, "0"));
     const failures: string[] = [];
-    for (let n = 0; n < 1 << 24; n++) {
-      const hex = "#" + n.toString(16).padStart(6, "0");
-      const [h, s, l] = hexToHsl(hex);
-      if (hslToHex(h, s, l) !== hex && failures.push(hex) > 5) break;
+    for (let r = 0; r < 256; r++) {
+      const red = "#" + pairs[r];
+      for (let g = 0; g < 256; g++) {
+        const redGreen = red + pairs[g];
+        for (let b = 0; b < 256; b++) {
+          const hex = redGreen + pairs[b];
+          const [h, s, l] = hexToHsl(hex);
+          if (hslToHex(h, s, l) !== hex && failures.push(hex) > 5) break;
+        }
+        if (failures.length > 5) break;
+      }
+      if (failures.length > 5) break;
     }
     expect(failures).toEqual([]);
   });
