@@ -1,12 +1,17 @@
 import { defineConfig } from "vitest/config";
+import { workers } from "./tests/support/workers";
 
-// The real application window (WebKitGTK), driven through WebKitWebDriver under Xvfb.
+// The real application window (WebKitGTK), driven through WebKitWebDriver under Xvfb. Files
+// run side by side, each worker on a private X display of its own (tests/window/displays.ts).
 export default defineConfig({
   test: {
     include: ["tests/window/**/*.test.ts"],
     environment: "node",
-    testTimeout: 120000,
-    hookTimeout: 120000,
-    fileParallelism: false,
+    testTimeout: 240000,
+    hookTimeout: 240000,
+    fileParallelism: true,
+    maxWorkers: workers(0.5, 4),
+    globalSetup: ["tests/window/displays.ts"],
+    setupFiles: ["tests/window/display.ts"],
   },
 });

@@ -1,11 +1,14 @@
-// Adds up the reports of every test layer and prints the one closing line.
+// Adds up the reports of every test layer, names each layer's wall time and the slowest five
+// tests, and prints the one closing line.
 import { existsSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { join, relative } from "node:path";
 
 const folder = process.argv[2];
 let passed = 0;
 let failed = 0;
 const missing = [];
+// Every test's time: { layer, name, seconds }.
+const timings = [];
 
 function vitest(name) {
   const path = join(folder, `${name}.json`);
@@ -15,6 +18,21 @@ function vitest(name) {
   failed += report.numFailedTests;
   // A file that failed to load has no tests to count but is a failure all the same.
   failed += report.testResults.filter((file) => file.status === "failed" && file.assertionResults.length === 0).length;
+  for (const file of report.testResults) {
+    for (const test of file.assertionResults) {
+      const where = relative(process.cwd(), file.name);
+      timings.push({ layer: name, name: `${where}: ${test.fullName ?? test.title}`, seconds: (test.duration ?? 0) / 1000 });
+    }
+  }
+}
+
+function unescapeXml(text) {
+  return text
+    .replace(/&quot;/g, '"')
+    .replace(/&apos;/g, "'")
+    .replace(/&lt;/g, "<")
+    .replace(/&gt;/g, ">")
+    .replace(/&amp;/g, "&");
 }
 
 function junit(name) {
@@ -28,6 +46,11 @@ function junit(name) {
   const skipped = count("skipped") + count("disabled");
   passed += total - bad - skipped;
   failed += bad;
+  for (const [testcase] of text.matchAll(/<testcase\b[^>]*>/g)) {
+    const name = /\bname="([^"]*)"/.exec(testcase)?.[1] ?? "";
+    const seconds = Number(/\btime="([^"]*)"/.exec(testcase)?.[1] ?? 0);
+    timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds });
+  }
 }
 
 function counts(name) {
@@ -38,11 +61,23 @@ function counts(name) {
   failed += report.failed;
 }
 
+const layers = ["format", "host", "unit", "browser", "window"];
 counts("format");
 junit("host");
 vitest("unit");
 vitest("browser");
 vitest("window");
+
+const seconds = (value) => `${value.toFixed(1)} s`;
+console.log("== wall time of each layer (side by side)");
+for (const name of layers) {
+  const path = join(folder, `${name}.ms`);
+  if (existsSync(path)) console.log(`  ${name.padEnd(8)} ${seconds(Number(readFileSync(path, "utf8")) / 1000)}`);
+}
+console.log("== the slowest five tests");
+for (const test of timings.sort((a, b) => b.seconds - a.seconds).slice(0, 5))
+  console.log(`  ${seconds(test.seconds).padStart(8)}  ${test.layer}  ${test.name}`);
+
 for (const name of missing) {
   console.log(`the ${name} layer left no report`);
   failed += 1;

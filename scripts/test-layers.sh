@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# The test layers, each writing a machine-readable report into $1; the summary adds them up.
+# The test layers, side by side: each writes its output to a log and a machine-readable report
+# into $1, and its wall time to $1/NAME.ms. Once all have ended, the logs are printed in order
+# and the summary adds the reports up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 results=$1
+cores=$(nproc)
 
-echo "== format (clang-format, Prettier)"
-scripts/format.sh --check "$results/format.json"
+# layer NAME COMMAND...: runs one layer in the background, its output to NAME.log.
+layer() {
+  local name=$1
+  shift
+  (
+    start=$(date +%s%N)
+    "$@" > "$results/$name.log" 2>&1
+    echo $((($(date +%s%N) - start) / 1000000)) > "$results/$name.ms"
+  ) &
+}
 
-echo "== host (GoogleTest)"
-(cd build && ctest -j "$(nproc)" --timeout 300 --output-on-failure --output-junit "../$results/host.xml") | tail -n 25
+# Most of ctest's long tests wait on timers and child processes, so it gets more jobs than
+# cores; its costliest tests start first.
+layer host scripts/with-display.sh bash -c "cd build && ctest -j $((cores * 2)) --timeout 300 --output-on-failure --output-junit ../$results/host.xml"
+layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
+layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
+layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
+layer format scripts/format.sh --check "$results/format.json"
+wait
 
-echo "== interface logic (Vitest)"
-npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json" 2>&1 | tail -n 40
-
-echo "== the page in Chromium (Playwright)"
-npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json" 2>&1 | tail -n 40
-
-echo "== the real window (WebKitGTK through WebKitWebDriver)"
-npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json" 2>&1 | tail -n 40
+show() {
+  local name=$1 title=$2 lines=$3
+  local ms
+  ms=$(cat "$results/$name.ms" 2> /dev/null || echo 0)
+  echo "== $title ($(awk "BEGIN { printf \"%.1f\", $ms / 1000 }") s; full output in $results/$name.log)"
+  tail -n "$lines" "$results/$name.log"
+}
+show format "format (clang-format, Prettier)" 10
+show host "host (GoogleTest)" 25
+show unit "interface logic (Vitest)" 40
+show browser "the page in Chromium (Playwright)" 40
+show window "the real window (WebKitGTK through WebKitWebDriver)" 40
 
 node scripts/summary.mjs "$results"

@@ -41,7 +41,7 @@ if [ "$WITH_KEYRING" = 1 ]; then
   i=0
   until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; do
-    i=$((i + 1)); [ $i -gt 200 ] && break; sleep 0.05
+    i=$((i + 1)); [ $i -gt 1200 ] && break; sleep 0.05
   done
 fi
 echo "$DBUS_SESSION_BUS_ADDRESS" > "$ROOT/address.part" && mv "$ROOT/address.part" "$ROOT/address"
@@ -84,7 +84,7 @@ protected:
             ::execve(arguments[0], arguments.data(), variables.data());
             ::_exit(127);
         }
-        for (int wait = 0; wait < 300 && !fs::exists(root() / "address"); ++wait)
+        for (int wait = 0; wait < 1200 && !fs::exists(root() / "address"); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         auto address = read_file(root() / "address");
         ASSERT_FALSE(address.empty()) << "the private bus did not start";

@@ -24,9 +24,10 @@ inline std::shared_ptr<Reply> capture(std::shared_ptr<std::optional<Outcome>> sl
     });
 }
 
-// Spins the default main context (this thread is the UI thread in tests) until `done` holds.
+// Spins the default main context (this thread is the UI thread in tests) until `done` holds,
+// within a bound generous enough for a busy machine.
 template<typename Predicate>
-bool spin_until(Predicate done, int timeout_ms = 5000)
+bool spin_until(Predicate done, int timeout_ms = 30000)
 {
     gint64 deadline = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
     while (!done()) {

@@ -63,7 +63,11 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
   let session: { sessionId: string };
   try {
     session = await command<{ sessionId: string }>(base, "POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+      // A script may run for minutes on a busy machine (a large export): the driver's default
+      // of 30 s is too tight for that.
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] }, timeouts: { script: 180000 } },
+      },
     });
   } catch (error) {
     driver.kill("SIGKILL");

@@ -1,6 +1,6 @@
 import { afterAll } from "vitest";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { REPOSITORY, serveFolder, type StaticServer } from "../support/staticServer";
@@ -12,13 +12,22 @@ export const AUTOMATION_BINARY = join(REPOSITORY, "build/quillary-automation");
 export const PRODUCT_BINARY = join(REPOSITORY, "build/quillary");
 export const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
 
-function running(binary: string): boolean {
+// Whether this binary still runs on the given data folder: other tests' instances, on other
+// displays side by side, have folders of their own.
+function running(binary: string, dataHome: string): boolean {
+  let pids: string[];
   try {
-    execFileSync("pgrep", ["-f", binary], { stdio: "ignore" });
-    return true;
+    pids = execFileSync("pgrep", ["-f", binary], { encoding: "utf8" }).split("\n").filter(Boolean);
   } catch {
     return false;
   }
+  return pids.some((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`XDG_DATA_HOME=${dataHome}`);
+    } catch {
+      return false;
+    }
+  });
 }
 
 const open = new Set<DrivenPage>();
@@ -87,8 +96,8 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     },
     async closeWindow() {
       execFileSync(WINDOWS_TOOL, ["close", "Quillary"]);
-      const deadline = Date.now() + 15000;
-      while (Date.now() < deadline && running(AUTOMATION_BINARY)) await new Promise((done) => setTimeout(done, 50));
+      const deadline = Date.now() + 60000;
+      while (Date.now() < deadline && running(AUTOMATION_BINARY, dataHome)) await new Promise((done) => setTimeout(done, 50));
       await page.close();
     },
   };
