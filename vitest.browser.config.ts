@@ -2,16 +2,18 @@ import { defineConfig } from "vitest/config";
 import { workers } from "./tests/support/workers";
 
 // The built page in Debian's Chromium, driven by playwright-core. Files run side by side,
-// each worker with its own browser; most of a test's time is spent waiting on the page, so
-// a worker per core pays even beside the other layers. The limits leave room for a busy or
-// small machine.
+// each worker with its own browser: one worker per two cores (at least two), as each browser
+// keeps more than one core busy while it renders. The limits leave room for a busy or small
+// machine.
 export default defineConfig({
   test: {
     include: ["tests/browser/**/*.test.ts"],
     environment: "node",
-    testTimeout: 180000,
-    hookTimeout: 180000,
+    testTimeout: 240000,
+    hookTimeout: 240000,
     fileParallelism: true,
-    maxWorkers: workers(1, 8),
+    // expect.poll gives up after 1 s by default: too soon for a busy machine.
+    expect: { poll: { timeout: 30000 } },
+    maxWorkers: Math.max(2, workers(0.5, 6)),
   },
 });

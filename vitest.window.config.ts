@@ -10,6 +10,8 @@ export default defineConfig({
     testTimeout: 240000,
     hookTimeout: 240000,
     fileParallelism: true,
+    // expect.poll gives up after 1 s by default: too soon for a busy machine.
+    expect: { poll: { timeout: 30000 } },
     maxWorkers: workers(0.5, 4),
     globalSetup: ["tests/window/displays.ts"],
     setupFiles: ["tests/window/display.ts"],

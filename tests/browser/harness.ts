@@ -12,6 +12,8 @@ const CHROMIUM_ARGS = [
   "--disable-sync",
 ];
 
+const ACTION_TIMEOUT_MS = 120000;
+
 let browser: Promise<Browser> | undefined;
 const servers = new Map<string, Promise<StaticServer>>();
 
@@ -53,6 +55,9 @@ export interface PageSetup {
 export async function openPage(root: "dist" | "dist-gallery", path: string, setup: PageSetup = {}): Promise<OpenedPage> {
   const [instance, server] = await Promise.all([ensureBrowser(), ensureServer(root)]);
   const context = await instance.newContext({ acceptDownloads: true, viewport: setup.viewport ?? { width: 1400, height: 900 } });
+  // Playwright's 30 s for an action or a wait is too tight for a busy machine running the
+  // test files side by side; the test's own limit still bounds the whole.
+  context.setDefaultTimeout(ACTION_TIMEOUT_MS);
   const page = await context.newPage();
   await setup.beforeLoad?.(page);
   await page.goto(server.origin + path);
