@@ -89,8 +89,8 @@ describe("bundle files", () => {
     await page.click(".project-open");
     for (const label of ["Icon", "Screenshots", "Mockups", "Apply"]) {
       await page.locator(".app-header nav button", { hasText: label }).click();
-      await page.waitForTimeout(300);
       // Either the editor or the failure line, always under a working header.
+      await expect.poll(async () => (await shownView(page)) !== "nothing" || (await page.locator(".app-error").count()) === 1).toBe(true);
       const view = await shownView(page);
       const failed = await page.locator(".app-error").count();
       expect([label, view !== "nothing" || failed === 1]).toEqual([label, true]);
