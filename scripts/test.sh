@@ -7,4 +7,5 @@ export PATH="$PWD/.node/bin:$PATH"
 results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"
-exec dbus-run-session -- scripts/test-layers.sh "$results"
+# The session bus's own messages (services it starts for the window) go to a log of their own.
+exec dbus-run-session -- scripts/test-layers.sh "$results" 2> "$results/session-bus.log"
