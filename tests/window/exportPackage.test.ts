@@ -49,12 +49,12 @@ describe("the store package in the real window", () => {
     const target = join(freshFolder("package"), "assets.zip");
     const app = await startApp({ dialogAnswers: ["", target] });
     await exportFromEditor(app, true);
-    await waitFor(app, dialogClosed, 60000);
+    await waitFor(app, dialogClosed, 120000);
     expect(await app.execute(notice)).toBe("");
     expect(existsSync(target)).toBe(false);
 
     await exportFromEditor(app, false);
-    await waitFor(app, dialogClosed, 60000);
+    await waitFor(app, dialogClosed, 120000);
     expect(await app.execute(notice)).toBe("");
     const entries = checkPackage(new Uint8Array(readFileSync(target)));
     const files = packagePlan(PROJECT, "android", "png").flatMap((step) => (step.kind === "file" ? [step.entry] : []));

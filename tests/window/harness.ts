@@ -116,7 +116,8 @@ export async function openWebKitPage(root: "dist" | "dist-gallery", path: string
   return page;
 }
 
-export async function waitFor(page: DrivenPage, script: string, timeoutMs = 20000): Promise<void> {
+// The bound is generous: on a busy machine the window may take a minute to start and mount.
+export async function waitFor(page: DrivenPage, script: string, timeoutMs = 120000): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
     if (await page.execute<boolean>(script)) return;

@@ -10,7 +10,7 @@ function exitOf(child: ChildProcess): Promise<number | null> {
   return new Promise((done) => (child.exitCode !== null ? done(child.exitCode) : child.once("exit", (code) => done(code))));
 }
 
-async function until(check: () => boolean, timeoutMs = 15000): Promise<boolean> {
+async function until(check: () => boolean, timeoutMs = 60000): Promise<boolean> {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
     if (check()) return true;

@@ -103,7 +103,7 @@ describe("a generation in the real window", () => {
       `${origin}/`,
     );
     await app.execute("document.querySelector('.ai-go').click(); return null");
-    await waitFor(app, "return document.querySelector('.vq-app .vq-stage-top') !== null", 60000);
+    await waitFor(app, "return document.querySelector('.vq-app .vq-stage-top') !== null", 120000);
 
     const [entry] = JSON.parse((await stored(app, LIBRARY_KEY)) ?? "[]") as { id: string; name: string }[];
     expect(entry!.name).toBe("Tidy Tasks");

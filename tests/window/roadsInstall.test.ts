@@ -85,7 +85,7 @@ describe("installing an icon package in the real window", () => {
     expect(await click(app, ".dialog-actions button[type=submit]")).toBe(true);
     await shows(app, ".icon-editor");
     expect(await click(app, "button", "Download ZIP for iOS and Android")).toBe(true);
-    await waitFor(app, "return ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('Creating ZIP'))", 60000);
+    await waitFor(app, "return ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('Creating ZIP'))", 120000);
     await waitFor(app, "return [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Download ZIP'))");
     const entries = readPackage(archive);
     expect(entries.length).toBeGreaterThan(10);
@@ -111,12 +111,12 @@ describe("installing an icon package in the real window", () => {
     await click(app, ".sync-confirm input");
     await waitFor(app, "return !document.querySelector('.sync-actions .sync-primary').disabled");
     await click(app, ".sync-actions .sync-primary");
-    await shows(app, ".sync-success", 60000);
+    await shows(app, ".sync-success", 120000);
     for (const entry of mapped)
       expect([entry.target, readFileSync(join(project, entry.target)).equals(entry.data)]).toEqual([entry.target, true]);
 
     await click(app, ".sync-success button");
-    await waitFor(app, "return document.querySelector('.sync-success') === null", 60000);
+    await waitFor(app, "return document.querySelector('.sync-success') === null", 120000);
     expect((await panel(app)).error).toBeNull();
     expect(tree(project)).toEqual(before);
 

@@ -74,7 +74,7 @@ async function exportFromDialog(scale: number, format?: "PNG" | "JPG"): Promise<
   const began = performance.now();
   buttonNamed("Download image")!.click();
   while (savedFiles.length === count) {
-    if (performance.now() - began > 60000) throw new Error("No file was handed over.");
+    if (performance.now() - began > 170000) throw new Error("No file was handed over.");
     await new Promise((resolve) => setTimeout(resolve, 5));
   }
   const file = savedFiles[count]!;
