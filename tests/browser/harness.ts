@@ -63,3 +63,16 @@ export async function openPage(root: "dist" | "dist-gallery", path: string, setu
   await page.goto(server.origin + path);
   return { page, origin: server.origin, close: () => context.close() };
 }
+
+// Installs the page's clock at 0 and pauses it at 1 s, before the page loads: timers run only
+// when the test advances the clock. The page that loads next replays both steps, so it starts
+// at exactly 1 s however long they took; on a busy machine more than a second may pass between
+// them, and then the blank page open meanwhile refuses to go back in time, which is harmless.
+export async function pauseClockAtOneSecond(page: Page): Promise<void> {
+  await page.clock.install({ time: 0 });
+  try {
+    await page.clock.pauseAt(1000);
+  } catch (error) {
+    if (!String(error).includes("Cannot fast-forward to the past")) throw error;
+  }
+}

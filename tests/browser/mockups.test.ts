@@ -5,7 +5,7 @@ import type { MockupProject } from "../../ui/mockups/mockupProject";
 import { newMockupDoc } from "../../ui/mockups/mockupProject";
 import type { DeviceLayer, TextLayer } from "../../ui/render/types";
 import { chunkTypes } from "../support/renderProbe";
-import { openPage, type OpenedPage } from "./harness";
+import { openPage, pauseClockAtOneSecond, type OpenedPage } from "./harness";
 
 // The mockups editor on the editors' test page in Chromium with the page's clock under the test's
 // control: what is stored and when, a protected record left alone, the format rebuild and its
@@ -37,8 +37,7 @@ async function openEditor(options: OpenOptions = {}): Promise<void> {
   opened = await openPage("dist-gallery", `/editors.html${query}`, {
     beforeLoad: async (p) => {
       // Timers run only when a test advances the clock.
-      await p.clock.install({ time: 0 });
-      await p.clock.pauseAt(1000);
+      await pauseClockAtOneSecond(p);
       await p.addInitScript(
         ({ key, stored, fullStorage }) => {
           if (stored !== undefined) localStorage.setItem(key, stored);

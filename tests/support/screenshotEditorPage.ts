@@ -3,7 +3,7 @@
 // library holds one project, "default", which each load opens from the home view.
 
 import type { Page } from "playwright-core";
-import { openPage, type OpenedPage } from "../browser/harness";
+import { openPage, pauseClockAtOneSecond, type OpenedPage } from "../browser/harness";
 
 export const PROJECT_KEY = "vesk-screenshots-project:default";
 /** A library holding the one project "default". */
@@ -38,8 +38,7 @@ export async function openEditor(options: EditorPageOptions = {}): Promise<Edito
   const opened = await openPage("dist", "/", {
     viewport: options.viewport,
     beforeLoad: async (page: Page) => {
-      await page.clock.install({ time: 0 });
-      await page.clock.pauseAt(1000);
+      await pauseClockAtOneSecond(page);
       await page.addInitScript(
         ([key, stored, library]) => {
           // Seeded once per browser context: a reload sees what the page itself left.
