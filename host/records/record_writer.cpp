@@ -50,6 +50,14 @@ Result<void> RecordWriter::write(std::string const& key, std::string bytes)
     auto earlier = take_failure(key);
     if (staged.is_error())
         return staged.release_error();
+    // A write of this key that still waits is superseded: its file goes, so that saves made
+    // faster than the disk syncs neither pile up temporary files nor sync each in turn.
+    std::erase_if(m_jobs, [&](Job& job) {
+        if (job.key != key || !job.staged)
+            return false;
+        m_store->discard(std::move(*job.staged));
+        return true;
+    });
     auto sequence = m_next_sequence++;
     m_pending[key] = Pending { sequence, std::make_shared<std::string const>(std::move(bytes)) };
     m_jobs.push_back(Job { key, sequence, staged.release_value() });
