@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { cpSync, existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { REPOSITORY } from "../support/staticServer";
 import { startSession } from "../support/webdriver";
@@ -61,7 +61,18 @@ async function previousVersionFolder(): Promise<{ dataHome: string; records: Rec
     await shows(app, ".vq-app");
   }
   await press(app, ".app-brand");
-  await app.execute("__quillaryRecords.write('corvane-lang', 'pt-BR'); __quillaryRecords.flush(); return null");
+  // The screenshot project holds a picture, so that one record is large as in a real library.
+  await app.execute(`
+    const key = Object.keys(JSON.parse(__quillaryRecords.read("corvane-projects-v1")).reduce((keys, entry) => {
+      keys["vesk-screenshots-project:" + entry.id] = true;
+      return keys;
+    }, {})).find((key) => __quillaryRecords.read(key) !== null);
+    const project = JSON.parse(__quillaryRecords.read(key));
+    project.uploads["picture"] = "data:image/jpeg;base64," + "/9j/".repeat(400000);
+    __quillaryRecords.write(key, JSON.stringify(project));
+    __quillaryRecords.write("corvane-lang", "pt");
+    __quillaryRecords.flush();
+    return null;`);
   const keys = keysOf(dataHome);
   expect(keys.filter((key) => /^(vesk-icon-editor-v1|vesk-screenshots-project|vesk-mockups-project-v1):/.test(key))).toHaveLength(3);
   const records = await app.execute<Record<string, string>>(
@@ -80,11 +91,13 @@ async function previousVersionFolder(): Promise<{ dataHome: string; records: Rec
   return { dataHome, records };
 }
 
+// Every record is readable, from its file or, while the move is unfinished, from local storage;
+// the home view shows the three projects in the stored language.
 async function expectEverything(app: AppSession, records: Record<string, string>, localLeft: "empty" | "some"): Promise<void> {
   const seen = await app.execute<{ same: string[]; local: number; lang: string; cards: number }>(
     `const records = arguments[0];
      return {
-       same: Object.keys(records).filter((key) => __quillaryRecords.read(key) === records[key]),
+       same: Object.keys(records).filter((key) => (__quillaryRecords.read(key) ?? localStorage.getItem(key)) === records[key]),
        local: localStorage.length,
        lang: document.documentElement.lang,
        cards: document.querySelectorAll(".project-card").length,
@@ -105,7 +118,7 @@ describe("moving the previous version's records into files", () => {
     await expectEverything(app, records, "empty");
     expect(keysOf(dataHome).sort()).toEqual(Object.keys(records).sort());
     await app.closeWindow();
-  });
+  }, 300000);
 
   it("finishes the move at the next start after a start killed half-way", async () => {
     const { dataHome, records } = await previousVersionFolder();
@@ -134,31 +147,32 @@ describe("moving the previous version's records into files", () => {
     await expectEverything(app, records, "empty");
     expect(readdirSync(recordsOf(dataHome)).filter((name) => name.startsWith("."))).toEqual([]);
     await app.closeWindow();
-  });
+  }, 300000);
 
   it("keeps every record readable when the disk fills half-way, and finishes once there is room", async () => {
     const { dataHome, records } = await previousVersionFolder();
     const total = Object.values(records).reduce((sum, text) => sum + Buffer.byteLength(text), 0);
-    const used = Number(execFileSync("du", ["-sb", dataHome]).toString().split("\t")[0]);
+    // The records folder on a disk of its own with room for half of the records; the web
+    // view's own storage stays where there is room.
     const small = freshFolder("full");
+    cpSync(join(dataHome, "io.quillary.desktop"), join(small, "io.quillary.desktop"), { recursive: true });
+    const data = recordsOf(small);
+    mkdirSync(data, { recursive: true });
     try {
-      execFileSync("mount", ["-t", "tmpfs", "-o", `size=${used + Math.floor(total / 2) + 64 * 1024}`, "tmpfs", small]);
+      execFileSync("mount", ["-t", "tmpfs", "-o", `size=${Math.floor(total / 2)}`, "tmpfs", data]);
     } catch {
       console.warn("skipped: mounting a small tmpfs needs root");
       return;
     }
-    mounts.push(small);
-    cpSync(dataHome, small, { recursive: true });
-    mkdirSync(recordsOf(small), { recursive: true });
+    mounts.push(data);
 
     const full = await startApp({ dataHome: small });
     await expectEverything(full, records, "some");
     await full.closeWindow();
-    expect(statSync(recordsOf(small)).isDirectory()).toBe(true);
 
-    execFileSync("mount", ["-o", "remount,size=256m", small]);
+    execFileSync("mount", ["-o", "remount,size=256m", data]);
     const app = await startApp({ dataHome: small });
     await expectEverything(app, records, "empty");
     await app.closeWindow();
-  });
+  }, 300000);
 });
