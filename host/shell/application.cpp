@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "shell/color_scheme.h"
 #include "shell/init_script.h"
+#include "shell/records_extension.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
 
@@ -80,11 +81,13 @@ gboolean on_close_timeout(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-// Answered by the page only once the network process has handled every storage request the
-// page sent before it: its local-storage writes and its database requests travel on one
-// connection and are handled in order there. A round trip from this process to the network
-// process is not enough: it may overtake the page's writes.
-constexpr char const* STORAGE_BARRIER = "if (self.indexedDB && indexedDB.databases) await indexedDB.databases().catch(() => null);";
+// Answered by the page only once its records are on disk and the network process has handled
+// every storage request the page sent before it: the record store syncs what is still pending,
+// and local-storage writes and database requests travel on one connection and are handled in
+// order there. A round trip from this process to the network process is not enough: it may
+// overtake the page's writes.
+constexpr char const* STORAGE_BARRIER = "try { if (self.__quillaryRecords) __quillaryRecords.flush(); } catch (error) {}\n"
+                                        "if (self.indexedDB && indexedDB.databases) await indexedDB.databases().catch(() => null);";
 
 void on_storage_settled(GObject*, GAsyncResult* result, gpointer data)
 {
@@ -150,6 +153,7 @@ Handle<WebKitWebView> create_web_view(Shell& shell)
     auto manager = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
         WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr)));
     auto context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    load_records_extension(context.get(), records_dir(app_data_dir()));
     if (shell.options.automation) {
         webkit_web_context_set_automation_allowed(context.get(), TRUE);
         g_signal_connect(context.get(), "automation-started", G_CALLBACK(on_automation_started), &shell);

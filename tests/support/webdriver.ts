@@ -7,6 +7,8 @@ export interface DrivenPage {
   execute<T>(script: string, ...args: unknown[]): Promise<T>;
   executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
   navigate(url: string): Promise<void>;
+  // Scripts run in the page's child frame number `index` from now on, or in the top-level page again for null.
+  switchToFrame(index: number | null): Promise<void>;
   screenshot(): Promise<Buffer>;
   close(): Promise<void>;
 }
@@ -79,6 +81,7 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     execute: (script, ...args) => command(base, "POST", `${at}/execute/sync`, { script, args }),
     executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
+    switchToFrame: async (index) => void (await command(base, "POST", `${at}/frame`, { id: index })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
     async close() {
       if (closed) return;

@@ -147,10 +147,12 @@ describe("the real window", () => {
   it("keeps what the page writes in its unload handler when the window closes", async () => {
     const dataHome = freshFolder("unload");
     const first = await startApp({ dataHome });
-    await first.execute("addEventListener('beforeunload', () => localStorage.setItem('corvane-probe', 'written at close')); return null");
+    await first.execute(
+      "addEventListener('beforeunload', () => __quillaryRecords.write('corvane-probe', 'written at close')); return null",
+    );
     await first.closeWindow();
     const second = await startApp({ dataHome });
-    expect(await second.execute("return localStorage.getItem('corvane-probe')")).toBe("written at close");
+    expect(await second.execute("return __quillaryRecords.read('corvane-probe')")).toBe("written at close");
     await second.close();
   });
 
@@ -162,14 +164,14 @@ describe("the real window", () => {
     expect(Date.now() - started).toBeLessThan(8000);
   });
 
-  it("keeps local storage across a restart", async () => {
+  it("keeps a record across a restart", async () => {
     const dataHome = freshFolder("persist");
     mkdirSync(dataHome, { recursive: true });
     const first = await startApp({ dataHome });
-    await first.execute("localStorage.setItem('corvane-probe', 'kept')");
+    await first.execute("__quillaryRecords.write('corvane-probe', 'kept')");
     await first.closeWindow();
     const second = await startApp({ dataHome });
-    expect(await second.execute("return localStorage.getItem('corvane-probe')")).toBe("kept");
+    expect(await second.execute("return __quillaryRecords.read('corvane-probe')")).toBe("kept");
     await second.close();
   });
 });

@@ -24,7 +24,7 @@ async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
   if (seed) {
     await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
     await app.execute(
-      "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
+      "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
       LIBRARY,
       JSON.stringify(PROJECT),
     );

@@ -1,4 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { readdirSync } from "node:fs";
+import { join } from "node:path";
 import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
 
 // The project library in the real window (WebKitGTK), driven by scripts in the page: what a
@@ -17,7 +19,9 @@ const press = (app: AppSession, selector: string, text = "") =>
     text,
   );
 
-const stored = (app: AppSession, key: string) => app.execute<string | null>("return localStorage.getItem(arguments[0])", key);
+// The record files of the app's data folder.
+const recordFiles = (app: AppSession) => readdirSync(join(app.dataHome, "io.quillary.desktop", "records")).sort();
+const stored = (app: AppSession, key: string) => app.execute<string | null>("return __quillaryRecords.read(arguments[0])", key);
 const library = async (app: AppSession) => JSON.parse((await stored(app, LIBRARY_KEY)) ?? "[]") as { id: string; name: string }[];
 const shows = (app: AppSession, selector: string) => waitFor(app, `return document.querySelector(${JSON.stringify(selector)}) !== null`);
 
@@ -40,7 +44,7 @@ describe("the library in the real window", () => {
     await first.execute("[...document.querySelectorAll('.icon-glyphs button')].find((b) => !b.classList.contains('active')).click()");
     await waitFor(
       first,
-      `return JSON.parse(localStorage.getItem('vesk-icon-editor-v1:${id}')).clipart !== ${JSON.stringify(before.clipart)}`,
+      `return JSON.parse(__quillaryRecords.read('vesk-icon-editor-v1:${id}')).clipart !== ${JSON.stringify(before.clipart)}`,
     );
     const changed = (await stored(first, `vesk-icon-editor-v1:${id}`))!;
     await first.closeWindow();
@@ -65,19 +69,18 @@ describe("the library in the real window", () => {
     await second.execute("[...document.querySelectorAll('.project-card')][0].querySelector('.project-actions button:last-child').click()");
     await press(second, ".dialog-actions button[type=submit]");
     expect((await library(second)).map((entry) => entry.id)).toEqual([id]);
-    const keys = await second.execute<string[]>("return Object.keys(localStorage)");
-    expect(keys.filter((key) => key.includes(made))).toEqual([]);
+    expect(recordFiles(second).filter((name) => name.includes(made))).toEqual([]);
     await second.close();
   });
 
-  it("refuses a bundle larger than the page's storage with the engine's message, leaving nothing behind", async () => {
+  it("refuses a bundle larger than 50 MB, leaving nothing behind", async () => {
     const app = await startApp();
     await createFromIconTemplate(app, "Summit");
     await press(app, ".app-brand");
     const libraryText = await stored(app, LIBRARY_KEY);
-    const keysBefore = await app.execute<string[]>("return Object.keys(localStorage).sort()");
+    const filesBefore = recordFiles(app);
     await app.execute(`
-      const big = JSON.stringify({ version: 2, filler: "x".repeat(6000000) });
+      const big = JSON.stringify({ version: 2, filler: "x".repeat(51 * 1024 * 1024) });
       const text = JSON.stringify({ format: "corvane-assets", version: 1, name: "Huge", icon: "{}", screenshots: big, mockups: null });
       const transfer = new DataTransfer();
       transfer.items.add(new File([text], "huge.corvane.json", { type: "application/json" }));
@@ -86,10 +89,9 @@ describe("the library in the real window", () => {
       field.dispatchEvent(new Event("change", { bubbles: true }));`);
     await shows(app, ".app-error");
     const notice = await app.execute<string>("return document.querySelector('.app-error').textContent");
-    expect(notice.startsWith("Could not import the project. ")).toBe(true);
-    expect(notice.length).toBeGreaterThan("Could not import the project. ".length);
+    expect(notice.startsWith("Could not import the project. File larger than 50 MB.")).toBe(true);
     expect(await stored(app, LIBRARY_KEY)).toBe(libraryText);
-    expect(await app.execute<string[]>("return Object.keys(localStorage).sort()")).toEqual(keysBefore);
+    expect(recordFiles(app)).toEqual(filesBefore);
     await app.close();
   });
 });
@@ -101,7 +103,7 @@ describe("the mockups editor's pending write", () => {
     await shows(app, ".vq-app");
     const id = (await library(app))[0]!.id;
     // The editor's first write of the record it opened on.
-    await waitFor(app, `return localStorage.getItem('vesk-mockups-project-v1:${id}') !== null`);
+    await waitFor(app, `return __quillaryRecords.read('vesk-mockups-project-v1:${id}') !== null`);
     const before = await stored(app, `vesk-mockups-project-v1:${id}`);
     expect(await press(app, ".vq-rail button", "Palette")).toBe(true);
     await shows(app, ".vq-harmonies button");

@@ -76,7 +76,7 @@ printf '%s' '${JSON.stringify(PLAN)}' > "$out"
   return bin;
 }
 
-const stored = (app: AppSession, key: string) => app.execute<string | null>("return localStorage.getItem(arguments[0])", key);
+const stored = (app: AppSession, key: string) => app.execute<string | null>("return __quillaryRecords.read(arguments[0])", key);
 
 function pixelAt(dataUrl: string, x: number, y: number): number[] {
   const png = PNG.sync.read(Buffer.from(dataUrl.slice(dataUrl.indexOf(",") + 1), "base64"));
@@ -115,11 +115,11 @@ describe("a generation in the real window", () => {
 
     // Editable: no protection notice, and an added slide is written.
     const shotsKey = `vesk-screenshots-project:${entry!.id}`;
-    await waitFor(app, `return localStorage.getItem(${JSON.stringify(shotsKey)}) !== null`);
+    await waitFor(app, `return __quillaryRecords.read(${JSON.stringify(shotsKey)}) !== null`);
     expect(await app.execute("return document.querySelector('.vq-notice') === null")).toBe(true);
     const before = await stored(app, shotsKey);
     await app.execute("document.querySelector('.vq-add-slide').click(); return null");
-    await waitFor(app, `return localStorage.getItem(${JSON.stringify(shotsKey)}) !== ${JSON.stringify(before)}`);
+    await waitFor(app, `return __quillaryRecords.read(${JSON.stringify(shotsKey)}) !== ${JSON.stringify(before)}`);
     await app.closeWindow();
 
     const again = await startApp({ dataHome, env });

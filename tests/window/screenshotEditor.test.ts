@@ -6,7 +6,7 @@ import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
 
 const KEY = "vesk-screenshots-project:default";
 const cells = "return document.querySelectorAll('.vq-cell').length";
-const storedSlides = `const text = localStorage.getItem('${KEY}'); return text && JSON.parse(text).profiles['ios-phone'].slides.length`;
+const storedSlides = `const text = __quillaryRecords.read('${KEY}'); return text && JSON.parse(text).profiles['ios-phone'].slides.length`;
 
 // The window starts on the library; its project "default" (added on the first start) opens
 // from the home view.
@@ -20,9 +20,9 @@ async function openDefaultProject(app: AppSession): Promise<void> {
 
 async function openEditor(dataHome: string): Promise<AppSession> {
   const app = await startApp({ dataHome });
-  if (await app.execute("return localStorage.getItem('corvane-projects-v1') === null")) {
+  if (await app.execute("return __quillaryRecords.read('corvane-projects-v1') === null")) {
     await app.execute(
-      "localStorage.setItem('corvane-projects-v1', arguments[0]); setTimeout(() => location.reload(), 0); return null",
+      "__quillaryRecords.write('corvane-projects-v1', arguments[0]); setTimeout(() => location.reload(), 0); return null",
       LIBRARY,
     );
     await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
@@ -63,8 +63,8 @@ describe("the screenshot editor in the real window", () => {
     const unreadable = '{"version":2,"profiles":[';
     const first = await openEditor(dataHome);
     // Past the editor's first write, which would otherwise be flushed over the text below.
-    await waitFor(first, `return localStorage.getItem('${KEY}') !== null`);
-    await first.execute(`localStorage.setItem('${KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`, unreadable);
+    await waitFor(first, `return __quillaryRecords.read('${KEY}') !== null`);
+    await first.execute(`__quillaryRecords.write('${KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`, unreadable);
     await waitFor(first, "return document.querySelector('.vq-app') === null && document.documentElement.dataset.mounted === 'true'");
     await openDefaultProject(first);
     await waitFor(first, "return document.querySelector('.vq-notice') !== null");
@@ -73,7 +73,7 @@ describe("the screenshot editor in the real window", () => {
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");
     await first.closeWindow();
     const second = await openEditor(dataHome);
-    expect(await second.execute(`return localStorage.getItem('${KEY}')`)).toBe(unreadable);
+    expect(await second.execute(`return __quillaryRecords.read('${KEY}')`)).toBe(unreadable);
     expect(await second.execute(cells)).toBe(5);
     await second.close();
   });

@@ -1,5 +1,5 @@
 import { translate, translateHostMessage } from "../foundation/i18n";
-import { localRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
 import type { ProviderId } from "../bridge";
 
 // The four providers the user can choose, the stored choice, and the alert text of a failure.
@@ -40,7 +40,7 @@ export function providerInfo(id: string): ProviderInfo | undefined {
 }
 
 /** The stored choice when it names a known provider and holds a models object; else the default. */
-export function loadAiPrefs(store: RecordStore = localRecordStore): AiPrefs {
+export function loadAiPrefs(store: RecordStore = pageRecordStore): AiPrefs {
   try {
     const value: unknown = JSON.parse(readOrNull(store, aiPrefsKey) ?? "{}");
     if (value === null || typeof value !== "object") return defaultAiPrefs();

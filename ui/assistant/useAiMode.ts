@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useReducer, useRef } from "react";
 import { isDesktopShell, type ProviderId } from "../bridge";
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { analyseSite } from "./analyseSite";
 import type { AiProject } from "./buildAiProject";
 import { runGeneration } from "./generation";
@@ -10,7 +10,7 @@ import { canGenerate, initialWizardState, selectedProvider, wizardReducer } from
 
 // Wires the wizard's state to the host: statuses at opening and on request, the key, the stored
 // choice and the generation. Outside the desktop shell no host call is made at all.
-export function useAiMode(onCreate: (project: AiProject) => boolean, store: RecordStore = localRecordStore) {
+export function useAiMode(onCreate: (project: AiProject) => boolean, store: RecordStore = pageRecordStore) {
   const [state, dispatch] = useReducer(wizardReducer, store, (from) => initialWizardState(loadAiPrefs(from)));
   const inShell = isDesktopShell();
   const current = useRef(state);

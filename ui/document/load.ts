@@ -1,6 +1,6 @@
 // Reading a stored screenshot project: the current form as it is, the older form converted,
 // anything else replaced by a default that must never be written over the stored text.
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { migrateLegacyProject } from "./migrate";
 import { newScreenshotProject, type ScreenshotProject } from "./project";
 import { isLegacyScreenshotProject, isScreenshotProject } from "./validate";
@@ -12,7 +12,7 @@ export interface LoadResult {
 }
 
 /** Reads the project stored under `key`. Never writes; every failure gives a protected default. */
-export function loadScreenshotProject(key: string, store: RecordStore = localRecordStore): LoadResult {
+export function loadScreenshotProject(key: string, store: RecordStore = pageRecordStore): LoadResult {
   let value: unknown;
   try {
     const text = store.read(key);

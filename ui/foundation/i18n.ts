@@ -1,3 +1,4 @@
+import { pageRecordStore } from "./storage";
 import { mergeOrder, patternSources } from "./texts";
 import {
   createTranslator,
@@ -15,9 +16,7 @@ export type { TranslateParams, UiLanguage, UiLocale } from "./translator";
 // of the page: catalogues translated at start keep their texts, and a change reloads.
 
 // Storage that refuses access reads as no choice at all: English.
-export const uiLanguage: UiLanguage = readLanguage(() =>
-  typeof window === "undefined" ? null : window.localStorage.getItem(languageStorageKey),
-);
+export const uiLanguage: UiLanguage = readLanguage(() => (typeof window === "undefined" ? null : pageRecordStore.read(languageStorageKey)));
 export const uiLocale: UiLocale = localeOf(uiLanguage);
 
 const translator = createTranslator(uiLanguage, mergeOrder, patternSources);
@@ -38,7 +37,7 @@ export function translateHostMessage(message: string): string {
 /** Stores the choice and reloads the page, which then starts in that language. */
 export function setLanguage(code: string): void {
   try {
-    window.localStorage.setItem(languageStorageKey, code);
+    pageRecordStore.write(languageStorageKey, code);
   } catch {
     // A storage that cannot be written still reloads; the page comes back as it was stored.
   }

@@ -1,6 +1,8 @@
 // Every stored record of the interface is read, written and removed through one store, so that
 // loaders and editors run in Node against the in-memory store and tests can make any call fail.
 
+import { openFileRecords, type HostRecords } from "./fileRecords";
+
 export type WriteResult = { ok: true } | { ok: false; error: unknown };
 
 export interface RecordStore {
@@ -24,6 +26,25 @@ export const localRecordStore: RecordStore = {
     }
   },
   remove: (key) => window.localStorage.removeItem(key),
+};
+
+let pageStore: RecordStore | null = null;
+
+// In the app the host gives the page its record store (files in the app's data folder); the
+// plain browser has none and keeps the engine's local storage.
+function chosenStore(): RecordStore {
+  if (pageStore) return pageStore;
+  const files = typeof window === "undefined" ? undefined : (window as { __quillaryRecords?: HostRecords }).__quillaryRecords;
+  pageStore = files ? openFileRecords(files, () => window.localStorage) : localRecordStore;
+  return pageStore;
+}
+
+/** The page's records: chosen at the first call, which in the app also moves over what the
+ *  web view's local storage still holds. */
+export const pageRecordStore: RecordStore = {
+  read: (key) => chosenStore().read(key),
+  write: (key, text) => chosenStore().write(key, text),
+  remove: (key) => chosenStore().remove(key),
 };
 
 /** The text under `key`, or null when it is absent or the store refuses to be read. */

@@ -1,5 +1,5 @@
 import { translate, translateHostMessage } from "../foundation/i18n";
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { exportIconPackage, exportIconPng } from "./iconExport";
 import { iconRecordText, iconStorageKey, loadIconSettings, withPlatform, type IconPlatform, type IconSettings } from "./settings";
 import { applyIconTemplate, type IconTemplate } from "./templates";
@@ -69,7 +69,7 @@ function readWithFileReader(file: Blob): Promise<string> {
 }
 
 export const browserServices: IconEditorServices = {
-  store: localRecordStore,
+  store: pageRecordStore,
   readDataUrl: readWithFileReader,
   exportPng: (settings) => exportIconPng(settings),
   exportZip: (settings) => exportIconPackage(settings),

@@ -1,4 +1,4 @@
-import { localRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
 
 // The per-project icon record: one flat set of settings, stored whole as JSON under the
 // project's key. The record is used as it was stored: loading overlays the defaults with every
@@ -101,7 +101,7 @@ export interface LoadedIcon {
 }
 
 /** The record under `key`: the defaults when none is stored, marked unreadable when the text is no JSON object. */
-export function loadIconSettings(key: string, store: RecordStore = localRecordStore): LoadedIcon {
+export function loadIconSettings(key: string, store: RecordStore = pageRecordStore): LoadedIcon {
   try {
     const text = store.read(key);
     if (text === null) return { settings: defaultIconSettings as IconSettings, unreadable: false };
@@ -114,7 +114,7 @@ export function loadIconSettings(key: string, store: RecordStore = localRecordSt
 }
 
 /** The stored icon of a project, or null when it has none or its text cannot be read. */
-export function readProjectIcon(projectId: string, store: RecordStore = localRecordStore): IconSettings | null {
+export function readProjectIcon(projectId: string, store: RecordStore = pageRecordStore): IconSettings | null {
   const key = iconStorageKey(projectId);
   if (readOrNull(store, key) === null) return null;
   const loaded = loadIconSettings(key, store);

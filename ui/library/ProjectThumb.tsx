@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { translate } from "../foundation/i18n";
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { IconPreview } from "../icon";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
@@ -16,7 +16,7 @@ export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc
 // The preview at the top of a project card. Its source is chosen once, when the card is first
 // shown; the slides are drawn once their fonts and pictures have settled, unless the card has
 // gone by then. Nothing that fails here reaches the page: the canvases stay empty.
-export function ProjectThumb({ id, store = localRecordStore }: { id: string; store?: RecordStore }) {
+export function ProjectThumb({ id, store = pageRecordStore }: { id: string; store?: RecordStore }) {
   const [source] = useState(() => chooseThumbSource(store, id));
   return (
     <div className="project-thumb">

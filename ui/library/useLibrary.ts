@@ -5,7 +5,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { saveOrDownload } from "../bridge";
 import { translate } from "../foundation/i18n";
-import { localRecordStore } from "../foundation/storage";
+import { pageRecordStore } from "../foundation/storage";
 import { exportProject, importProject, type BundleFile } from "./bundle";
 import {
   createProject,
@@ -22,7 +22,7 @@ import {
 } from "./library";
 import { submitProjectDialog, type LibraryTab, type ProjectDialog } from "./rootView";
 
-export const pageLibraryEnv: LibraryEnv = { store: localRecordStore, now: () => Date.now(), newId: () => newProjectId() };
+export const pageLibraryEnv: LibraryEnv = { store: pageRecordStore, now: () => Date.now(), newId: () => newProjectId() };
 
 export interface RootViewState {
   library: LibraryState;

@@ -4,7 +4,7 @@
 
 import { useCallback, useMemo, useRef, useState } from "react";
 import { translate } from "../foundation/i18n";
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { slidesWithSampleScreens } from "../document/screens";
 import type { EditorSelection } from "../screenshots/editorApi";
 import type { PanelId } from "../screenshots/editorView";
@@ -34,7 +34,7 @@ export interface MockupsEditorServices {
 }
 
 export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, services: MockupsEditorServices = {}) {
-  const store = services.store ?? localRecordStore;
+  const store = services.store ?? pageRecordStore;
   const key = mockupProjectKey(projectId);
   const [loaded] = useState(() => loadMockupProject(key, store));
   const history = useHistory(loaded.project);

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { localRecordStore, type RecordStore } from "../foundation/storage";
+import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { createSaveScheduler, windowTimers, type SaveScheduler, type Timers } from "./saveScheduler";
 
 export interface AutosaveOptions {
@@ -24,7 +24,7 @@ export interface Autosave {
  * so that no edit is lost when the editor or the window closes.
  */
 export function useAutosave<T>(key: string, record: T, options: AutosaveOptions): Autosave {
-  const { protected: isProtected, store = localRecordStore, timers = windowTimers } = options;
+  const { protected: isProtected, store = pageRecordStore, timers = windowTimers } = options;
   const recordRef = useRef(record);
   recordRef.current = record;
   const onWriteRef = useRef(options.onWrite);

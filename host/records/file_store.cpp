@@ -1,0 +1,232 @@
+#include "records/file_store.h"
+
+#include "core/scope_guard.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/sha.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillary::records {
+
+namespace {
+
+constexpr std::string_view TEMPORARY_PREFIX = ".tmp-";
+// Well below NAME_MAX (255), so that a temporary name built from it fits as well.
+constexpr std::size_t LONGEST_PLAIN_NAME = 200;
+constexpr std::size_t KEPT_PREFIX = 120;
+constexpr char HEX[] = "0123456789ABCDEF";
+
+bool kept_as_is(unsigned char byte, bool first)
+{
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_')
+        return true;
+    return byte == '.' && !first;
+}
+
+std::string sha256_hex(std::string_view bytes)
+{
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest {};
+    SHA256(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), digest.data());
+    std::string out;
+    for (unsigned char byte : digest) {
+        out.push_back(HEX[byte >> 4]);
+        out.push_back(HEX[byte & 15]);
+    }
+    return out;
+}
+
+std::string random_suffix()
+{
+    thread_local std::mt19937_64 generator { std::random_device {}() };
+    constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string out;
+    for (int i = 0; i < 12; ++i)
+        out.push_back(LETTERS[generator() % (sizeof LETTERS - 1)]);
+    return out;
+}
+
+}
+
+std::string file_name_for_key(std::string_view key)
+{
+    if (key.empty())
+        return "%";
+    std::string name;
+    name.reserve(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        auto byte = static_cast<unsigned char>(key[i]);
+        if (kept_as_is(byte, i == 0)) {
+            name.push_back(static_cast<char>(byte));
+        } else {
+            name.push_back('%');
+            name.push_back(HEX[byte >> 4]);
+            name.push_back(HEX[byte & 15]);
+        }
+    }
+    if (name.size() <= LONGEST_PLAIN_NAME)
+        return name;
+    std::size_t cut = KEPT_PREFIX;
+    // Never split an escape.
+    while (cut > 0 && (name[cut - 1] == '%' || (cut >= 2 && name[cut - 2] == '%')))
+        --cut;
+    return name.substr(0, cut) + "~" + sha256_hex(key);
+}
+
+std::string failure_text(std::string_view what, std::filesystem::path const& folder, int code)
+{
+    std::string start = "Could not " + std::string(what) + " in " + folder.string() + ": ";
+    switch (code) {
+    case ENOSPC:
+        return start + "the disk is full.";
+    case EDQUOT:
+        return start + "the disk quota is used up.";
+    case EIO:
+        return start + "the disk reported an input/output error.";
+    case EACCES:
+    case EPERM:
+        return start + "permission denied.";
+    case EROFS:
+        return start + "the disk is read-only.";
+    default:
+        return start + std::strerror(code) + ".";
+    }
+}
+
+Error FileStore::failure(std::string_view what, int code) const
+{
+    return Error::from_errno(failure_text(what, m_folder, code), code);
+}
+
+Result<std::unique_ptr<FileStore>> FileStore::open(std::filesystem::path folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return Error::from_errno(failure_text("create the records folder", folder, error.value()), error.value());
+    // The records are the user's own: no other account reads them.
+    if (::chmod(folder.c_str(), 0700) != 0)
+        return Error::from_errno(failure_text("open the records folder", folder, errno), errno);
+    UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_fd)
+        return Error::from_errno(failure_text("open the records folder", folder, errno), errno);
+
+    // Leftovers of writes that a crash interrupted: never a record, so they go.
+    int listing_fd = ::dup(folder_fd.get());
+    if (DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr) {
+        while (dirent* entry = ::readdir(listing)) {
+            if (std::string_view(entry->d_name).starts_with(TEMPORARY_PREFIX))
+                ::unlinkat(folder_fd.get(), entry->d_name, 0);
+        }
+        ::closedir(listing);
+    } else if (listing_fd >= 0) {
+        ::close(listing_fd);
+    }
+    return std::unique_ptr<FileStore>(new FileStore(std::move(folder), std::move(folder_fd)));
+}
+
+Result<std::optional<std::string>> FileStore::read(std::string_view key) const
+{
+    std::string name = file_name_for_key(key);
+    UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file) {
+        if (errno == ENOENT)
+            return std::optional<std::string> {};
+        return failure("read a record", errno);
+    }
+    struct stat info { };
+    if (::fstat(file.get(), &info) != 0)
+        return failure("read a record", errno);
+    if (!S_ISREG(info.st_mode))
+        return failure("read a record", EISDIR);
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (true) {
+        if (done == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        auto count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure("read a record", errno);
+        }
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);
+    return std::optional<std::string> { std::move(bytes) };
+}
+
+Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view bytes)
+{
+    StagedRecord staged;
+    staged.target_name = file_name_for_key(key);
+    staged.temporary_name = std::string(TEMPORARY_PREFIX) + random_suffix();
+    staged.file = UniqueFd(::openat(m_folder_fd.get(), staged.temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!staged.file)
+        return failure("save a record", errno);
+    ScopeGuard discard_temporary([&] { ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0); });
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        auto count = ::write(staged.file.get(), bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure("save a record", errno);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    discard_temporary.dismiss();
+    return staged;
+}
+
+Result<void> FileStore::commit(StagedRecord staged)
+{
+    ScopeGuard discard_temporary([&] { ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0); });
+    if (::fsync(staged.file.get()) != 0)
+        return failure("save a record", errno);
+    if (::close(staged.file.release()) != 0)
+        return failure("save a record", errno);
+    if (::renameat(m_folder_fd.get(), staged.temporary_name.c_str(), m_folder_fd.get(), staged.target_name.c_str()) != 0)
+        return failure("save a record", errno);
+    discard_temporary.dismiss();
+    return sync_folder();
+}
+
+void FileStore::discard(StagedRecord staged)
+{
+    staged.file.reset();
+    ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0);
+}
+
+Result<void> FileStore::write(std::string_view key, std::string_view bytes)
+{
+    return commit(TRY(stage(key, bytes)));
+}
+
+Result<void> FileStore::remove(std::string_view key)
+{
+    std::string name = file_name_for_key(key);
+    if (::unlinkat(m_folder_fd.get(), name.c_str(), 0) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return failure("remove a record", errno);
+    }
+    return sync_folder();
+}
+
+Result<void> FileStore::sync_folder() const
+{
+    if (::fsync(m_folder_fd.get()) != 0)
+        return failure("save a record", errno);
+    return {};
+}
+
+}

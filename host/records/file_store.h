@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/result.h"
+#include "core/unique_fd.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillary::records {
+
+// The file name that holds the record of `key` (any bytes). Only letters, digits, '-', '_' and
+// a '.' that does not lead are kept; every other byte is written %XX, so the name never holds
+// a '/', a NUL, nor is "." or "..", and never starts with '.', which temporary files use. A
+// name that would pass NAME_MAX keeps its start and ends in '~' and the key's SHA-256, a
+// character no short name holds. The empty key is "%", which no encoding yields either.
+std::string file_name_for_key(std::string_view key);
+
+// A record written to a temporary file beside its target, waiting to be made durable and put
+// in place by `FileStore::commit`.
+struct StagedRecord {
+    std::string temporary_name;
+    std::string target_name;
+    UniqueFd file;
+};
+
+// One file per record in one folder (0700, files 0600). A record is replaced whole or not at
+// all: its bytes go to a temporary file in the same folder, which is synced and renamed over
+// the record, and then the folder is synced. Temporary files left by a process that died are
+// removed when the store opens, and are never read as records.
+class FileStore {
+public:
+    static Result<std::unique_ptr<FileStore>> open(std::filesystem::path folder);
+
+    // The record's bytes, or nothing when the key holds no record.
+    Result<std::optional<std::string>> read(std::string_view key) const;
+    Result<void> write(std::string_view key, std::string_view bytes);
+    // Writes the bytes to a temporary file: the part of a write that meets a full disk or a
+    // quota. The earlier record is untouched until `commit`.
+    Result<StagedRecord> stage(std::string_view key, std::string_view bytes);
+    // Syncs the staged file, renames it over the record and syncs the folder. On an error the
+    // temporary file is gone and the earlier record stays whole.
+    Result<void> commit(StagedRecord staged);
+    void discard(StagedRecord staged);
+    Result<void> remove(std::string_view key);
+
+    std::filesystem::path const& folder() const { return m_folder; }
+
+private:
+    FileStore(std::filesystem::path folder, UniqueFd folder_fd)
+        : m_folder(std::move(folder))
+        , m_folder_fd(std::move(folder_fd))
+    {
+    }
+    Error failure(std::string_view what, int code) const;
+    Result<void> sync_folder() const;
+
+    std::filesystem::path m_folder;
+    UniqueFd m_folder_fd;
+};
+
+// The sentence for a failed store operation, naming the folder and, for the usual causes, what
+// the user can do.
+std::string failure_text(std::string_view what, std::filesystem::path const& folder, int code);
+
+}

@@ -1,0 +1,187 @@
+import { describe, expect, it } from "vitest";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+
+// A real listing in the real window: realistic phone screenshots (1290 × 2796 PNG, made in the
+// page at run time) dropped into projects, kept in the record files across a restart byte for
+// byte, and a 40-screenshot project exported and imported again.
+
+const LIBRARY_KEY = "corvane-projects-v1";
+const shotsKey = (id: string) => `vesk-screenshots-project:${id}`;
+
+const press = (app: AppSession, selector: string, text = "") =>
+  app.execute<boolean>(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+     if (!el) return false; el.click(); return true;`,
+    selector,
+    text,
+  );
+const shows = (app: AppSession, selector: string, timeoutMs?: number) =>
+  waitFor(app, `return document.querySelector(${JSON.stringify(selector)}) !== null`, timeoutMs);
+const library = async (app: AppSession) =>
+  JSON.parse((await app.execute<string | null>("return __quillaryRecords.read(arguments[0])", LIBRARY_KEY)) ?? "[]") as { id: string }[];
+
+// Draws `count` screenshots as a phone app would look (a photo, cards, rows of text), encodes
+// them as PNG and drops them onto the open screenshot editor; gives the PNG sizes.
+const DROP_SCREENSHOTS = `
+  const [count, seed, done] = arguments;
+  (async () => {
+    const files = [];
+    for (let n = 0; n < count; n++) {
+      let state = seed * 7919 + n * 104729 + 1;
+      const random = () => ((state = (Math.imul(state, 1103515245) + 12345) >>> 0) / 4294967296);
+      const canvas = document.createElement("canvas");
+      canvas.width = 1290;
+      canvas.height = 2796;
+      const ctx = canvas.getContext("2d");
+      const hue = Math.floor(random() * 360);
+      ctx.fillStyle = "hsl(" + hue + " 30% 97%)";
+      ctx.fillRect(0, 0, 1290, 2796);
+      const photo = ctx.createImageData(1290, 1100);
+      for (let y = 0; y < 1100; y++) {
+        for (let x = 0; x < 1290; x++) {
+          const i = (y * 1290 + x) * 4;
+          const wave = 90 + 60 * Math.sin(x / (60 + 40 * random()) + y / 90) + 40 * Math.cos(y / 37 + seed + n);
+          photo.data[i] = wave + random() * 34;
+          photo.data[i + 1] = wave * 0.8 + random() * 34;
+          photo.data[i + 2] = 255 - wave + random() * 34;
+          photo.data[i + 3] = 255;
+        }
+      }
+      ctx.putImageData(photo, 0, 180);
+      ctx.font = "bold 64px sans-serif";
+      ctx.fillStyle = "#1d1d1f";
+      ctx.fillText("Listing " + seed + "." + n, 60, 120);
+      for (let row = 0; row < 14; row++) {
+        const top = 1340 + row * 100;
+        ctx.fillStyle = "hsl(" + ((hue + row * 23) % 360) + " 60% 55%)";
+        ctx.fillRect(60, top, 72, 72);
+        ctx.fillStyle = "#333";
+        ctx.font = "40px sans-serif";
+        ctx.fillText("Item " + row + " · " + random().toString(36).slice(2, 12), 160, top + 50);
+      }
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+      files.push(new File([blob], "shot-" + seed + "-" + n + ".png", { type: "image/png" }));
+    }
+    const transfer = new DataTransfer();
+    for (const file of files) transfer.items.add(file);
+    document.querySelector(".vq-app").dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    return files.map((file) => file.size);
+  })().then(done, (error) => done(String(error)));`;
+
+// The stored project's uploads: how many, and one SHA-256 over all of them in id order.
+const UPLOADS = `
+  const [key, done] = arguments;
+  const text = __quillaryRecords.read(key);
+  if (text === null) return done(null);
+  const uploads = JSON.parse(text).uploads;
+  const joined = Object.keys(uploads).sort().map((id) => id + "=" + uploads[id]).join("\\n");
+  crypto.subtle.digest("SHA-256", new TextEncoder().encode(joined)).then((hash) =>
+    done({ count: Object.keys(uploads).length, sha: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join(""), size: text.length }));`;
+
+type Uploads = { count: number; sha: string; size: number } | null;
+
+async function waitForUploads(app: AppSession, id: string, count: number): Promise<Uploads> {
+  const deadline = Date.now() + 300000;
+  while (Date.now() < deadline) {
+    const uploads = await app.executeAsync<Uploads>(UPLOADS, shotsKey(id));
+    if (uploads && uploads.count >= count) return uploads;
+    await new Promise((done) => setTimeout(done, 1000));
+  }
+  throw new Error(`the project ${id} never held ${count} uploads`);
+}
+
+async function newScreenshotProject(app: AppSession): Promise<string> {
+  await press(app, ".app-brand");
+  expect(await press(app, ".home-cards button", "Create screenshots")).toBe(true);
+  expect(await press(app, ".dialog-actions button[type=submit]")).toBe(true);
+  await shows(app, ".vq-app");
+  return (await library(app))[0]!.id;
+}
+
+async function dropScreenshots(app: AppSession, id: string, count: number, seed: number): Promise<Uploads> {
+  const sizes: number[] = [];
+  for (let done = 0; done < count; done += 5) {
+    const batch = await app.executeAsync<number[] | string>(DROP_SCREENSHOTS, Math.min(5, count - done), seed * 100 + done);
+    if (typeof batch === "string") throw new Error(batch);
+    sizes.push(...batch);
+    await waitForUploads(app, id, done + batch.length);
+  }
+  // Realistic phone screenshots: PNGs of about 2 MB and more.
+  expect(Math.min(...sizes)).toBeGreaterThan(1_500_000);
+  return waitForUploads(app, id, count);
+}
+
+const noNotice = (app: AppSession) => app.execute<number>("return document.querySelectorAll('.vq-notice, .app-error').length");
+
+describe("a real listing in the real window", () => {
+  it("keeps 40 screenshots in one project and 20 in another across a restart, byte for byte, and round-trips the 40 through a bundle", async () => {
+    const dataHome = freshFolder("listing");
+    const bundle = join(freshFolder("listing-bundle"), "listing.corvane.json");
+    const first = await startApp({ dataHome, dialogAnswers: [bundle] });
+    const big = await newScreenshotProject(first);
+    const bigUploads = await dropScreenshots(first, big, 40, 1);
+    expect(await noNotice(first)).toBe(0);
+    const small = await newScreenshotProject(first);
+    const smallUploads = await dropScreenshots(first, small, 20, 2);
+    expect(await noNotice(first)).toBe(0);
+    // Well past what the web view's storage held for the whole origin.
+    expect(bigUploads!.size + smallUploads!.size).toBeGreaterThan(15_000_000);
+    await first.closeWindow();
+
+    const second = await startApp({ dataHome, dialogAnswers: [bundle] });
+    for (const [id, uploads] of [
+      [big, bigUploads],
+      [small, smallUploads],
+    ] as const) {
+      await press(second, ".app-brand");
+      const index = (await library(second)).findIndex((entry) => entry.id === id);
+      await second.execute("document.querySelectorAll('.project-open')[arguments[0]].click(); return null", index);
+      await shows(second, ".vq-app");
+      expect(await second.executeAsync(UPLOADS, shotsKey(id))).toEqual(uploads);
+      expect(await noNotice(second)).toBe(0);
+    }
+
+    // Export of the 40-screenshot project through the save dialog, then its import.
+    await press(second, ".app-brand");
+    const index = (await library(second)).findIndex((entry) => entry.id === big);
+    await second.execute(
+      "document.querySelectorAll('.project-card')[arguments[0]].querySelector('.project-actions button:nth-child(2)').click(); return null",
+      index,
+    );
+    const deadline = Date.now() + 60000;
+    let text = "";
+    while (Date.now() < deadline) {
+      try {
+        text = readFileSync(bundle, "utf8");
+        if (text.length > 0 && JSON.parse(text)) break;
+      } catch {
+        // Not written yet.
+      }
+      await new Promise((done) => setTimeout(done, 250));
+    }
+    expect(text.length).toBeLessThan(50 * 1024 * 1024);
+    await second.execute(
+      `const transfer = new DataTransfer();
+       transfer.items.add(new File([arguments[0]], "listing.corvane.json", { type: "application/json" }));
+       const field = document.querySelector(".library-tools input[type=file]");
+       field.files = transfer.files;
+       field.dispatchEvent(new Event("change", { bubbles: true }));
+       return null;`,
+      text,
+    );
+    await waitFor(second, `return JSON.parse(__quillaryRecords.read(${JSON.stringify(LIBRARY_KEY)})).length === 3`, 60000);
+    const imported = (await library(second))[0]!.id;
+    expect(await second.executeAsync(UPLOADS, shotsKey(imported))).toEqual(bigUploads);
+    expect(
+      await second.execute(
+        "return __quillaryRecords.read(arguments[0]) === __quillaryRecords.read(arguments[1])",
+        shotsKey(imported),
+        shotsKey(big),
+      ),
+    ).toBe(true);
+    expect(await noNotice(second)).toBe(0);
+    await second.close();
+  }, 900000);
+});

@@ -1,0 +1,161 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { AUTOMATION_BINARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
+
+// The record files when things go wrong, in the real window: a data folder that fills up, and
+// the app killed while it saves a large record.
+
+const STORAGE_NOTICE = "Could not save locally. Storage may be full; remove large images in Images.";
+const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
+const leftovers = (dataHome: string) => readdirSync(recordsOf(dataHome)).filter((name) => name.startsWith("."));
+
+const mounts: string[] = [];
+afterEach(() => {
+  for (const folder of mounts.splice(0)) execFileSync("umount", ["-l", folder]);
+});
+
+function smallDisk(size: string): string | null {
+  const folder = freshFolder("small-disk");
+  try {
+    execFileSync("mount", ["-t", "tmpfs", "-o", `size=${size}`, "tmpfs", folder]);
+  } catch {
+    console.warn("skipped: mounting a small tmpfs needs root");
+    return null;
+  }
+  mounts.push(folder);
+  return folder;
+}
+
+const press = (app: AppSession, selector: string, text = "") =>
+  app.execute<boolean>(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+     if (!el) return false; el.click(); return true;`,
+    selector,
+    text,
+  );
+
+// Drops `count` noisy 1290 × 2796 PNG screenshots onto the open screenshot editor.
+const DROP = `
+  const [count, seed, done] = arguments;
+  (async () => {
+    const transfer = new DataTransfer();
+    for (let n = 0; n < count; n++) {
+      let state = seed * 31 + n + 1;
+      const canvas = document.createElement("canvas");
+      canvas.width = 1290;
+      canvas.height = 2796;
+      const ctx = canvas.getContext("2d");
+      const image = ctx.createImageData(1290, 1400);
+      for (let i = 0; i < image.data.length; i++) {
+        state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+        image.data[i] = i % 4 === 3 ? 255 : 120 + (state >>> 27) * 4 + ((i >> 12) % 60);
+      }
+      ctx.fillStyle = "#f3f1ec";
+      ctx.fillRect(0, 0, 1290, 2796);
+      ctx.putImageData(image, 0, 300);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+      transfer.items.add(new File([blob], "shot-" + seed + "-" + n + ".png", { type: "image/png" }));
+    }
+    document.querySelector(".vq-app").dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  })().then(() => done(null), (error) => done(String(error)));`;
+
+const RECORD_SHA = `
+  const [key, done] = arguments;
+  const text = __quillaryRecords.read(key);
+  if (text === null) return done(null);
+  crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)).then((hash) =>
+    done([...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join("")));`;
+
+function appProcesses(): number[] {
+  let parents: number[] = [];
+  try {
+    parents = execFileSync("pgrep", ["-f", AUTOMATION_BINARY]).toString().trim().split("\n").map(Number);
+  } catch {
+    return [];
+  }
+  const children = parents.flatMap((pid) => {
+    try {
+      return execFileSync("pgrep", ["-P", String(pid)])
+        .toString()
+        .trim()
+        .split("\n")
+        .map(Number);
+    } catch {
+      return [];
+    }
+  });
+  return [...parents, ...children];
+}
+
+describe("record files under faults", () => {
+  it("shows the storage notice when the disk is full and keeps the last saved record whole across a restart", async () => {
+    const dataHome = smallDisk("14m");
+    if (!dataHome) return;
+    const first = await startApp({ dataHome });
+    await press(first, ".home-cards button", "Create screenshots");
+    await press(first, ".dialog-actions button[type=submit]");
+    await waitFor(first, "return document.querySelector('.vq-app') !== null");
+    const id = JSON.parse((await first.execute<string>("return __quillaryRecords.read('corvane-projects-v1')"))!)[0].id as string;
+    const key = `vesk-screenshots-project:${id}`;
+    const notice = "return [...document.querySelectorAll('.vq-notice')].some((n) => n.textContent.includes(arguments[0]))";
+    let dropped = 0;
+    while (!(await first.execute<boolean>(notice, STORAGE_NOTICE)) && dropped < 60) {
+      expect(await first.executeAsync(DROP, 3, dropped)).toBe(null);
+      dropped += 3;
+      await waitFor(
+        first,
+        `return document.querySelectorAll('.vq-notice').length > 0 ||
+           JSON.parse(__quillaryRecords.read(${JSON.stringify(key)})).uploads && Object.keys(JSON.parse(__quillaryRecords.read(${JSON.stringify(key)})).uploads).length >= ${dropped}`,
+        120000,
+      );
+    }
+    expect(await first.execute<boolean>(notice, STORAGE_NOTICE)).toBe(true);
+    const saved = await first.executeAsync<string>(RECORD_SHA, key);
+    const savedUploads = await first.execute<number>(
+      `return Object.keys(JSON.parse(__quillaryRecords.read(arguments[0])).uploads).length`,
+      key,
+    );
+    expect(savedUploads).toBeGreaterThan(0);
+    expect(savedUploads).toBeLessThan(dropped);
+    await first.closeWindow();
+
+    const second = await startApp({ dataHome });
+    expect(await second.executeAsync(RECORD_SHA, key)).toBe(saved);
+    expect(leftovers(dataHome)).toEqual([]);
+    await press(second, ".project-open");
+    await waitFor(second, "return document.querySelector('.vq-app') !== null");
+    expect(await second.executeAsync(RECORD_SHA, key)).toBe(saved);
+    await second.close();
+  }, 300000);
+
+  it("leaves the old or the new text of a 20 MB record, whole, when killed during its save", async () => {
+    const size = 20 * 1024 * 1024;
+    for (const [round, kill] of ["while the file is written", "once the write returned"].entries()) {
+      const dataHome = freshFolder("killed-save");
+      const first = await startApp({ dataHome });
+      await first.execute(`__quillaryRecords.write("big", "o".repeat(${size})); __quillaryRecords.flush(); return null`);
+      expect(leftovers(dataHome)).toEqual([]);
+      await first.execute(`setTimeout(() => __quillaryRecords.write("big", "n".repeat(${size}))); return null`);
+      if (round === 0) {
+        const deadline = Date.now() + 20000;
+        while (leftovers(dataHome).length === 0 && Date.now() < deadline) await new Promise((done) => setTimeout(done, 1));
+      } else {
+        await waitFor(first, `return __quillaryRecords.read("big")[0] === "n"`);
+      }
+      for (const pid of appProcesses()) process.kill(pid, "SIGKILL");
+      await first.close();
+
+      const second = await startApp({ dataHome });
+      const outcome = await second.execute<string>(
+        `const text = __quillaryRecords.read("big");
+         return text === "o".repeat(${size}) ? "old" : text === "n".repeat(${size}) ? "new" : "broken " + (text && text.length);`,
+      );
+      expect(["old", "new"], kill).toContain(outcome);
+      expect(leftovers(dataHome)).toEqual([]);
+      expect(existsSync(recordsOf(dataHome))).toBe(true);
+      await second.close();
+    }
+  }, 300000);
+});

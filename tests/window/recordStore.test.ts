@@ -1,0 +1,89 @@
+import { describe, expect, it } from "vitest";
+import { readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { serveFolder } from "../support/staticServer";
+import { freshFolder, startApp, waitFor } from "./harness";
+
+// The record store that the host gives our page in the real window: hostile keys, exact texts,
+// files only in records/, and no store for anything but our own origin's main frame.
+
+const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
+
+describe("the record store in the real window", () => {
+  it("round-trips keys that try to climb, control characters, lone surrogates and long keys, with files only in records/", async () => {
+    const dataHome = freshFolder("records-keys");
+    const app = await startApp({ dataHome });
+    const outcome = await app.execute<{ same: boolean[]; results: unknown[] }>(`
+      const keys = ["../x", "../../../../tmp/escaped", "/x", "a/b", ".", "..", "", ".tmp-x", "nul\\u0000in", "ctl\\u0001\\n\\t",
+        "lone \\ud800 high", "lone \\udfff low", "pair 🙂", "k".repeat(10000), "/".repeat(10000), "\\ud800".repeat(5000)];
+      const texts = keys.map((key, i) => i % 2 ? "text " + i + " \\ud83d alone, \\u0000 nul" : JSON.stringify({ i, key }));
+      const store = window.__quillaryRecords;
+      const results = keys.map((key, i) => store.write(key, texts[i]));
+      return { same: keys.map((key, i) => store.read(key) === texts[i]), results };`);
+    expect(outcome.results.every((result) => (result as { ok: boolean }).ok)).toBe(true);
+    expect(outcome.same.every(Boolean)).toBe(true);
+    await app.closeWindow();
+
+    const files = readdirSync(recordsOf(dataHome));
+    expect(files).toHaveLength(16);
+    expect(files.every((name) => !name.startsWith(".") && !name.includes("/") && name.length <= 255)).toBe(true);
+    expect(readdirSync(join(dataHome))).not.toContain("x");
+
+    // After a restart the same texts come back from the files.
+    const again = await startApp({ dataHome });
+    const same = await again.execute<boolean[]>(`
+      const keys = ["../x", "lone \\ud800 high", "k".repeat(10000), "\\ud800".repeat(5000), ""];
+      return keys.map((key) => typeof window.__quillaryRecords.read(key) === "string");`);
+    expect(same).toEqual([true, true, true, true, true]);
+    expect(await again.execute("return window.__quillaryRecords.read('lone \\udfff low')")).toBe("text 11 \ud83d alone, \u0000 nul");
+    await again.close();
+  });
+
+  it("is given to no frame but our page's main frame, and to no page of another origin", async () => {
+    const folder = freshFolder("records-elsewhere");
+    writeFileSync(join(folder, "index.html"), "<!DOCTYPE html><title>elsewhere</title><p>elsewhere</p>");
+    const server = await serveFolder(folder);
+    try {
+      const app = await startApp({ visitableOrigin: server.origin });
+      expect(await app.execute("return typeof window.__quillaryRecords")).toBe("object");
+      await app.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const data = document.createElement("iframe");
+        data.onload = () => done(null);
+        data.src = "data:text/html,<p>data</p>";
+        document.body.appendChild(data);
+        document.body.appendChild(document.createElement("iframe"));
+        const inline = document.createElement("iframe");
+        inline.srcdoc = "<p>inline</p>";
+        document.body.appendChild(inline);`);
+      const frames: Record<string, unknown> = {};
+      for (const [index, name] of ["data", "blank", "inline"].entries()) {
+        await app.switchToFrame(index);
+        frames[name] = await app.execute("return typeof window.__quillaryRecords");
+        await app.switchToFrame(null);
+      }
+      // The window refuses to navigate a frame to data:, so that frame stays blank; none sees a store.
+      expect(frames).toEqual({ data: "undefined", blank: "undefined", inline: "undefined" });
+
+      await app.navigate(server.origin + "/index.html");
+      expect(await app.execute("return location.origin")).toBe(server.origin);
+      expect(await app.execute("return typeof window.__quillaryRecords")).toBe("undefined");
+      await app.close();
+    } finally {
+      await server.close();
+    }
+  });
+
+  it("keeps the store fixed: a page script can neither replace it nor reach past it", async () => {
+    const app = await startApp();
+    const outcome = await app.execute<unknown[]>(`
+      const store = window.__quillaryRecords;
+      try { window.__quillaryRecords = null; } catch {}
+      try { store.read = () => "forged"; } catch {}
+      store.write("probe", "kept");
+      return [window.__quillaryRecords === store, store.read("probe"), Object.isFrozen(store)];`);
+    expect(outcome).toEqual([true, "kept", true]);
+    await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
+    await app.close();
+  });
+});

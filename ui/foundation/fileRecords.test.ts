@@ -1,0 +1,116 @@
+import { describe, expect, it } from "vitest";
+import { fileRecordStore, migrateRecords, openFileRecords, type HostRecords, type LegacyStorage } from "./fileRecords";
+import { createMemoryStore, type MemoryStoreOptions } from "./storage";
+
+// The host's files: the memory store, plus a flush that the log shows in order.
+function hostFiles(seed: Record<string, string> = {}, options: MemoryStoreOptions = {}) {
+  const store = createMemoryStore(seed, options);
+  const log: string[] = [];
+  const files: HostRecords = {
+    read: (key) => store.read(key),
+    write: (key, text) => {
+      const result = store.write(key, text);
+      log.push(`write:${key}:${result.ok}`);
+      return result;
+    },
+    remove: (key) => store.remove(key),
+    flush: () => void log.push("flush"),
+  };
+  return { files, store, log };
+}
+
+function legacyStorage(seed: Record<string, string>, log: string[] = [], failRemoveAfter = Infinity) {
+  const entries = new Map(Object.entries(seed));
+  let removals = 0;
+  const legacy: LegacyStorage = {
+    get length() {
+      return entries.size;
+    },
+    key: (index) => [...entries.keys()][index] ?? null,
+    getItem: (key) => entries.get(key) ?? null,
+    removeItem: (key) => {
+      // A start that dies here leaves the rest where it was.
+      if (removals++ >= failRemoveAfter) throw new Error("killed");
+      log.push(`remove:${key}`);
+      entries.delete(key);
+    },
+  };
+  return { legacy, entries };
+}
+
+const OLD = {
+  "corvane-projects-v1": '[{"id":"a","name":"Ünï 🙂"}]',
+  "vesk-icon-editor-v1:a": '{"glyph":"\\ud800"}',
+  "corvane-lang": "pt-BR",
+  "": "empty key",
+};
+
+describe("moving the web view's records into files", () => {
+  it("copies every record byte for byte, syncs, and only then empties the old storage", () => {
+    const { files, store, log } = hostFiles();
+    const { legacy, entries } = legacyStorage(OLD, log);
+    expect(migrateRecords(files, legacy)).toBe(true);
+    expect(Object.fromEntries(store.entries)).toEqual(OLD);
+    expect(entries.size).toBe(0);
+    const flushAt = log.indexOf("flush");
+    expect(log.slice(0, flushAt).every((line) => line.startsWith("write:"))).toBe(true);
+    expect(log.slice(flushAt + 1).every((line) => line.startsWith("remove:"))).toBe(true);
+    expect(log.filter((line) => line.startsWith("remove:"))).toHaveLength(4);
+  });
+
+  it("never overwrites a record the files already hold with the older local copy", () => {
+    const { files, store } = hostFiles({ "corvane-projects-v1": "newer" });
+    const { legacy, entries } = legacyStorage(OLD);
+    expect(migrateRecords(files, legacy)).toBe(true);
+    expect(store.entries.get("corvane-projects-v1")).toBe("newer");
+    expect(entries.size).toBe(0);
+  });
+
+  it("stops at a full disk with every record readable in one place or the other, and a later start finishes", () => {
+    let full = true;
+    const { files, store } = hostFiles(
+      {},
+      { fail: (call) => (full && call.kind === "write" && call.key === "corvane-lang" ? new Error("full") : undefined) },
+    );
+    const { legacy, entries } = legacyStorage(OLD);
+    const page = openFileRecords(files, () => legacy);
+    expect(entries.size).toBeGreaterThan(0);
+    for (const [key, text] of Object.entries(OLD)) expect(page.read(key)).toBe(text);
+    // A save made meanwhile goes to the files and wins over the old copy.
+    expect(page.write("corvane-lang", "en")).toEqual({ ok: false, error: new Error("full") });
+    full = false;
+    expect(page.write("corvane-lang", "en")).toEqual({ ok: true });
+    expect(page.read("corvane-lang")).toBe("en");
+    page.remove("");
+    expect(page.read("")).toBeNull();
+
+    const next = openFileRecords(files, () => legacy);
+    expect(entries.size).toBe(0);
+    expect(Object.fromEntries(store.entries)).toEqual({ ...OLD, "corvane-lang": "en", "": undefined });
+    expect(next.read("corvane-lang")).toBe("en");
+  });
+
+  it("resumes a start that died half-way through removing the old copies", () => {
+    const { files, store } = hostFiles();
+    const dying = legacyStorage(OLD, [], 2);
+    expect(() => migrateRecords(files, dying.legacy)).toThrow("killed");
+    expect(dying.entries.size).toBe(2);
+    const again = legacyStorage(Object.fromEntries(dying.entries));
+    expect(migrateRecords(files, again.legacy)).toBe(true);
+    expect(Object.fromEntries(store.entries)).toEqual(OLD);
+  });
+
+  it("keeps the local copy of a record whose file reads back different", () => {
+    const { store } = hostFiles();
+    const files: HostRecords = {
+      read: (key) => store.read(key),
+      write: (key, text) => store.write(key, text + "!"),
+      remove: (key) => store.remove(key),
+      flush: () => undefined,
+    };
+    const { legacy, entries } = legacyStorage({ a: "1" });
+    expect(migrateRecords(files, legacy)).toBe(false);
+    expect(entries.get("a")).toBe("1");
+    expect(fileRecordStore(files, legacy).read("b")).toBeNull();
+  });
+});
