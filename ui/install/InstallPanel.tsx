@@ -50,7 +50,7 @@ function InstallPanelView({ state, flows }: { state: InstallPanelState; flows: I
       {!preview && !transaction ? <Note /> : null}
 
       <p className="sync-footer">
-        {translate("Everything stays on the Mac. The operation only writes the recognized files in the selected project.")}
+        {translate("Everything stays on this computer. The operation only writes the recognized files in the selected project.")}
       </p>
     </div>
   );

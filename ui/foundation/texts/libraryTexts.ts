@@ -79,7 +79,7 @@ export const libraryTexts: TextTable = [
   ["The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "O ZIP não altera seu projeto até você confirmar. O app mostra cada destino, guarda os arquivos substituídos e oferece desfazer."],
   ["Supports the iOS and Android icon structure and Fastlane screenshots. The proprietary format", "Suporta estrutura de ícones iOS, Android e screenshots Fastlane. O formato proprietário"],
   ["was not confirmed; import and export projects of this app as", "não foi confirmado; importe e exporte projetos deste app como"],
-  ["Everything stays on the Mac. The operation only writes the recognized files in the selected project.", "Tudo permanece no Mac. A operação só grava os arquivos reconhecidos no projeto selecionado."],
+  ["Everything stays on this computer. The operation only writes the recognized files in the selected project.", "Tudo permanece neste computador. A operação só grava os arquivos reconhecidos no projeto selecionado."],
   ["Project without preview", "Projeto sem prévia"],
   ["Open slide {n}", "Abrir o slide {n}"],
   ["App Store preview", "Prévia da App Store"],
