@@ -47,6 +47,13 @@ function InstallPanelView({ state, flows }: { state: InstallPanelState; flows: I
         </section>
       ) : null}
 
+      {state.undone ? (
+        <section className="sync-undone" role="status">
+          <strong>{translate("Apply undone.")}</strong>
+          <p>{translate("Replaced files were restored; new files and the folders made for them were removed.")}</p>
+        </section>
+      ) : null}
+
       {!preview && !transaction ? <Note /> : null}
 
       <p className="sync-footer">

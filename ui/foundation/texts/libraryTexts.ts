@@ -75,6 +75,8 @@ export const libraryTexts: TextTable = [
   ["Assets applied.", "Assets aplicados."],
   ["Local backup created. No file was uploaded.", "Backup local criado. Nenhum arquivo foi enviado."],
   ["Undo apply", "Desfazer aplicação"],
+  ["Apply undone.", "Aplicação desfeita."],
+  ["Replaced files were restored; new files and the folders made for them were removed.", "Os arquivos substituídos foram restaurados; os arquivos novos e as pastas criadas para eles foram removidos."],
   ["Preview before writing", "Prévia antes de gravar"],
   ["The ZIP does not change your project until you confirm. The app shows each destination, keeps the replaced files and offers undo.", "O ZIP não altera seu projeto até você confirmar. O app mostra cada destino, guarda os arquivos substituídos e oferece desfazer."],
   ["Supports the iOS and Android icon structure and Fastlane screenshots. The proprietary format", "Suporta estrutura de ícones iOS, Android e screenshots Fastlane. O formato proprietário"],
