@@ -8,6 +8,10 @@ export interface DrivenPage {
   executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
   navigate(url: string): Promise<void>;
   screenshot(): Promise<Buffer>;
+  /** Presses each key in turn as the user would (WebDriver key codes such as "\uE00C" for Escape). */
+  pressKeys(keys: string[]): Promise<void>;
+  /** Sizes the window's outer frame. */
+  setWindowSize(width: number, height: number): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -76,6 +80,14 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
+    async pressKeys(keys) {
+      const actions = keys.flatMap((value) => [
+        { type: "keyDown", value },
+        { type: "keyUp", value },
+      ]);
+      await command(base, "POST", `${at}/actions`, { actions: [{ type: "key", id: "keyboard", actions }] });
+    },
+    setWindowSize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
     async close() {
       if (closed) return;
       closed = true;
