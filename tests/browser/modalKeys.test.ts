@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
 import { LIBRARY_KEY, library, openLibrary } from "../support/libraryPage";
 import { LIBRARY, openProjectFromHome } from "../support/screenshotEditorPage";
+import { dataUrl, solidPng } from "../support/iconProbe";
 import { generatedStoreProject } from "../support/storeProjects";
 import { openPage, type OpenedPage } from "./harness";
 
@@ -93,7 +94,10 @@ describe("the project dialogs", () => {
 
 async function openScreenshotEditor(width: number): Promise<Page> {
   const records: [string, string][] = [
-    ["vesk-screenshots-project:default", JSON.stringify(generatedStoreProject())],
+    [
+      "vesk-screenshots-project:default",
+      JSON.stringify(generatedStoreProject("ios", dataUrl("image/png", solidPng(24, 48, [20, 160, 90])))),
+    ],
     ["corvane-projects-v1", LIBRARY],
   ];
   opened = await openPage("dist", "/", {

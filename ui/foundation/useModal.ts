@@ -2,7 +2,7 @@ import { useEffect, useRef, type RefObject } from "react";
 
 // The keyboard of a modal layer, the same for every dialog: Escape closes it as its close or
 // cancel button would, it takes the focus when it opens (its first field, else the button
-// marked `data-modal-main`, else its first control), Tab and Shift+Tab stay inside it, and
+// its caller names as the main one, else its submit button, else its first control), Tab and Shift+Tab stay inside it, and
 // the focus goes back to what had it before once the layer closes. Only the latest open
 // modal answers the keys, so a layer opened over another one closes first.
 
@@ -29,21 +29,30 @@ export function focusableIn(container: HTMLElement): HTMLElement[] {
   return [...container.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((element) => element.tabIndex >= 0 && shown(element));
 }
 
-/** Where a modal puts the focus when it opens: its first field, else its main button, else its first control. */
-export function initialFocusIn(container: HTMLElement): HTMLElement | null {
+/**
+ * Where a modal puts the focus when it opens: its first field, else its main button (the
+ * selector `main`, else a submit button), else its first control.
+ */
+export function initialFocusIn(container: HTMLElement, main = 'button[type="submit"]'): HTMLElement | null {
   const field = [...container.querySelectorAll<HTMLElement>(FIELD)].find(shown);
   if (field) return field;
-  const main = container.querySelector<HTMLElement>("[data-modal-main]:not([disabled])");
-  if (main && shown(main)) return main;
-  return focusableIn(container)[0] ?? null;
+  const button = [...container.querySelectorAll<HTMLElement>(main)].find((element) => !element.matches(":disabled") && shown(element));
+  return button ?? focusableIn(container)[0] ?? null;
+}
+
+export interface ModalOptions {
+  /** Whether the layer is a modal now (the default); a layer may be one only in narrow windows. */
+  enabled?: boolean;
+  /** The selector of the main button, which takes the focus when the layer has no field. */
+  main?: string;
 }
 
 /**
- * Makes the element of the returned ref a modal while `enabled` (the default). `onClose` is
- * what the layer's close or cancel button does; it is read when Escape is pressed, so a new
- * function on every render is fine.
+ * Makes the element of the returned ref a modal. `onClose` is what the layer's close or cancel
+ * button does; it is read when Escape is pressed, so a new function on every render is fine.
  */
-export function useModal<T extends HTMLElement>(onClose: () => void, enabled = true): RefObject<T | null> {
+export function useModal<T extends HTMLElement>(onClose: () => void, options: ModalOptions = {}): RefObject<T | null> {
+  const { enabled = true, main } = options;
   const ref = useRef<T>(null);
   const close = useRef(onClose);
   close.current = onClose;
@@ -54,7 +63,7 @@ export function useModal<T extends HTMLElement>(onClose: () => void, enabled = t
     const token = Symbol("modal");
     open.push(token);
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    if (!container.contains(document.activeElement)) initialFocusIn(container)?.focus();
+    if (!container.contains(document.activeElement)) initialFocusIn(container, main)?.focus();
 
     const onKey = (event: KeyboardEvent) => {
       if (open[open.length - 1] !== token || event.defaultPrevented) return;
@@ -98,7 +107,7 @@ export function useModal<T extends HTMLElement>(onClose: () => void, enabled = t
         opener.focus();
       }
     };
-  }, [enabled]);
+  }, [enabled, main]);
 
   return ref;
 }

@@ -37,9 +37,7 @@ export function ProjectDialog({ dialog, typedName, onTypedName, onCancel, onSubm
           <button type="button" onClick={onCancel}>
             {translate("Cancel")}
           </button>
-          <button type="submit" data-modal-main>
-            {translate(dialog.kind === "remove" ? "Delete" : "Save")}
-          </button>
+          <button type="submit">{translate(dialog.kind === "remove" ? "Delete" : "Save")}</button>
         </div>
       </form>
     </div>

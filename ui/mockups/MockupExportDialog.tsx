@@ -10,7 +10,7 @@ import type { MockupsEditorState } from "./useMockupsEditor";
 export function MockupExportDialog({ editor }: { editor: MockupsEditorState }) {
   const dialog = editor.exportDialog;
   const close = () => dialog.setOpen(false);
-  const modal = useModal<HTMLDivElement>(close);
+  const modal = useModal<HTMLDivElement>(close, { main: ".vq-btn.white" });
   const note = translate(editor.transparent ? texts.noteTransparent : texts.noteOpaque);
   const formats = [
     { value: "png" as const, label: "PNG", disabled: false },
@@ -77,7 +77,7 @@ export function MockupExportDialog({ editor }: { editor: MockupsEditorState }) {
             })}
           </div>
         </Section>
-        <button type="button" className="vq-btn white" data-modal-main disabled={dialog.exporting} onClick={() => void dialog.run()}>
+        <button type="button" className="vq-btn white" disabled={dialog.exporting} onClick={() => void dialog.run()}>
           {translate(dialog.exporting ? texts.exporting : texts.download)}
         </button>
       </div>

@@ -72,7 +72,7 @@ export function ExportDialog(props: ExportDialogProps) {
   const whole = async () => {
     if (settle(await exportPackage(project, format, fileFormat, props.onExporting))) latest.current.onClose();
   };
-  const modal = useModal<HTMLDivElement>(onClose);
+  const modal = useModal<HTMLDivElement>(onClose, { main: ".vq-btn.white" });
   const onBackdrop = (event: MouseEvent) => {
     if (event.target === event.currentTarget) onClose();
   };
@@ -111,7 +111,7 @@ export function ExportDialog(props: ExportDialogProps) {
           <button type="button" className="vq-btn" onClick={() => void single()}>
             {translate("This slide only")}
           </button>
-          <button type="button" className="vq-btn white" data-modal-main disabled={exporting} onClick={() => void whole()}>
+          <button type="button" className="vq-btn white" disabled={exporting} onClick={() => void whole()}>
             {translate(exporting ? "Exporting…" : "Download ZIP package")}
           </button>
         </div>

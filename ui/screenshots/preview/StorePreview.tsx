@@ -74,7 +74,7 @@ export function StorePreview(props: StorePreviewProps) {
   const fallback = fallbackIcon(setDoc.bg, appName);
   // Below this width the preview floats over the stage (styles.css) and acts as a modal.
   const floating = useMediaQuery("(max-width: 1180px)");
-  const modal = useModal<HTMLElement>(props.onClose, floating);
+  const modal = useModal<HTMLElement>(props.onClose, { enabled: floating });
 
   const appIcon = (
     <div className="vq-st-ico" style={icon ? undefined : { background: `linear-gradient(145deg, ${fallback.from}, ${fallback.to})` }}>
