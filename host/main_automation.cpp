@@ -13,7 +13,8 @@
 // The test build: the same program with WebDriver automation allowed and dialogs answered
 // from the file named by QUILLARY_TEST_DIALOGS (one line per dialog: a path, or an empty
 // line for a cancel). The line is read when the dialog opens, so a test may append to the
-// file while the app runs. QUILLARY_TEST_VISITABLE_ORIGIN names one more origin that the
+// file while the app runs. What each dialog proposed (its folder and name) is appended to the
+// same file name followed by ".proposed". QUILLARY_TEST_VISITABLE_ORIGIN names one more origin that the
 // window may navigate to, for tests of what a page of another origin gets.
 int main(int argc, char** argv)
 {
@@ -26,7 +27,10 @@ int main(int argc, char** argv)
     }
     if (char const* script_path = std::getenv("QUILLARY_TEST_DIALOGS"); script_path && *script_path) {
         auto used = std::make_shared<std::size_t>(0);
-        options.dialog_script = [path = std::string(script_path), used]() -> std::optional<std::optional<std::string>> {
+        options.dialog_script = [path = std::string(script_path), used](
+                                    quillary::shell::DialogProposal const& proposal) -> std::optional<std::optional<std::string>> {
+            // What each dialog proposed, one line per dialog: the folder, a tab, the name.
+            std::ofstream(path + ".proposed", std::ios::app) << proposal.folder << '\t' << proposal.name << '\n';
             std::ifstream in(path);
             std::string line;
             for (std::size_t i = 0; i <= *used; ++i) {

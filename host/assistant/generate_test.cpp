@@ -72,8 +72,7 @@ TEST_F(Generation, codex_outcomes_are_worded_for_the_user)
         { "printf 'ok\\377' > answer.json", false, messages::CODEX_NO_ANSWER },
         { "ln -s schema.json answer.json", false, messages::CODEX_NO_ANSWER },
         { "mkfifo answer.json", false, messages::CODEX_NO_ANSWER },
-        { "echo x > answer.json; echo 'Error: Not logged in' >&2; exit 1", false,
-            "The Codex session must be reconnected in the Terminal." },
+        { "echo x > answer.json; echo 'Error: Not logged in' >&2; exit 1", false, "The Codex session must be reconnected in a terminal." },
         { "echo 'stream error: 429 Too Many Requests'; exit 2", false,
             "Your Codex account reached a usage limit. Try later or use another provider." },
         { "kill -KILL $$", false, "Codex did not finish the answer. Try again." },
@@ -109,7 +108,7 @@ TEST_F(Generation, claude_outcomes_are_worded_for_the_user)
     std::vector<Case> const cases {
         { R"(printf '{"result":"{\\"plan\\": 1}"}')", true, R"({"plan": 1})" },
         { R"(printf '{"is_error":true,"result":"Invalid API key. Please run /login"}')", false,
-            "The Claude session must be reconnected in the Terminal." },
+            "The Claude session must be reconnected in a terminal." },
         { R"(printf '{"result":null}')", false, messages::CLAUDE_NO_ANSWER },
         { "echo 'Here is the plan you asked for.'", false, messages::CLAUDE_INVALID_ANSWER },
         { "echo 'error: unknown option --permission-prompts' >&2; exit 1", false,

@@ -11,7 +11,7 @@ inline constexpr char const WORKSPACE_FAILED[] = "Could not prepare the temporar
 inline constexpr char const START_FAILED[] = "Could not start the AI installed on this computer.";
 inline constexpr char const TOOK_TOO_LONG[] = "The AI took too long. Try again.";
 inline constexpr char const STOPPED_ANSWERING[] = "The installed AI stopped answering.";
-inline constexpr char const SESSION_EXPIRED[] = "The {label} session must be reconnected in the Terminal.";
+inline constexpr char const SESSION_EXPIRED[] = "The {label} session must be reconnected in a terminal.";
 inline constexpr char const USAGE_LIMIT[] = "Your {label} account reached a usage limit. Try later or use another provider.";
 inline constexpr char const UPDATE_TOOL[] = "Update the installed {label}: this version does not accept a required option.";
 inline constexpr char const MODEL_NOT_AVAILABLE[] = "The chosen model is not available on your {label} account.";
@@ -33,11 +33,11 @@ inline constexpr char const CODEX_NOT_FOUND[] = "Codex CLI not found. Install it
 inline constexpr char const CODEX_READY[] = "ChatGPT account connected in Codex.";
 inline constexpr char const CODEX_API_KEY[]
     = "Codex is logged in with an API key. Run `codex login` with the ChatGPT account or use the OpenAI option.";
-inline constexpr char const CODEX_LOGIN[] = "Run `codex login` in the Terminal to connect your ChatGPT account.";
+inline constexpr char const CODEX_LOGIN[] = "Run `codex login` in a terminal to connect your ChatGPT account.";
 inline constexpr char const CLAUDE_NOT_FOUND[] = "Claude Code not found. Install it and run `claude auth login`.";
 inline constexpr char const CLAUDE_READY[] = "Claude account connected in Claude Code.";
 inline constexpr char const CLAUDE_API_KEY[] = "Claude Code is logged in with an API key, not with a subscription.";
-inline constexpr char const CLAUDE_LOGIN[] = "Run `claude auth login` in the Terminal to connect your Claude account.";
+inline constexpr char const CLAUDE_LOGIN[] = "Run `claude auth login` in a terminal to connect your Claude account.";
 inline constexpr char const KEY_SAVED[] = "Key saved in the system password vault.";
 inline constexpr char const NO_KEY_SAVED[] = "No key saved.";
 

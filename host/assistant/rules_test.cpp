@@ -175,9 +175,9 @@ TEST(Tools, a_failed_generation_is_worded_from_the_first_matching_group)
     };
     std::vector<Case> const cases {
         { "", "", "Codex did not finish the answer. Try again." },
-        { "Login required", "quota exceeded", "The Codex session must be reconnected in the Terminal." },
-        { "", "HTTP 14012", "The Codex session must be reconnected in the Terminal." },
-        { "token EXPIRED", "", "The Codex session must be reconnected in the Terminal." },
+        { "Login required", "quota exceeded", "The Codex session must be reconnected in a terminal." },
+        { "", "HTTP 14012", "The Codex session must be reconnected in a terminal." },
+        { "token EXPIRED", "", "The Codex session must be reconnected in a terminal." },
         { "You've hit your limit", "", "Your Codex account reached a usage limit. Try later or use another provider." },
         { "", "Rate Limit", "Your Codex account reached a usage limit. Try later or use another provider." },
         { "error: unexpected argument '--ignore-rules'", "",
@@ -239,7 +239,7 @@ TEST(Tools, the_claude_answer_is_read_from_its_output_object)
         { R"({"result":[3,{"y":1,"x":2}]})", R"([3,{"x":2,"y":1}])", "" },
         { R"({"result":false})", "false", "" },
         { R"({"is_error":"true","result":"ok"})", "ok", "" },
-        { R"({"is_error":true,"result":"Not logged in"})", "", "The Claude session must be reconnected in the Terminal." },
+        { R"({"is_error":true,"result":"Not logged in"})", "", "The Claude session must be reconnected in a terminal." },
         { R"({"is_error":true})", "", "Claude did not finish the answer. Try again." },
         { R"({"result":null})", "", messages::CLAUDE_NO_ANSWER },
         { R"({"structured_output":null})", "", messages::CLAUDE_NO_ANSWER },

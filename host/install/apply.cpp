@@ -6,6 +6,7 @@
 
 #include "core/scope_guard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +152,19 @@ private:
 
 } // namespace
 
+void remove_created_folders(std::string const& root, std::vector<std::string> const& folders)
+{
+    // Deepest first, so that a folder emptied by the removal of the one inside it goes too.
+    std::vector<std::string> order = folders;
+    std::stable_sort(order.begin(), order.end(), [](std::string const& a, std::string const& b) {
+        return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+    });
+    for (auto const& folder : order) {
+        if (!safe_relative_path(folder).is_error())
+            (void)remove_if_empty(root, folder);
+    }
+}
+
 Result<void> rollback_partial(
     std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count)
 {
@@ -188,6 +202,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
     ScopeGuard drop_transaction([&] { remove_folder_quietly(transaction_dir); });
 
     std::vector<BackupEntry> entries;
+    std::vector<std::string> created_folders;
     for (size_t index = 0; index < request.files.size(); ++index) {
         auto const& file = request.files[index];
         TRY(safe_relative_path(file.target));
@@ -198,11 +213,16 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
         if (current) {
             entry.backup_file = std::to_string(index) + ".backup";
             TRY(write_new_file(transaction_dir / *entry.backup_file, *current));
+        } else {
+            for (auto& folder : TRY(missing_folders(root, file.target))) {
+                if (std::find(created_folders.begin(), created_folders.end(), folder) == created_folders.end())
+                    created_folders.push_back(std::move(folder));
+            }
         }
         entries.push_back(std::move(entry));
     }
 
-    BackupManifest manifest { transaction_id, utf8_lossy(root), entries };
+    BackupManifest manifest { transaction_id, utf8_lossy(root), entries, created_folders };
     auto manifest_text = to_compact_text(to_json(manifest));
     TRY(write_new_file(transaction_dir / "manifest.json", manifest_text));
     TRY(sync_dir(transaction_dir));
@@ -214,6 +234,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
         if (rolled_back.is_error())
             return Error::from_message(fill(messages::APPLY_AND_UNDO_FAILED,
                 { { "dir", dir_text }, { "error", error.message }, { "recovery", rolled_back.error().message } }));
+        remove_created_folders(root, created_folders);
         remove_folder_quietly(transaction_dir);
         return Error::from_message(fill(messages::APPLY_FAILED_UNDONE, { { "error", error.message } }));
     };
@@ -229,6 +250,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
             if (rolled_back.is_error())
                 return Error::from_message(
                     fill(messages::CHANGED_DURING_APPLY_BACKUP_KEPT, { { "dir", dir_text }, { "recovery", rolled_back.error().message } }));
+            remove_created_folders(root, created_folders);
             remove_folder_quietly(transaction_dir);
             return Error::from_message(fill(messages::CHANGED_DURING_APPLY_UNDONE, { { "target", file.target } }));
         }
@@ -249,6 +271,7 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
         if (recovered.is_error())
             return Error::from_message(fill(messages::RECORD_FAILED_BACKUP_KEPT,
                 { { "dir", dir_text }, { "error", error.message }, { "recovery", recovered.error().message } }));
+        remove_created_folders(root, created_folders);
         remove_folder_quietly(transaction_dir);
         return Error::from_message(fill(messages::RECORD_FAILED_UNDONE, { { "error", error.message } }));
     };

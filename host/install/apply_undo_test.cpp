@@ -107,7 +107,7 @@ TEST_F(ApplyUndo, round_trip_restores_every_kind_byte_for_byte)
 
         EXPECT_EQ(undo_error(), "(no error)") << kind;
         auto after = snapshot(project);
-        // Folders made for new files stay; their files are gone.
+        // Replaced files hold their old bytes again; new files are gone with the folders made for them.
         EXPECT_EQ(after, before) << kind;
         EXPECT_TRUE(data_listing().empty()) << kind;
         EXPECT_EQ(undo_error(), "No such file or directory (os error 2)");

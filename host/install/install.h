@@ -23,6 +23,10 @@ Result<std::string> apply_export(std::filesystem::path const& app_data_dir, Appl
 // Restores the files of the last completed apply and removes its undo record.
 Result<void> undo_last_apply(std::filesystem::path const& app_data_dir);
 
+// Removes those of the folders an apply made (target texts) that are empty now, deepest first.
+// A folder that holds something, or cannot be removed, stays.
+void remove_created_folders(std::string const& root, std::vector<std::string> const& folders);
+
 // Restores the first `count` entries of an apply, the last first.
 Result<void> rollback_partial(
     std::string const& root, std::filesystem::path const& transaction_dir, std::vector<BackupEntry> const& entries, size_t count);

@@ -53,6 +53,9 @@ ordered_json to_json(BackupManifest const& manifest)
     value["transactionId"] = manifest.transaction_id;
     value["projectPath"] = manifest.project_path;
     value["files"] = std::move(files);
+    // Only an apply that made folders writes the key, so every other record keeps its form.
+    if (!manifest.created_folders.empty())
+        value["createdFolders"] = manifest.created_folders;
     return value;
 }
 
@@ -298,6 +301,26 @@ bool is_transaction_id(std::string_view text)
     return dash != std::string_view::npos && all_digits(text.substr(0, dash)) && all_digits(text.substr(dash + 1));
 }
 
+// A relative path of plain components joined by "/": no empty, "." or ".." component, no
+// leading "/", no NUL or backslash.
+bool is_relative_folder(std::string_view text)
+{
+    if (text.empty() || text.size() > 512 || text.front() == '/'
+        || text.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        auto piece = text.substr(start, end - start);
+        if (piece.empty() || piece == "." || piece == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool is_backup_name(std::string_view text)
 {
     constexpr std::string_view suffix = ".backup";
@@ -370,7 +393,12 @@ std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
     }
     if (!parsed)
         return std::nullopt;
-    auto fields = stored_fields(builder.root, { { "transactionId", false }, { "projectPath", false }, { "files", false } });
+    std::vector<std::pair<char const*, bool>> names { { "transactionId", false }, { "projectPath", false }, { "files", false },
+        { "createdFolders", true } };
+    // A record in the array form written before the created folders were kept has three values.
+    if (builder.root.is_array() && builder.root.size() == 3)
+        names.pop_back();
+    auto fields = stored_fields(builder.root, names);
     if (!fields)
         return std::nullopt;
     auto const& v = *fields;
@@ -386,6 +414,17 @@ std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
         if (!entry)
             return std::nullopt;
         manifest.files.push_back(std::move(*entry));
+    }
+    if (v.size() > 3 && !v[3]->is_null()) {
+        if (!v[3]->is_array())
+            return std::nullopt;
+        for (auto const& element : *v[3]) {
+            // A folder of the record is only ever removed when empty, but a record edited by
+            // hand must still not lead outside the project.
+            if (!element.is_string() || !is_relative_folder(element.get_ref<std::string const&>()))
+                return std::nullopt;
+            manifest.created_folders.push_back(element.get<std::string>());
+        }
     }
     return manifest;
 }

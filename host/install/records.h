@@ -46,11 +46,14 @@ struct BackupEntry {
     std::string applied_sha256;
 };
 
-// The undo record of one apply.
+// The undo record of one apply. `created_folders` are the folders that the apply made on the
+// way to its new files (relative to the project root, shallowest first); a record written
+// before they were kept has none, and its undo leaves folders as they are.
 struct BackupManifest {
     std::string transaction_id;
     std::string project_path;
     std::vector<BackupEntry> files;
+    std::vector<std::string> created_folders {};
 };
 
 // Writers keep the records' fixed key order and write an absent optional as null.

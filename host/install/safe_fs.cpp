@@ -192,6 +192,51 @@ Result<ParentHandle> parent_at(std::string const& root, std::string const& targe
     return ParentHandle { std::move(current), std::move(last) };
 }
 
+Result<std::vector<std::string>> missing_folders(std::string const& root, std::string const& target)
+{
+    int root_fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root_fd < 0)
+        return last_os_error();
+    UniqueFd current(root_fd);
+    std::vector<std::string_view> names;
+    for (auto piece : split(target)) {
+        if (!piece.empty() && piece != "." && piece != "..")
+            names.push_back(piece);
+    }
+    std::vector<std::string> missing;
+    std::string path;
+    for (size_t index = 0; index + 1 < names.size(); ++index) {
+        auto name = TRY(c_name(names[index]));
+        path += path.empty() ? name : "/" + name;
+        if (!missing.empty()) {
+            missing.push_back(path);
+            continue;
+        }
+        auto next = open_dir_at(current.get(), name);
+        if (next.is_error()) {
+            if (!is_absent(next.error()))
+                break;
+            missing.push_back(path);
+            continue;
+        }
+        current = next.release_value();
+    }
+    return missing;
+}
+
+Result<void> remove_if_empty(std::string const& root, std::string const& folder)
+{
+    auto parent = parent_at(root, folder, CreateFolders::No);
+    if (parent.is_error())
+        return {};
+    if (::unlinkat(parent.value().folder.get(), parent.value().name.c_str(), AT_REMOVEDIR) != 0) {
+        if (errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR)
+            return {};
+        return last_os_error();
+    }
+    return sync_fd(parent.value().folder.get());
+}
+
 Result<std::optional<std::string>> read_target(std::string const& root, std::string const& target)
 {
     auto parent = parent_at(root, target, CreateFolders::No);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // File operations of the installer. Project files are reached through a chain of folder
 // descriptors opened one component at a time from the project root without following any
@@ -53,6 +54,15 @@ Result<std::optional<std::string>> read_target(std::string const& root, std::str
 
 Result<void> atomic_write(std::string const& root, std::string const& target, std::string_view bytes, WriteEffect* effect = nullptr);
 Result<void> unlink_target(std::string const& root, std::string const& target, WriteEffect* effect = nullptr);
+
+// The folders on the way to `target` that do not exist yet, shallowest first, as target texts
+// ("a", "a/b"): the folders that a write of the target would make. A folder on the way that
+// cannot be opened for another reason ends the list, as the write would fail there.
+Result<std::vector<std::string>> missing_folders(std::string const& root, std::string const& target);
+
+// Removes the folder `folder` (a target text) when it is empty. A folder that is gone already,
+// holds something or is no folder stays as it is, and that is no failure.
+Result<void> remove_if_empty(std::string const& root, std::string const& folder);
 
 // The installer's own files in its data folder, addressed by full path.
 Result<void> write_new_file(std::filesystem::path const& path, std::string_view bytes);

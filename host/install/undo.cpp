@@ -102,6 +102,10 @@ Result<void> undo_last_apply(std::filesystem::path const& app_data_dir)
         }
     }
 
+    // Folders that the apply made for its new files go as well once nothing is left in them;
+    // a folder the user has put something into since stays.
+    remove_created_folders(root, manifest->created_folders);
+
     if (::unlink(record_path.c_str()) != 0)
         return last_os_error();
     TRY(remove_tree(transaction_dir));

@@ -171,6 +171,7 @@ Handle<WebKitWebView> create_web_view(Shell& shell)
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &shell);
     g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), &shell);
+    g_signal_connect(view.get(), "run-file-chooser", G_CALLBACK(run_file_chooser), &shell.options.dialog_script);
     return view;
 }
 

@@ -151,7 +151,11 @@ describe("the install panel", () => {
     await page.waitForSelector(".sync-note");
     expect((await log(page))[4]).toEqual({ name: "undo_last_apply", args: {} });
     expect(await page.locator(".sync-success, .sync-error").count()).toBe(0);
-    expect(await texts(page, ".sync-footer")).toHaveLength(1);
+    expect(await page.getAttribute(".sync-undone", "role")).toBe("status");
+    expect(await page.locator(".sync-undone").innerText()).toMatch(/^Apply undone\.\n/);
+    expect(await texts(page, ".sync-footer")).toEqual([
+      "Everything stays on this computer. The operation only writes the recognized files in the selected project.",
+    ]);
     await close();
   });
 

@@ -10,6 +10,10 @@ export interface DrivenPage {
   // Scripts run in the page's child frame number `index` from now on, or in the top-level page again for null.
   switchToFrame(index: number | null): Promise<void>;
   screenshot(): Promise<Buffer>;
+  /** Presses each key in turn as the user would (WebDriver key codes such as "\uE00C" for Escape). */
+  pressKeys(keys: string[]): Promise<void>;
+  /** Sizes the window's outer frame. */
+  setWindowSize(width: number, height: number): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -83,6 +87,14 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
     switchToFrame: async (index) => void (await command(base, "POST", `${at}/frame`, { id: index })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
+    async pressKeys(keys) {
+      const actions = keys.flatMap((value) => [
+        { type: "keyDown", value },
+        { type: "keyUp", value },
+      ]);
+      await command(base, "POST", `${at}/actions`, { actions: [{ type: "key", id: "keyboard", actions }] });
+    },
+    setWindowSize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
     async close() {
       if (closed) return;
       closed = true;

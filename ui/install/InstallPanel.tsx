@@ -47,10 +47,17 @@ function InstallPanelView({ state, flows }: { state: InstallPanelState; flows: I
         </section>
       ) : null}
 
+      {state.undone ? (
+        <section className="sync-undone" role="status">
+          <strong>{translate("Apply undone.")}</strong>
+          <p>{translate("Replaced files were restored; new files and the folders made for them were removed.")}</p>
+        </section>
+      ) : null}
+
       {!preview && !transaction ? <Note /> : null}
 
       <p className="sync-footer">
-        {translate("Everything stays on the Mac. The operation only writes the recognized files in the selected project.")}
+        {translate("Everything stays on this computer. The operation only writes the recognized files in the selected project.")}
       </p>
     </div>
   );

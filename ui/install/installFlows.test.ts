@@ -142,11 +142,17 @@ describe("undoing", () => {
     const done = panel([{ value: null }], applied);
     await done.flows.undo();
     expect(done.calls).toEqual([["undo_last_apply", undefined]]);
-    expect(done.state()).toMatchObject({ transaction: "", error: "", busy: false });
+    expect(done.state()).toMatchObject({ transaction: "", undone: true, error: "", busy: false });
+    expect(installPanelReducer(done.state(), { type: "selectionStarted" }).undone).toBe(false);
 
     const failed = panel([{ reject: "No such file or directory (os error 2)" }], applied);
     await failed.flows.undo();
-    expect(failed.state()).toMatchObject({ transaction: "41-17", error: "No such file or directory (os error 2)", busy: false });
+    expect(failed.state()).toMatchObject({
+      transaction: "41-17",
+      undone: false,
+      error: "No such file or directory (os error 2)",
+      busy: false,
+    });
   });
 
   it("starts one undo for a double click", async () => {

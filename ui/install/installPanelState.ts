@@ -2,7 +2,8 @@ import type { ApplyPreview, ApplyRequest } from "../bridge";
 
 // The install panel's state and every change it goes through. The panel shows the note when
 // there is neither a preview nor a transaction, the preview section while a preview is held,
-// and the success section (with its undo) while a transaction id is held.
+// and the success section (with its undo) while a transaction id is held; after an undo, the
+// note again under the line that says the undo is done.
 
 export interface InstallPanelState {
   archivePath: string;
@@ -11,6 +12,8 @@ export interface InstallPanelState {
   confirmed: boolean;
   /** The id of the last successful apply of this showing; non-empty shows the success section. */
   transaction: string;
+  /** Set by a successful undo of this showing: the panel says so until the next selection. */
+  undone: boolean;
   error: string;
   busy: boolean;
 }
@@ -21,6 +24,7 @@ export const initialInstallPanelState: InstallPanelState = {
   preview: null,
   confirmed: false,
   transaction: "",
+  undone: false,
   error: "",
   busy: false,
 };
@@ -42,7 +46,7 @@ export type InstallPanelEvent =
 export function installPanelReducer(state: InstallPanelState, event: InstallPanelEvent): InstallPanelState {
   switch (event.type) {
     case "selectionStarted":
-      return { ...state, error: "", preview: null, transaction: "", confirmed: false };
+      return { ...state, error: "", preview: null, transaction: "", undone: false, confirmed: false };
     case "previewRequested":
       return { ...state, archivePath: event.archivePath, projectPath: event.projectPath, busy: true };
     case "previewed":
@@ -55,9 +59,9 @@ export function installPanelReducer(state: InstallPanelState, event: InstallPane
     case "undoStarted":
       return { ...state, busy: true, error: "" };
     case "applied":
-      return { ...state, transaction: event.transaction, preview: null, confirmed: false, busy: false };
+      return { ...state, transaction: event.transaction, undone: false, preview: null, confirmed: false, busy: false };
     case "undone":
-      return { ...state, transaction: "", busy: false };
+      return { ...state, transaction: "", undone: true, busy: false };
     case "failed":
       return { ...state, error: event.error, busy: false };
   }

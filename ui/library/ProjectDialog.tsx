@@ -1,5 +1,6 @@
 import type { FormEvent } from "react";
 import { translate } from "../foundation/i18n";
+import { useModal } from "../foundation/useModal";
 import type { ProjectDialog as Dialog } from "./rootView";
 
 export interface ProjectDialogProps {
@@ -13,22 +14,23 @@ export interface ProjectDialogProps {
 const HEADINGS = { create: "New project", rename: "Rename project", remove: "Delete project?" } as const;
 
 // The modal form of creating, renaming and deleting a project. A press on the backdrop does
-// nothing; Cancel closes it, and a refused action leaves it open with the name typed.
+// nothing; Cancel or Escape closes it, and a refused action leaves it open with the name typed.
 export function ProjectDialog({ dialog, typedName, onTypedName, onCancel, onSubmit }: ProjectDialogProps) {
+  const form = useModal<HTMLFormElement>(onCancel);
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
   };
   return (
     <div className="dialog-backdrop">
-      <form className="project-dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" onSubmit={submit}>
+      <form ref={form} className="project-dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" onSubmit={submit}>
         <h2 id="dialog-title">{translate(HEADINGS[dialog.kind])}</h2>
         {dialog.kind === "remove" ? (
           <p>{translate("Delete “{name}” and its local data? This cannot be undone.", { name: dialog.project.name })}</p>
         ) : (
           <label>
             {translate("Project name")}
-            <input value={typedName} required autoFocus onChange={(event) => onTypedName(event.target.value)} />
+            <input value={typedName} required onChange={(event) => onTypedName(event.target.value)} />
           </label>
         )}
         <div className="dialog-actions">

@@ -2,6 +2,7 @@
 
 import { translate } from "../foundation/i18n";
 import { Icon, Section } from "../foundation/kit";
+import { useModal } from "../foundation/useModal";
 import { mockupExportScales, mockupExportSize } from "./mockupOps";
 import { mockupTexts as texts } from "./mockupTexts";
 import type { MockupsEditorState } from "./useMockupsEditor";
@@ -9,6 +10,7 @@ import type { MockupsEditorState } from "./useMockupsEditor";
 export function MockupExportDialog({ editor }: { editor: MockupsEditorState }) {
   const dialog = editor.exportDialog;
   const close = () => dialog.setOpen(false);
+  const modal = useModal<HTMLDivElement>(close, { main: ".vq-btn.white" });
   const note = translate(editor.transparent ? texts.noteTransparent : texts.noteOpaque);
   const formats = [
     { value: "png" as const, label: "PNG", disabled: false },
@@ -16,6 +18,7 @@ export function MockupExportDialog({ editor }: { editor: MockupsEditorState }) {
   ];
   return (
     <div
+      ref={modal}
       className="vq-modal"
       role="dialog"
       aria-modal="true"

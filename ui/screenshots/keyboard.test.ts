@@ -71,3 +71,18 @@ describe("key table", () => {
     expect(keyAction(press("constructor"), both)).toBeNull();
   });
 });
+
+describe("presses inside a modal layer", () => {
+  // The export dialog over the editor: Delete or an arrow on its buttons must not edit the slide behind it.
+  const inDialog = {
+    tagName: "BUTTON",
+    isContentEditable: false,
+    closest: (selector: string) => (selector.includes("aria-modal") ? {} : null),
+  };
+  it.each(["Delete", "Backspace", "ArrowLeft", "Escape"])("%s is the dialog's", (key) => {
+    expect(keyAction(press(key, { target: inDialog }), both)).toBeNull();
+  });
+  it("Ctrl+Z too", () => {
+    expect(keyAction(press("z", { ctrlKey: true, target: inDialog }), both)).toBeNull();
+  });
+});

@@ -1,6 +1,8 @@
 // The editors' keyboard shortcuts as data: a key press and the editor's state in, the command
 // and whether the key's default action is suppressed out. Nothing here touches the page.
 
+import { isInsideModal } from "../foundation/useModal";
+
 export type KeyCommand =
   | { kind: "undo" }
   | { kind: "redo" }
@@ -57,7 +59,8 @@ const arrows: Record<string, [number, number]> = {
 
 /** The first row of the shortcut table that the press matches, or null. */
 export function keyAction(press: KeyPress, state: KeyState): KeyAction | null {
-  if (isEntryTarget(press.target)) return null;
+  // A dialog over the editor keeps its keys: Delete or an arrow on its buttons edits nothing behind it.
+  if (isEntryTarget(press.target) || isInsideModal(press.target)) return null;
   const mod = press.ctrlKey || press.metaKey;
   const key = press.key.length === 1 ? press.key.toLowerCase() : press.key;
   if (mod && press.shiftKey && key === "z") return { command: { kind: "redo" }, suppress: true };

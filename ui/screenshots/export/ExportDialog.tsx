@@ -1,10 +1,11 @@
 // The export dialog: the file format, the package's sets as the plan sees them, and the two
-// exports. A press on the backdrop closes it; a package saved (or its save dialog cancelled)
+// exports. A press on the backdrop or Escape closes it; a package saved (or its save dialog cancelled)
 // closes it too; a failure leaves it open with the notice set.
 
 import { useRef, type MouseEvent } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon, Section, Segmented } from "../../foundation/kit";
+import { useModal } from "../../foundation/useModal";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
 import type { SceneDocument } from "../../render/types";
@@ -71,11 +72,12 @@ export function ExportDialog(props: ExportDialogProps) {
   const whole = async () => {
     if (settle(await exportPackage(project, format, fileFormat, props.onExporting))) latest.current.onClose();
   };
+  const modal = useModal<HTMLDivElement>(onClose, { main: ".vq-btn.white" });
   const onBackdrop = (event: MouseEvent) => {
     if (event.target === event.currentTarget) onClose();
   };
   return (
-    <div className="vq-modal" role="dialog" aria-modal="true" aria-labelledby="vq-export-title" onClick={onBackdrop}>
+    <div ref={modal} className="vq-modal" role="dialog" aria-modal="true" aria-labelledby="vq-export-title" onClick={onBackdrop}>
       <div className="vq-card">
         <div className="vq-card-head">
           <h2 id="vq-export-title">{translate("Export")}</h2>

@@ -5,6 +5,8 @@
 import { useState } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon } from "../../foundation/kit";
+import { useMediaQuery } from "../../foundation/useMediaQuery";
+import { useModal } from "../../foundation/useModal";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
 import { IconPreview } from "../../icon/IconPreview";
@@ -70,6 +72,9 @@ export function StorePreview(props: StorePreviewProps) {
   const subtitle = subtitleLine(setDoc, project.locale);
   const ios = format.platform === "ios";
   const fallback = fallbackIcon(setDoc.bg, appName);
+  // Below this width the preview floats over the stage (styles.css) and acts as a modal.
+  const floating = useMediaQuery("(max-width: 1180px)");
+  const modal = useModal<HTMLElement>(props.onClose, { enabled: floating });
 
   const appIcon = (
     <div className="vq-st-ico" style={icon ? undefined : { background: `linear-gradient(145deg, ${fallback.from}, ${fallback.to})` }}>
@@ -100,7 +105,13 @@ export function StorePreview(props: StorePreviewProps) {
   );
 
   return (
-    <aside className="vq-store" aria-label={translate(ios ? "App Store preview" : "Google Play preview")}>
+    <aside
+      ref={modal}
+      className="vq-store"
+      aria-label={translate(ios ? "App Store preview" : "Google Play preview")}
+      role={floating ? "dialog" : undefined}
+      aria-modal={floating ? true : undefined}
+    >
       <div className="vq-store-head">
         <b>{translate(ios ? "On the App Store" : "On Google Play")}</b>
         <button type="button" className="vq-ib" aria-label={translate("Close preview")} onClick={props.onClose}>
