@@ -8,6 +8,8 @@ export interface DrivenPage {
   executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
   navigate(url: string): Promise<void>;
   screenshot(): Promise<Buffer>;
+  /** Performs W3C input actions (keys, pointer moves) as the platform's own input events. */
+  actions(sources: unknown[]): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -76,6 +78,7 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
+    actions: async (sources) => void (await command(base, "POST", `${at}/actions`, { actions: sources })),
     async close() {
       if (closed) return;
       closed = true;
