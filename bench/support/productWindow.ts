@@ -24,8 +24,8 @@ export function tenSlideProject(): ScreenshotProject {
 }
 
 /** Starts the product with the library and the project stored; it shows the home view. */
-export async function startProduct(project: ScreenshotProject = tenSlideProject()): Promise<AppSession> {
-  const app = await startApp();
+export async function startProduct(project: ScreenshotProject = tenSlideProject(), env?: NodeJS.ProcessEnv): Promise<AppSession> {
+  const app = await startApp({ env });
   await app.execute(
     "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem(arguments[1], arguments[2]); setTimeout(() => location.reload(), 0); return null",
     LIBRARY,
@@ -114,4 +114,24 @@ export async function bareRender(app: AppSession, slide: number, frames: number)
   );
   if (!Array.isArray(result)) throw new Error(result.error);
   return result;
+}
+
+/** A click with the platform's pointer events at the centre of the first element matching `selector`. */
+export async function clickOn(app: AppSession, selector: string): Promise<void> {
+  const at = await app.execute<{ x: number; y: number }>(
+    "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };",
+    selector,
+  );
+  await app.actions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", origin: "viewport", x: at.x, y: at.y },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
 }
