@@ -77,11 +77,18 @@ function platformCanvas(width: number, height: number): ScratchCanvas | null {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
+    // An off-screen canvas is drawn on and copied from, never shown: its pixels stay in main
+    // memory, where a GPU surface of the engine (software GL under WebKitGTK) would cost
+    // megabytes per canvas whatever its size and a read back at every copy.
+    canvas.getContext("2d", cpuCanvas);
     return canvas as unknown as ScratchCanvas;
   }
   if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height) as unknown as ScratchCanvas;
   return null;
 }
+
+/** The context options of canvases kept in main memory (see `platformCanvas`). */
+export const cpuCanvas: CanvasRenderingContext2DSettings = { willReadFrequently: true };
 
 let canvasFactory: CanvasFactory = platformCanvas;
 

@@ -4,6 +4,7 @@
 
 import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
+import { cpuCanvas } from "../render/context";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
 import { measureLayer } from "../render/slide";
 import type { Layer, SceneDocument } from "../render/types";
@@ -87,7 +88,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
     const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
     if (canvas.width !== size.width) canvas.width = size.width;
     if (canvas.height !== size.height) canvas.height = size.height;
-    const ctx = canvas.getContext("2d");
+    const ctx = canvas.getContext("2d", cpuCanvas);
     if (!ctx) return;
     renderSlideLayered(ctx, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);
     // The store preview copies these pixels after the frame instead of drawing the slide again.

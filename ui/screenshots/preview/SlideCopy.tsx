@@ -5,6 +5,7 @@
 // show (the set while the banner is edited, the banner while the set is) is drawn once here.
 
 import { memo, useEffect, useLayoutEffect, useRef } from "react";
+import { cpuCanvas } from "../../render/context";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument, Slide } from "../../render/types";
 import { backingSize } from "../canvasGeometry";
@@ -30,7 +31,7 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
   const job = useRef<() => void>(null);
   job.current ??= () => {
     const canvas = canvasRef.current;
-    const ctx = canvas?.getContext("2d");
+    const ctx = canvas?.getContext("2d", cpuCanvas);
     if (!canvas || !ctx || canvas.width === 0) return;
     const now = latest.current;
     const source = paintedSlides.find(now.slide.id, now.slide);
