@@ -3,6 +3,7 @@
 // the kept layers on one canvas and from scratch on another, and reports whether the pixels of
 // the two are the same.
 
+import { cpuCanvas } from "../render/context";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { imagesOfDoc, waitForImages } from "../render/images";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
@@ -41,7 +42,12 @@ function compare(a: Uint8ClampedArray, b: Uint8ClampedArray): LayeredStep {
 export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[], width: number, height: number): Promise<LayeredStep[]> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(imagesOfDoc(doc));
-  const make = () => Object.assign(document.createElement("canvas"), { width, height });
+  // The canvases are kept in main memory as the editor's strip canvases are.
+  const make = () => {
+    const canvas = Object.assign(document.createElement("canvas"), { width, height });
+    canvas.getContext("2d", cpuCanvas);
+    return canvas;
+  };
   const layered = make();
   const full = make();
   const cache = layeredCache();

@@ -92,6 +92,15 @@ export const cpuCanvas: CanvasRenderingContext2DSettings = { willReadFrequently:
 
 let canvasFactory: CanvasFactory = platformCanvas;
 
+/**
+ * Lets go of an off-screen canvas's pixels at once, rather than when the collector finds the
+ * canvas: a cache drawing many large pictures in a row would otherwise hold all of them.
+ */
+export function releaseCanvas(canvas: ScratchCanvas): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
 /** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */
 export function createCanvas(width: number, height: number): ScratchCanvas | null {
   return canvasFactory(width, height);
