@@ -1,4 +1,5 @@
 #include "shell/application.h"
+#include "shell/caret_blink.h"
 
 #include "core/config.h"
 #include "core/handlers.h"
@@ -172,6 +173,7 @@ Handle<WebKitWebView> create_web_view(Shell& shell)
     g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &shell);
     g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), &shell);
     g_signal_connect(view.get(), "run-file-chooser", G_CALLBACK(run_file_chooser), &shell.options.dialog_script);
+    settle_caret_when_idle(GTK_WIDGET(view.get()));
     return view;
 }
 

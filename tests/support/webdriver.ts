@@ -14,6 +14,8 @@ export interface DrivenPage {
   pressKeys(keys: string[]): Promise<void>;
   /** Sizes the window's outer frame. */
   setWindowSize(width: number, height: number): Promise<void>;
+  /** Performs W3C input actions (keys, pointer moves) as the platform's own input events. */
+  actions(sources: unknown[]): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -95,6 +97,7 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
       await command(base, "POST", `${at}/actions`, { actions: [{ type: "key", id: "keyboard", actions }] });
     },
     setWindowSize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
+    actions: async (sources) => void (await command(base, "POST", `${at}/actions`, { actions: sources })),
     async close() {
       if (closed) return;
       closed = true;

@@ -12,6 +12,7 @@ import { samplePhoto } from "./photo";
 import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
 import { benchLibraryReference } from "./libraryBench";
+import { layeredAgainstFull } from "./layeredProbe";
 
 export interface EncodedFile {
   type: string;
@@ -132,6 +133,7 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchDocument,
     timeRender,
     benchLibraryReference,
+    layeredAgainstFull,
   };
 }
 

@@ -7,8 +7,14 @@ export class ByteBoundedCache<V> {
   private readonly entries = new Map<string, { value: V; bytes: number }>();
   private total = 0;
 
-  /** `limit` is in bytes; below 0 it counts as 0. */
-  constructor(private limitBytes: number) {
+  /**
+   * `limit` is in bytes; below 0 it counts as 0. `evicted` is told of each value that the bound
+   * pushed out (not of deleted or cleared ones), to let go of its memory at once.
+   */
+  constructor(
+    private limitBytes: number,
+    private readonly evicted?: (value: V) => void,
+  ) {
     this.limitBytes = Math.max(0, limitBytes);
   }
 
@@ -73,7 +79,9 @@ export class ByteBoundedCache<V> {
   private evict(): void {
     for (const key of this.entries.keys()) {
       if (this.total <= this.limitBytes || this.entries.size <= 1) break;
+      const value = this.entries.get(key)!.value;
       this.delete(key);
+      this.evicted?.(value);
     }
   }
 }

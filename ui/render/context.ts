@@ -77,13 +77,29 @@ function platformCanvas(width: number, height: number): ScratchCanvas | null {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
+    // An off-screen canvas is drawn on and copied from, never shown: its pixels stay in main
+    // memory, where a GPU surface of the engine (software GL under WebKitGTK) would cost
+    // megabytes per canvas whatever its size and a read back at every copy.
+    canvas.getContext("2d", cpuCanvas);
     return canvas as unknown as ScratchCanvas;
   }
   if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height) as unknown as ScratchCanvas;
   return null;
 }
 
+/** The context options of canvases kept in main memory (see `platformCanvas`). */
+export const cpuCanvas: CanvasRenderingContext2DSettings = { willReadFrequently: true };
+
 let canvasFactory: CanvasFactory = platformCanvas;
+
+/**
+ * Lets go of an off-screen canvas's pixels at once, rather than when the collector finds the
+ * canvas: a cache drawing many large pictures in a row would otherwise hold all of them.
+ */
+export function releaseCanvas(canvas: ScratchCanvas): void {
+  canvas.width = 0;
+  canvas.height = 0;
+}
 
 /** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */
 export function createCanvas(width: number, height: number): ScratchCanvas | null {

@@ -2,7 +2,7 @@
 // their flat and turned steps) and the reduced canvas on which previews blur wide shadows.
 
 import { ByteBoundedCache } from "./byteBoundedCache";
-import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import { createCanvas, releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { tiltWarp, type WarpResult } from "./tilt";
 import type { DeviceLayer, Size } from "./types";
 
@@ -33,7 +33,7 @@ export interface WarpEntry {
   py: number;
 }
 
-const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024);
+const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024, (entry) => releaseCanvas(entry.canvas));
 
 function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
   const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;

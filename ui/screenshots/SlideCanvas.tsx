@@ -3,8 +3,10 @@
 // is memoised on its drawing inputs, so an edit redraws only the slides it changed.
 
 import { flushSync } from "react-dom";
-import { memo, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
-import { measureLayer, renderSlide } from "../render/slide";
+import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
+import { cpuCanvas } from "../render/context";
+import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
+import { measureLayer } from "../render/slide";
 import type { Layer, SceneDocument } from "../render/types";
 import {
   backingSize,
@@ -26,6 +28,7 @@ import {
   type Point,
 } from "./canvasGeometry";
 import { deviceAt } from "./documentEdits";
+import { paintedSlides } from "./paintedSlides";
 
 export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
   doc: SceneDocument;
@@ -71,6 +74,13 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const geometry = cardGeometry(cssWidth, aspect, doc.ref);
   const measure = (layer: Layer) => measureLayer(layer, locale);
 
+  // What a text edit or a drag does not change is kept as one picture (see layeredSlide.ts).
+  const layers = useRef(layeredCache());
+  useEffect(() => {
+    const cache = layers.current;
+    return () => releaseLayered(cache);
+  }, []);
+
   const { bg, ref } = doc;
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
@@ -78,9 +88,19 @@ function SlideCanvasView(props: SlideCanvasProps) {
     const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
     if (canvas.width !== size.width) canvas.width = size.width;
     if (canvas.height !== size.height) canvas.height = size.height;
-    const ctx = canvas.getContext("2d");
-    if (ctx) renderSlide(ctx, size.width, size.height, latest.current.doc, slide, { locale });
-  }, [bg, ref, slide, locale, version, cssWidth, aspect]);
+    const ctx = canvas.getContext("2d", cpuCanvas);
+    if (!ctx) return;
+    renderSlideLayered(ctx, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);
+    // The store preview copies these pixels after the frame instead of drawing the slide again.
+    if (interactive) paintedSlides.publish(slide.id, slide, canvas);
+  }, [bg, ref, slide, locale, version, cssWidth, aspect, interactive]);
+
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    return () => {
+      if (canvas) paintedSlides.withdraw(slide.id, canvas);
+    };
+  }, [slide.id]);
 
   const pointAt = (event: { clientX: number; clientY: number }, rect = frameRef.current!.getBoundingClientRect()): Point => {
     const now = latest.current;

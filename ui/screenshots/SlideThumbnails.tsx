@@ -3,6 +3,7 @@
 
 import { useEffect, useRef } from "react";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
+import { cpuCanvas } from "../render/context";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 
@@ -25,7 +26,8 @@ export function SlideThumbnails({ doc, count, width = 78 }: SlideThumbnailsProps
         if (!canvas || !slide) return;
         canvas.width = Math.floor(width * d);
         canvas.height = Math.round(height * d);
-        const ctx = canvas.getContext("2d");
+        // Main memory: a GPU surface per thumbnail costs megabytes (see cpuCanvas).
+        const ctx = canvas.getContext("2d", cpuCanvas);
         if (ctx) renderSlide(ctx, canvas.width, canvas.height, doc, slide, { locale: "pt-BR" });
       });
     });

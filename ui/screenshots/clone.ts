@@ -51,7 +51,18 @@ export function reuseUnchanged(old: SceneDocument, changed: SceneDocument): Scen
   const oldSlides = new Map(old.slides.map((slide) => [slide.id, slide]));
   changed.slides = changed.slides.map((slide) => {
     const before = oldSlides.get(slide.id);
-    return before && sameJson(before, slide) ? before : slide;
+    if (!before) return slide;
+    if (sameJson(before, slide)) return before;
+    // Within a changed slide, the layers that did not change stay the same objects too: the
+    // canvas keeps its picture of the layers under an edited one by their identity.
+    if (Array.isArray(slide.layers) && Array.isArray(before.layers)) {
+      const oldLayers = new Map(before.layers.filter((layer) => layer && typeof layer === "object").map((layer) => [layer.id, layer]));
+      slide.layers = slide.layers.map((layer) => {
+        const kept = layer && typeof layer === "object" ? oldLayers.get(layer.id) : undefined;
+        return kept && sameJson(kept, layer) ? kept : layer;
+      });
+    }
+    return slide;
   });
   if (sameJson(old.bg, changed.bg)) changed.bg = old.bg;
   if (sameJson(old.ref, changed.ref)) changed.ref = old.ref;

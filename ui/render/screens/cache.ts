@@ -4,7 +4,7 @@
 // end. A screen drawn before the screen font arrived is kept only until the font is there.
 
 import { ByteBoundedCache } from "../byteBoundedCache";
-import { createCanvas, type ScratchCanvas } from "../context";
+import { createCanvas, releaseCanvas, type ScratchCanvas } from "../context";
 
 interface Entry {
   canvas: ScratchCanvas;
@@ -12,7 +12,7 @@ interface Entry {
 }
 
 const defaultLimit = 96 * 1024 * 1024;
-const cache = new ByteBoundedCache<Entry>(defaultLimit);
+const cache = new ByteBoundedCache<Entry>(defaultLimit, (entry) => releaseCanvas(entry.canvas));
 
 const screenFont = '16px "Inter Variable"';
 

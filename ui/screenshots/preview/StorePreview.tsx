@@ -2,7 +2,7 @@
 // with the project's icon, followed by the store rules. Every picture is a button that opens
 // its slide; the canvases inside take no gestures.
 
-import { useState } from "react";
+import { memo, useCallback, useRef, useState } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon } from "../../foundation/kit";
 import { useMediaQuery } from "../../foundation/useMediaQuery";
@@ -12,7 +12,7 @@ import type { ScreenshotProject } from "../../document/project";
 import { IconPreview } from "../../icon/IconPreview";
 import { readProjectIcon } from "../../icon/settings";
 import type { SceneDocument } from "../../render/types";
-import { SlideCanvas } from "../SlideCanvas";
+import { SlideCopy } from "./SlideCopy";
 import { bannerAspect } from "../editorView";
 import { fallbackIcon, previewSizes, subtitleLine, type StoreRule } from "./storeRules";
 
@@ -30,9 +30,22 @@ export interface StorePreviewProps {
   onClose(): void;
 }
 
-const nothing = () => undefined;
+type PictureProps = { doc: SceneDocument; index: number; aspect: number; width: number; locale: string; version: number; label: string };
 
-function Picture(props: {
+// A picture draws again only when its own slide or what every slide shares changed: a key on
+// one slide re-renders one picture.
+const samePicture = (a: PictureProps, b: PictureProps) =>
+  a.doc.slides[a.index] === b.doc.slides[b.index] &&
+  a.doc.bg === b.doc.bg &&
+  a.doc.ref === b.doc.ref &&
+  a.index === b.index &&
+  a.aspect === b.aspect &&
+  a.width === b.width &&
+  a.locale === b.locale &&
+  a.version === b.version &&
+  a.label === b.label;
+
+const Picture = memo(function Picture(props: {
   doc: SceneDocument;
   index: number;
   aspect: number;
@@ -40,34 +53,32 @@ function Picture(props: {
   locale: string;
   version: number;
   label: string;
-  onPress(): void;
+  onPress(index: number): void;
 }) {
   const { doc, index } = props;
   return (
-    <button type="button" aria-label={props.label} onClick={props.onPress}>
-      <SlideCanvas
+    <button type="button" aria-label={props.label} onClick={() => props.onPress(index)}>
+      <SlideCopy
         doc={doc}
         slide={doc.slides[index]!}
-        index={index}
         aspect={props.aspect}
         cssWidth={props.width}
         locale={props.locale}
         version={props.version}
-        selectedLayer={null}
-        active={false}
-        interactive={false}
-        onSelect={nothing}
-        onEdit={nothing}
-        onDropFile={nothing}
       />
     </button>
   );
-}
+}, samePicture);
 
 export function StorePreview(props: StorePreviewProps) {
   const { project, setDoc, format, appName, version, rules } = props;
   // Read once when the preview opens: an icon changed meanwhile shows at the next opening.
   const [icon] = useState(() => readProjectIcon(props.projectId));
+  // Stable presses for the memoised pictures, calling the latest callbacks.
+  const latest = useRef(props);
+  latest.current = props;
+  const pick = useCallback((index: number) => latest.current.onPick(index), []);
+  const openBanner = useCallback(() => latest.current.onBanner(), []);
   const sizes = previewSizes(format);
   const subtitle = subtitleLine(setDoc, project.locale);
   const ios = format.platform === "ios";
@@ -94,7 +105,7 @@ export function StorePreview(props: StorePreviewProps) {
           locale={project.locale}
           version={version}
           label={translate("Open slide {n}", { n: index + 1 })}
-          onPress={() => props.onPick(index)}
+          onPress={pick}
         />
       ));
   const name = <strong>{appName}</strong>;
@@ -206,7 +217,7 @@ export function StorePreview(props: StorePreviewProps) {
                   locale={project.locale}
                   version={version}
                   label={translate("Open the banner")}
-                  onPress={props.onBanner}
+                  onPress={openBanner}
                 />
               ) : null}
               {pictures(8, sizes.playSlide)}

@@ -1,0 +1,33 @@
+// Injected into the product's own page by the window benchmarks: a bare renderSlide of one slide
+// of the stored project at a given drawing size, timed frame by frame, so that the editor's
+// figures are compared with the renderer's cost in the same page and run.
+
+import { fontsOfDoc, loadFonts } from "../../ui/render/fonts";
+import { imagesOfDoc, setUploads, waitForImages } from "../../ui/render/images";
+import { renderSlide } from "../../ui/render/slide";
+import type { SceneDocument } from "../../ui/render/types";
+
+async function timeBare(key: string, profile: string, slide: number, width: number, height: number, frames: number): Promise<number[]> {
+  const project = JSON.parse(localStorage.getItem(key)!) as {
+    locale: string;
+    uploads: Record<string, string>;
+    profiles: Record<string, SceneDocument>;
+  };
+  const doc = project.profiles[profile]!;
+  setUploads(project.uploads);
+  await loadFonts(fontsOfDoc(doc));
+  await waitForImages(imagesOfDoc(doc));
+  const canvas = Object.assign(document.createElement("canvas"), { width, height });
+  const ctx = canvas.getContext("2d")!;
+  const ms: number[] = [];
+  for (let i = 0; i < frames + 3; i++) {
+    const began = performance.now();
+    renderSlide(ctx, width, height, doc, doc.slides[slide]!, { locale: project.locale });
+    ctx.getImageData(0, 0, 1, 1);
+    if (i >= 3) ms.push(performance.now() - began);
+  }
+  canvas.width = 0;
+  return ms;
+}
+
+(window as unknown as { benchBare: unknown }).benchBare = { timeBare };

@@ -1,0 +1,31 @@
+// The in-page side of the window benchmarks, as script text for WebDriver. For each input event
+// (keydown, pointermove) the page's work runs from its capture on the window to the end of the
+// event that commits it (`endType`, seen bubbling back to the window, after the editor's own
+// handlers and React's synchronous commit), and the painted time to the end of the frame that
+// shows it (a task posted from the first animation frame after the commit runs once that
+// frame's rendering is done).
+
+export interface FrameTimes {
+  /** From the event to the end of its commit. */
+  work: number[];
+  /** From the event to the end of the frame that shows it. */
+  painted: number[];
+}
+
+export const installProbe = (startType: string, endType: string) => `
+  const times = { work: [], painted: [] };
+  window.frameProbe = times;
+  let began = null;
+  const post = (run) => { const channel = new MessageChannel(); channel.port1.onmessage = run; channel.port2.postMessage(0); };
+  window.addEventListener(${JSON.stringify(startType)}, () => { began = performance.now(); }, true);
+  window.addEventListener(${JSON.stringify(endType)}, () => {
+    if (began === null) return;
+    const from = began;
+    began = null;
+    window.frameProbe.work.push(performance.now() - from);
+    requestAnimationFrame(() => post(() => window.frameProbe.painted.push(performance.now() - from)));
+  }, false);
+  return null;
+`;
+
+export const readProbe = "const t = window.frameProbe; window.frameProbe = { work: [], painted: [] }; return t;";

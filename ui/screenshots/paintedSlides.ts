@@ -1,0 +1,99 @@
+// The editor's strip canvases as pictures for other views of the same slides: each interactive
+// slide canvas publishes itself after it drew a slide, and the store preview copies the
+// strip's fresh pixels instead of drawing the slide a second time. A picture is handed out
+// only for the very slide object it shows, so a copy never shows an older or other slide.
+
+export interface PaintedSource {
+  width: number;
+  height: number;
+}
+
+interface Painted<C> {
+  canvas: C;
+  slide: object;
+}
+
+export interface PaintedSlides<C extends PaintedSource> {
+  publish(id: string, slide: object, canvas: C): void;
+  withdraw(id: string, canvas: C): void;
+  /** The canvas showing exactly this slide, or null. */
+  find(id: string, slide: object): C | null;
+  subscribe(id: string, listener: () => void): () => void;
+}
+
+export function createPaintedSlides<C extends PaintedSource>(): PaintedSlides<C> {
+  const painted = new Map<string, Painted<C>>();
+  const listeners = new Map<string, Set<() => void>>();
+  return {
+    publish(id, slide, canvas) {
+      painted.set(id, { canvas, slide });
+      for (const listener of listeners.get(id) ?? []) listener();
+    },
+    withdraw(id, canvas) {
+      if (painted.get(id)?.canvas === canvas) painted.delete(id);
+    },
+    find(id, slide) {
+      const entry = painted.get(id);
+      return entry && entry.slide === slide && entry.canvas.width > 0 && entry.canvas.height > 0 ? entry.canvas : null;
+    },
+    subscribe(id, listener) {
+      let set = listeners.get(id);
+      if (!set) listeners.set(id, (set = new Set()));
+      set.add(listener);
+      return () => {
+        set.delete(listener);
+        if (set.size === 0 && listeners.get(id) === set) listeners.delete(id);
+      };
+    },
+  };
+}
+
+/** The page's one registry of painted strip canvases. */
+export const paintedSlides = createPaintedSlides<HTMLCanvasElement>();
+
+export interface CopySchedulerClock {
+  now(): number;
+  /** Runs the callback before the next frame is painted. */
+  frame(callback: () => void): void;
+  wait(callback: () => void, ms: number): void;
+}
+
+/**
+ * Runs the jobs asked for at the next animation frame, but no sooner than `interval` ms after
+ * the previous run: while keys follow each other quickly, the copies follow at that pace. A job
+ * asked for several times before its run runs once.
+ */
+export function createCopyScheduler(clock: CopySchedulerClock, interval: number) {
+  const pending = new Set<() => void>();
+  let armed = false;
+  let last = -Infinity;
+  const run = () => {
+    armed = false;
+    last = clock.now();
+    const jobs = [...pending];
+    pending.clear();
+    for (const job of jobs) job();
+  };
+  return {
+    schedule(job: () => void): void {
+      pending.add(job);
+      if (armed) return;
+      armed = true;
+      const delay = last + interval - clock.now();
+      if (delay > 0) clock.wait(() => clock.frame(run), delay);
+      else clock.frame(run);
+    },
+    cancel(job: () => void): void {
+      pending.delete(job);
+    },
+  };
+}
+
+const browserClock: CopySchedulerClock = {
+  now: () => performance.now(),
+  frame: (callback) => void requestAnimationFrame(() => callback()),
+  wait: (callback, ms) => void setTimeout(callback, ms),
+};
+
+/** The page's scheduler of preview copies: after the frame, at most every 250 ms. */
+export const copyScheduler = createCopyScheduler(browserClock, 250);
