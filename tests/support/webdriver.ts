@@ -53,7 +53,15 @@ async function command<T>(base: string, method: string, path: string, body?: unk
 // under this process's display.
 export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
-export async function startSession(binary: string, env: NodeJS.ProcessEnv): Promise<DrivenPage> {
+// WebKitWebDriver ends a script after 30 s unless the session sets its own limit: a session may
+// ask for one that fits its work, and the benchmarks' runner sets one for all of its sessions
+// (QUILLARY_SCRIPT_TIMEOUT_MS), since a busy machine stretches their longest steps well past it.
+export interface SessionOptions {
+  scriptTimeoutMs?: number;
+}
+
+export async function startSession(binary: string, env: NodeJS.ProcessEnv, options: SessionOptions = {}): Promise<DrivenPage> {
+  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
   let driverErrors = "";
@@ -70,6 +78,7 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     throw new Error(`${(error as Error).message}\n${driverErrors}`);
   }
   const at = `/session/${session.sessionId}`;
+  if (scriptTimeoutMs !== undefined) await command(base, "POST", `${at}/timeouts`, { script: scriptTimeoutMs });
   let closed = false;
   const page: DrivenPage = {
     execute: (script, ...args) => command(base, "POST", `${at}/execute/sync`, { script, args }),
