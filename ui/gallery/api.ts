@@ -11,7 +11,7 @@ import { prepareDocument } from "./items";
 import { samplePhoto } from "./photo";
 import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
-import { benchLibraryReference } from "./libraryBench";
+import { benchLibraryReference, benchPictureDraws } from "./libraryBench";
 
 export interface EncodedFile {
   type: string;
@@ -132,6 +132,7 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchDocument,
     timeRender,
     benchLibraryReference,
+    benchPictureDraws,
   };
 }
 
