@@ -122,20 +122,22 @@ const PROBE = `(async () => {
   const drawn = (card) => card.querySelector('.project-thumb canvas[data-painted], .project-thumb .blank') !== null;
   const channel = new MessageChannel();
   const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
+  // Only what comes after the first paint counts: the page's own start is the first paint's.
+  const paintedAt = () => performance.getEntriesByName('quillary:mounted')[0]?.startTime ?? Infinity;
   let last = performance.now();
   let longest = 0;
   let answered = 0;
   const until = performance.now() + 60000;
   while (performance.now() < until) {
     const now = await tick();
-    longest = Math.max(longest, now - last);
+    if (last >= paintedAt()) longest = Math.max(longest, now - last);
     last = now;
     const cards = inView();
     if (!answered && cards.length > 0 && cards.every(drawn)) answered = now;
     if (answered && now - answered > 1000) return { answered, longest, inView: cards.length };
     await new Promise((resolve) => setTimeout(resolve, 4));
     const later = performance.now();
-    longest = Math.max(longest, later - last - 4);
+    if (last >= paintedAt()) longest = Math.max(longest, later - last - 4);
     last = later;
   }
   throw new Error('the cards in view were not drawn within a minute');
@@ -165,6 +167,8 @@ it("library: the home view's cards in WebKitGTK", async () => {
   let page: DrivenPage | undefined;
   try {
     page = await startSession(MINIBROWSER, { ...process.env });
+    // The size of the product's default window, where a home view shows about eight cards.
+    await page.resize(1400, 900);
     print(
       `load average ${loadavg()
         .map((value) => value.toFixed(2))

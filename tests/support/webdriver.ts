@@ -7,6 +7,8 @@ export interface DrivenPage {
   execute<T>(script: string, ...args: unknown[]): Promise<T>;
   executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
   navigate(url: string): Promise<void>;
+  /** Sets the window's outer size in CSS pixels. */
+  resize(width: number, height: number): Promise<void>;
   screenshot(): Promise<Buffer>;
   close(): Promise<void>;
 }
@@ -84,6 +86,7 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv, optio
     execute: (script, ...args) => command(base, "POST", `${at}/execute/sync`, { script, args }),
     executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
+    resize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
     async close() {
       if (closed) return;
