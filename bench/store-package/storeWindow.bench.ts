@@ -1,7 +1,6 @@
 import { it } from "vitest";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { dataUrl, solidPng } from "../../tests/support/iconProbe";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
 import { freshFolder, startApp, waitFor } from "../../tests/window/harness";
 import { reportBench } from "../report";
@@ -11,7 +10,10 @@ import { reportBench } from "../report";
 // a few seconds after the save against its level just before it (goal: back to that level,
 // within 8 MB), with the wall time and the archive's size.
 
-const base = generatedStoreProject("ios", dataUrl("image/png", solidPng(320, 694, [45, 108, 223])), {
+// The picture is made in the page (a gradient, as the editors' page of the other benchmark draws
+// it): a flat colour would make an archive of almost nothing.
+const PICTURE = "__PICTURE__";
+const base = generatedStoreProject("ios", PICTURE, {
   slides: 10,
   locales: ["en-US", "pt-BR"],
 });
@@ -43,9 +45,22 @@ it("store package saved in the real window: the host's memory afterwards", async
   const app = await startApp({ dialogAnswers: [target] });
   try {
     await app.execute(
-      "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
+      `const canvas = document.createElement('canvas');
+       canvas.width = 640;
+       canvas.height = 1386;
+       const ctx = canvas.getContext('2d');
+       const gradient = ctx.createLinearGradient(0, 0, 640, 1386);
+       gradient.addColorStop(0, '#2d6cdf');
+       gradient.addColorStop(1, '#f2a541');
+       ctx.fillStyle = gradient;
+       ctx.fillRect(0, 0, 640, 1386);
+       localStorage.setItem('corvane-projects-v1', arguments[0]);
+       localStorage.setItem('vesk-screenshots-project:default', arguments[1].replace(arguments[2], canvas.toDataURL('image/png')));
+       location.reload();
+       return null;`,
       LIBRARY,
       JSON.stringify(PROJECT),
+      PICTURE,
     );
     await waitFor(app, "return document.querySelector('.project-open') !== null");
     await app.execute("document.querySelector('.project-open').click(); return null");

@@ -2,7 +2,7 @@
 // flattened on black and written as the RGB PNG or the JPEG of every export, and goes back as
 // bytes. The steps that hold a full-size copy give it up as soon as the next has its own.
 
-import { encodePngRgbPixels } from "./png";
+import { encodePngRgbBands } from "./png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
 async function encode({ bitmap, format }: EncodeRequest): Promise<Uint8Array | null> {
@@ -15,12 +15,9 @@ async function encode({ bitmap, format }: EncodeRequest): Promise<Uint8Array | n
     ctx.fillRect(0, 0, width, height);
     ctx.drawImage(bitmap, 0, 0);
     bitmap.close();
-    if (format === "png") {
-      const pixels = ctx.getImageData(0, 0, width, height).data;
-      canvas.width = 0;
-      canvas.height = 0;
-      return await encodePngRgbPixels(pixels, width, height);
-    }
+    // The pixels are read a band at a time: a worker holds the canvas and one band, not a second
+    // and a third full-size copy of the picture.
+    if (format === "png") return await encodePngRgbBands(width, height, (y, rows) => ctx.getImageData(0, y, width, rows).data);
     const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.94 }).catch(() => null);
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   } finally {
