@@ -22,7 +22,9 @@ interface Slot {
   busy: boolean;
 }
 
-const MAX_WORKERS = 3;
+// Two pictures encoding while the next is drawn keep pace with the drawing; each holds a full-size
+// canvas in its worker, so more would cost memory for little time.
+const MAX_WORKERS = 2;
 
 /** How many pictures the workers encode at once: 0 where the engine cannot. */
 export function encodeWorkerCount(): number {
@@ -97,20 +99,20 @@ function onWorker(slot: Slot, bitmap: ImageBitmap, format: string): Promise<Enco
 
 /**
  * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
- * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is only read before the
- * returned promise's first step ends (a bitmap is taken of it): it may be drawn on or let go
- * as soon as `taken` resolves, while the file is still being made.
+ * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read before the file
+ * is made (a bitmap is taken of it), and `taken` is then called: the caller may let the canvas
+ * go while the file is still being made.
  */
-export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Blob | null> {
+export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
     const blob = await exportCanvas(canvas, format);
     taken?.();
-    return blob;
+    return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   }
   const slot = await freeSlot();
   const bitmap = await createImageBitmap(canvas);
   taken?.();
   const reply = await onWorker(slot, bitmap, format);
   if (reply.error) throw new Error(reply.error);
-  return reply.bytes ? new Blob([reply.bytes as Uint8Array<ArrayBuffer>], { type: format === "png" ? "image/png" : "image/jpeg" }) : null;
+  return reply.bytes;
 }

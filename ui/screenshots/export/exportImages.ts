@@ -59,7 +59,8 @@ export class ExportError extends Error {
 /** What the exports use of the page; tests pass stand-ins. */
 export interface ExportServices {
   render(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas>;
-  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | null>;
+  /** The file's bytes (or a file object); null when the encoder gives nothing. */
+  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | Uint8Array | null>;
   save(blob: Blob, fileName: string): Promise<void>;
   /**
    * The package's file, written while the archive is made: null when the user cancels. Without
@@ -76,7 +77,12 @@ export interface ExportServices {
 
 export const pageServices: ExportServices = {
   render: renderSlideImage,
-  encode: (canvas, format) => encodeOffPage(canvas as unknown as ExportCanvas, format),
+  // The canvas is let go as soon as its pixels are taken, not when its file is made.
+  encode: (canvas, format) =>
+    encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+      canvas.width = 0;
+      canvas.height = 0;
+    }),
   save: (blob, fileName) => saveOrDownload(blob, fileName),
   saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
   encodeAhead: Math.max(1, encodeWorkerCount()),
@@ -129,7 +135,9 @@ export async function exportSingle(input: SingleExport, services: ExportServices
     const locale = input.project.locale;
     const data = await drawAndEncode(services, input.doc, input.slide, width, height, locale, input.fileFormat);
     if (!data) throw new ExportError({ key: "Failed to create the image" });
-    await services.save(data, singleExportName(input.mode, input.slide, locale, input.fileFormat));
+    const type = input.fileFormat === "png" ? "image/png" : "image/jpeg";
+    const file = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>], { type });
+    await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat));
     return { ok: true };
   } catch (error) {
     return { ok: false, notice: failureMessage(error) ?? translate("Could not export the image.") };
@@ -151,12 +159,12 @@ function packageEntries(project: ScreenshotProject, format: StoreFormat, fileFor
 async function writePackage(entries: PackageEntry[], fileFormat: ExportFileFormat, services: ExportServices, sink: ZipSink): Promise<void> {
   const archive = new ZipStreamWriter(sink);
   const ahead = Math.max(1, services.encodeAhead ?? 1);
-  const encoding: { entry: PackageEntry; data: Promise<Blob | null> }[] = [];
+  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null> }[] = [];
   const writeNext = async () => {
     const { entry, data } = encoding.shift()!;
-    const blob = await data;
-    if (!blob) throw new ExportError(entry.encodeFailure);
-    await archive.addFile(entry.name, new Uint8Array(await blob.arrayBuffer()));
+    const file = await data;
+    if (!file) throw new ExportError(entry.encodeFailure);
+    await archive.addFile(entry.name, file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer()));
   };
   try {
     for (const entry of entries) {
