@@ -2,7 +2,7 @@ import { it } from "vitest";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
-import { freshFolder, startApp, waitFor } from "../../tests/window/harness";
+import { AUTOMATION_BINARY, freshFolder, startApp, waitFor } from "../../tests/window/harness";
 import { reportBench } from "../report";
 
 // The same store package (two languages × the banner and ten iPhone 6.9" slides) saved through
@@ -10,8 +10,8 @@ import { reportBench } from "../report";
 // a few seconds after the save against its level just before it (goal: back to that level,
 // within 8 MB), with the wall time and the archive's size.
 
-// The picture is made in the page (a gradient, as the editors' page of the other benchmark draws
-// it): a flat colour would make an archive of almost nothing.
+// The picture is made in the page, of noise: a flat colour or a gradient would make an archive of
+// almost nothing, which would not show what the host keeps of a large one.
 const PICTURE = "__PICTURE__";
 const base = generatedStoreProject("ios", PICTURE, {
   slides: 10,
@@ -25,11 +25,17 @@ const PROJECT = {
 const LIBRARY = JSON.stringify([{ id: "default", name: "Bench", favorite: false, updated: 0 }]);
 const GOAL_MB = 8;
 
+// The program this benchmark started (others may be running theirs on the same machine).
 function hostPid(): number {
+  const parent = (pid: string) => {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]!;
+  };
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      if (readFileSync(`/proc/${name}/cmdline`, "utf8").includes("quillary-automation")) return Number(name);
+      if (!readFileSync(`/proc/${name}/cmdline`, "utf8").startsWith(AUTOMATION_BINARY)) continue;
+      for (let at = parent(name); at !== "0" && at !== "1"; at = parent(at)) if (Number(at) === process.pid) return Number(name);
     } catch {
       // Gone while read.
     }
@@ -46,14 +52,12 @@ it("store package saved in the real window: the host's memory afterwards", async
   try {
     await app.execute(
       `const canvas = document.createElement('canvas');
-       canvas.width = 640;
-       canvas.height = 1386;
+       canvas.width = 400;
+       canvas.height = 866;
        const ctx = canvas.getContext('2d');
-       const gradient = ctx.createLinearGradient(0, 0, 640, 1386);
-       gradient.addColorStop(0, '#2d6cdf');
-       gradient.addColorStop(1, '#f2a541');
-       ctx.fillStyle = gradient;
-       ctx.fillRect(0, 0, 640, 1386);
+       const pixels = ctx.createImageData(400, 866);
+       for (let i = 0; i < pixels.data.length; i++) pixels.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
+       ctx.putImageData(pixels, 0, 0);
        localStorage.setItem('corvane-projects-v1', arguments[0]);
        localStorage.setItem('vesk-screenshots-project:default', arguments[1].replace(arguments[2], canvas.toDataURL('image/png')));
        location.reload();
