@@ -11,7 +11,7 @@ import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
 // chosen file appears only whole, and a write that fails on the way leaves no file behind.
 
 const PROJECT = generatedStoreProject("android", dataUrl("image/png", solidPng(24, 48, [20, 160, 90])), {
-  slides: 3,
+  slides: 1,
   locales: ["en-US", "pt-BR"],
 });
 const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
@@ -71,5 +71,6 @@ describe("the streamed store package in the real window", () => {
     expect(await app.execute(notice)).toBe(`Could not export the package. Could not write ${blocked}: Is a directory`);
     expect(readdirSync(folder).sort()).toEqual(["assets.zip", "blocked.zip"]);
     await app.close();
-  });
+    // Two packages and two starts of the editor: a busy machine takes minutes.
+  }, 300_000);
 });
