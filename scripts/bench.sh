@@ -6,6 +6,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export PATH="$PWD/.node/bin:$PATH"
+# The longest step of a benchmark (a store package of 22 full-size images, twice, on a machine
+# that others share) runs for minutes: WebDriver's own 30 s limit would end it without a figure.
+export QUILLARY_SCRIPT_TIMEOUT_MS=${QUILLARY_SCRIPT_TIMEOUT_MS:-900000}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

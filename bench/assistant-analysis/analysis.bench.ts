@@ -3,6 +3,7 @@ import { fakeAssistantShell, pngDataUrl, providerStatuses, type SiteAnswer } fro
 import { webKitTarget } from "../../tests/support/inPage";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { reportBench } from "../report";
 
 // `analyseSite` on a heavy site in WebKitGTK with a stand-in host that answers at once: a 2 MiB
 // page, three style sheets of 400,000 characters full of colour-like text, and six icon
@@ -81,6 +82,7 @@ it("assistant: site analysis of a heavy site in WebKitGTK", async () => {
     print(`  ours       median ${a.toFixed(1).padStart(8)} ms`);
     print(`  reference  median ${b.toFixed(1).padStart(8)} ms  (DOMParser of the page, each sheet read once)`);
     print(`  ratio of medians ${(a / b).toFixed(2)}`);
+    reportBench("assistant-analysis", `site analysis / reference ${(a / b).toFixed(2)}`, "≤ 3", a / b <= 3);
   } finally {
     await page?.close();
     await server.close();

@@ -13,7 +13,7 @@ const MOVES = 200;
 const FRAMES = 200;
 
 import type { DragTiming } from "../../ui/gallery/editors/api";
-import { percentile } from "../report";
+import { percentile, reportBench } from "../report";
 
 interface Engine {
   name: string;
@@ -80,6 +80,11 @@ it("dragging a device on a ten-slide strip against the bare render", async () =>
         );
         lines.push(`             bare with the device moved every frame: ${pair(moved)}`);
         lines.push(`             of the drag: event handling ${pair(drag.handled)}, move to start of redraw ${pair(drag.untilDraw)}`);
+        if (engine.name === "WebKitGTK") {
+          const p95 = percentile(drag.ms, 0.95);
+          reportBench("editing", `device drag p95 ${p95.toFixed(2)} ms`, "< 16 ms", p95 < 16);
+          reportBench("editing", `strip drag / bare render at p50 ${ratio.toFixed(2)}`, "≤ 1.3", ratio <= 1.3);
+        }
         if (engine.name === "WebKitGTK")
           lines.push(
             `             goal: p95 under 16 ms (${percentile(drag.ms, 0.95).toFixed(2)} ms); drag at most 1.3 × bare at the median (${ratio.toFixed(2)} ×)`,

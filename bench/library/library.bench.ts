@@ -1,118 +1,237 @@
 import { it } from "vitest";
+import { readdirSync, readFileSync } from "node:fs";
+import { loadavg } from "node:os";
 import { newScreenshotProject } from "../../ui/document";
+import { fillScreens } from "../../ui/document/screens";
 import { themes } from "../../ui/generator";
-import { iconTemplates } from "../../ui/icon/templates";
-import { defaultMockupProject, newMockupDoc, mockupAspects } from "../../ui/mockups/mockupProject";
+import { cardPictureKey } from "../../ui/library/cardPicture";
+import { projectKeys } from "../../ui/library/library";
+import { dataUrl, solidPng } from "../../tests/support/iconProbe";
 import { serveFolder } from "../../tests/support/staticServer";
+import { generatedStoreProject } from "../../tests/support/storeProjects";
 import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
-import { reportBench } from "../report";
+import { percentile, reportBench } from "../report";
 
-// The home view of the library with 40 projects (screenshot sets of five slides, mockups and
-// icons) in WebKitGTK: from the home view shown to the last card preview drawn, against the same
-// renderSlide and renderIcon calls on bare canvases in the same run, each on a freshly loaded
-// page. Goal: the median at most 1.5 × the reference's.
+// The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
+// theme, sample screens) and 10 projects of 40 uploaded screenshots each. Each load is timed
+// from the start of navigation to the moment every card in view is drawn and the page answers a
+// click (a task posted then runs), beside an empty library's first paint (goal: at most 1.5 ×)
+// and beside the bare minimum of that work, the empty library's first paint plus the bare
+// drawing of the in-view cards' stored pictures (goal: at most 1.5 ×). Also the longest gap of
+// the page's thread after the load (goal: none over 50 ms) and the web process's memory above
+// an empty library's (goal: at most 300 MB). The first load of a library, before any picture is
+// stored, is shown without a goal.
 
-const RUNS = 7;
+const RUNS = 5;
 const GOAL = 1.5;
+const MB = 1024 * 1024;
 
-interface Card {
-  screenshots?: string;
-  mockups?: string;
-  icon?: string;
-}
+type Library = Record<string, string>;
 
-function cards(): Card[] {
-  return Array.from({ length: 40 }, (_, i): Card => {
-    if (i % 3 === 0) return { screenshots: JSON.stringify(newScreenshotProject(themes[i % themes.length]!.id, i % 3)) };
-    if (i % 3 === 1) {
-      const format = mockupAspects[i % mockupAspects.length]!.id;
-      return { mockups: JSON.stringify({ ...defaultMockupProject(), format, doc: newMockupDoc(format) }) };
-    }
-    return { icon: JSON.stringify(iconTemplates[i % iconTemplates.length]!.settings) };
-  });
-}
-
-/** The stored texts of a library holding the cards, newest first. */
-function storage(all: Card[]): Record<string, string> {
-  const stored: Record<string, string> = {};
-  const entries = all.map((card, i) => {
+function libraryOf(records: string[]): Library {
+  const stored: Library = {};
+  const entries = records.map((record, i) => {
     const id = `00000000-0000-4000-8000-${String(i).padStart(12, "0")}`;
-    if (card.icon) stored[`vesk-icon-editor-v1:${id}`] = card.icon;
-    if (card.screenshots) stored[`vesk-screenshots-project:${id}`] = card.screenshots;
-    if (card.mockups) stored[`vesk-mockups-project-v1:${id}`] = card.mockups;
+    stored[projectKeys(id)[1]] = record;
     return { id, name: `Project ${i + 1}`, favorite: false, updated: 1700000000000 + i };
   });
   stored["corvane-projects-v1"] = JSON.stringify(entries);
   return stored;
 }
 
-function run<T>(page: DrivenPage, script: string, ...args: unknown[]): Promise<T> {
-  return page
-    .executeAsync<{ ok: T } | { error: string }>(
-      `const done = arguments[arguments.length - 1];
-       Promise.resolve().then(() => ${script}).then((ok) => done({ ok }), (e) => done({ error: String(e) }));`,
-      ...args,
-    )
-    .then((result) => {
-      if ("error" in result) throw new Error(result.error);
-      return result.ok;
-    });
+function themeLibrary(): Library {
+  return libraryOf(Array.from({ length: 40 }, (_, i) => JSON.stringify(newScreenshotProject(themes[i % themes.length]!.id, i % 3))));
 }
 
-async function waitForTrue(page: DrivenPage, script: string, ...args: unknown[]): Promise<void> {
-  for (let i = 0; i < 1200; i++) {
-    if (await page.execute<boolean>(script, ...args)) return;
-    await new Promise((done) => setTimeout(done, 50));
+function uploadLibrary(): Library {
+  return libraryOf(
+    Array.from({ length: 10 }, (_, p) => {
+      const project = generatedStoreProject("ios", "", { slides: 40 });
+      const phone = project.profiles["ios-phone"]!;
+      const keys = phone.slides.map((_, s) => `shot-${s}`);
+      const uploads = Object.fromEntries(
+        keys.map((key, s) => [key, dataUrl("image/png", solidPng(30, 64, [(p * 23) % 255, (s * 6) % 255, 120]))]),
+      );
+      fillScreens(
+        phone,
+        keys.map((key) => `up:${key}`),
+      );
+      return JSON.stringify({ ...project, profiles: { "ios-phone": phone }, uploads });
+    }),
+  );
+}
+
+// The web processes below this one (the engine's renderers) and their resident memory.
+function webProcesses(): number[] {
+  const parents = new Map<number, number>();
+  const commands = new Map<number, string>();
+  for (const name of readdirSync("/proc")) {
+    const pid = Number(name);
+    if (!Number.isInteger(pid)) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      parents.set(pid, Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      commands.set(pid, readFileSync(`/proc/${pid}/cmdline`, "utf8"));
+    } catch {
+      // Gone while read.
+    }
+  }
+  const below = (pid: number): boolean => {
+    for (let at = parents.get(pid); at !== undefined && at > 1; at = parents.get(at)) if (at === process.pid) return true;
+    return false;
+  };
+  return [...commands].filter(([pid, command]) => command.includes("WebKitWebProcess") && below(pid)).map(([pid]) => pid);
+}
+
+const residentKb = () =>
+  webProcesses().reduce((sum, pid) => sum + Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0), 0);
+
+async function execute<T>(page: DrivenPage, script: string, ...args: unknown[]): Promise<T> {
+  const result = await page.executeAsync<{ ok: T } | { error: string }>(
+    `const done = arguments[arguments.length - 1];
+     Promise.resolve().then(() => ${script}).then((ok) => done({ ok }), (e) => done({ error: String(e) }));`,
+    ...args,
+  );
+  if ("error" in result) throw new Error(result.error);
+  return result.ok;
+}
+
+async function waitForTrue(page: DrivenPage, script: string): Promise<void> {
+  for (let i = 0; i < 2400; i++) {
+    if (await page.execute<boolean>(script)) return;
+    await new Promise((done) => setTimeout(done, 25));
   }
   throw new Error(`timed out waiting for: ${script}`);
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)]!;
+interface Load {
+  /** Navigation start to every in-view card drawn and a posted task run, ms. */
+  answered: number;
+  /** The longest gap between the page's posted tasks after the load, ms. */
+  longest: number;
+  inView: number;
+}
 
-it("library: the home view's card previews in WebKitGTK", async () => {
+// Runs in the page right after the load: posts a task after task until every card in view is
+// drawn and one more second has passed, recording the gaps between them.
+const PROBE = `(async () => {
+  const inView = () => [...document.querySelectorAll('.project-card')].filter((card) => {
+    const box = card.getBoundingClientRect();
+    return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
+  });
+  const drawn = (card) => card.querySelector('.project-thumb canvas[data-painted], .project-thumb .blank') !== null;
+  const channel = new MessageChannel();
+  const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
+  // Only what comes after the first paint counts: the page's own start is the first paint's.
+  const paintedAt = () => performance.getEntriesByName('quillary:mounted')[0]?.startTime ?? Infinity;
+  let last = performance.now();
+  let longest = 0;
+  let answered = 0;
+  const until = performance.now() + 60000;
+  while (performance.now() < until) {
+    const now = await tick();
+    if (last >= paintedAt()) longest = Math.max(longest, now - last);
+    last = now;
+    const cards = inView();
+    if (!answered && cards.length > 0 && cards.every(drawn)) answered = now;
+    if (answered && now - answered > 1000) return { answered, longest, inView: cards.length };
+    await new Promise((resolve) => setTimeout(resolve, 4));
+    const later = performance.now();
+    if (last >= paintedAt()) longest = Math.max(longest, later - last - 4);
+    last = later;
+  }
+  throw new Error('the cards in view were not drawn within a minute');
+})()`;
+
+async function emptyFirstPaint(page: DrivenPage, origin: string): Promise<{ paint: number; kb: number }> {
+  const paints: number[] = [];
+  await page.navigate(`${origin}/`);
+  await page.execute("localStorage.clear(); return null");
+  for (let i = 0; i < RUNS; i++) {
+    await page.navigate(`${origin}/`);
+    await waitForTrue(page, "return performance.getEntriesByName('quillary:mounted').length > 0");
+    paints.push(await page.execute<number>("return performance.getEntriesByName('quillary:mounted')[0].startTime"));
+  }
+  await new Promise((done) => setTimeout(done, 1500));
+  return { paint: percentile(paints, 0.5), kb: residentKb() };
+}
+
+async function load(page: DrivenPage, origin: string): Promise<Load> {
+  await page.navigate(`${origin}/`);
+  return execute<Load>(page, PROBE);
+}
+
+it("library: the home view's cards in WebKitGTK", async () => {
   const [product, gallery] = await Promise.all([serveFolder("dist"), serveFolder("dist-gallery")]);
   const print = (line: string) => process.stdout.write(line + "\n");
-  const all = cards();
-  const canvases = all.reduce((sum, card) => sum + (card.screenshots ? 3 : 1), 0);
   let page: DrivenPage | undefined;
   try {
     page = await startSession(MINIBROWSER, { ...process.env });
-    await page.navigate(`${product.origin}/`);
-    await page.execute(
-      "localStorage.clear(); for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);",
-      storage(all),
-    );
-
-    const ours: number[] = [];
-    const reference: number[] = [];
-    for (let i = 0; i < RUNS; i++) {
-      await page.navigate(`${product.origin}/`);
-      await waitForTrue(
-        page,
-        `const drawn = [...document.querySelectorAll('.project-thumb canvas')].filter((c) => c.dataset.painted);
-         return drawn.length === arguments[0];`,
-        canvases,
-      );
-      ours.push(
-        await page.execute<number>(
-          `const mounted = performance.getEntriesByName('quillary:mounted')[0].startTime;
-           return Math.max(...[...document.querySelectorAll('.project-thumb canvas')].map((c) => Number(c.dataset.painted))) - mounted;`,
-        ),
-      );
-      await page.navigate(`${gallery.origin}/?bare`);
-      await waitForTrue(page, "return typeof window.gallery === 'object'");
-      reference.push(await run<number>(page, "window.gallery.benchLibraryReference(arguments[0])", all));
-    }
-    const [a, b] = [median(ours), median(reference)];
-    print(`WebKitGTK: home view with 40 projects (${canvases} previews), ${RUNS} loads each`);
-    print(`  ours, home view shown to last preview drawn, median ms ${a.toFixed(1)}   (all: ${ours.map((v) => v.toFixed(0)).join(" ")})`);
+    // The size of the product's default window, where a home view shows about eight cards.
+    await page.resize(1400, 900);
     print(
-      `  reference, the same drawing on bare canvases, median ms ${b.toFixed(1)}   (all: ${reference.map((v) => v.toFixed(0)).join(" ")})`,
+      `load average ${loadavg()
+        .map((value) => value.toFixed(2))
+        .join(" ")}`,
     );
-    print(`  ratio of medians ${(a / b).toFixed(2)} (goal: at most ${GOAL} ×)`);
-    reportBench("library", `home view previews ${(a / b).toFixed(2)} × the bare drawing`, `at most ${GOAL} ×`, a / b <= GOAL);
+    for (const [name, library] of [
+      ["40 theme projects", themeLibrary()],
+      ["10 projects of 40 uploads", uploadLibrary()],
+    ] as const) {
+      const empty = await emptyFirstPaint(page, product.origin);
+      await page.execute(
+        "localStorage.clear(); for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v); return null",
+        library,
+      );
+      const first = await load(page, product.origin);
+      const loads: Load[] = [];
+      for (let i = 0; i < RUNS; i++) loads.push(await load(page, product.origin));
+      await new Promise((done) => setTimeout(done, 1500));
+      const kb = residentKb();
+      // The stored pictures of the cards in view, drawn bare on the gallery's page.
+      const pictures = await page.execute<unknown[]>(
+        `return [...document.querySelectorAll('.project-card')].slice(0, arguments[0]).map((card, i) => JSON.parse(localStorage.getItem(arguments[1][i]) || 'null')).filter(Boolean)`,
+        loads[0]!.inView,
+        JSON.parse(library["corvane-projects-v1"]!).map((entry: { id: string }) => cardPictureKey(entry.id)),
+      );
+      const bare: number[] = [];
+      for (let i = 0; i < RUNS; i++) {
+        await page.navigate(`${gallery.origin}/?bare`);
+        await waitForTrue(page, "return document.documentElement.dataset.galleryReady === 'true'");
+        bare.push(await execute<number>(page, "window.gallery.benchPictureDraws(arguments[0])", pictures));
+      }
+      const answered = percentile(
+        loads.map((l) => l.answered),
+        0.5,
+      );
+      const longest = Math.max(...loads.map((l) => l.longest));
+      const reference = empty.paint + percentile(bare, 0.5);
+      const growth = (kb - empty.kb) / 1024;
+      print(`${name}: ${loads[0]!.inView} cards in view, ${pictures.length} stored pictures among them`);
+      print(
+        `  empty library first paint ${empty.paint.toFixed(0)} ms; bare drawing of the pictures ${percentile(bare, 0.5).toFixed(1)} ms`,
+      );
+      print(
+        `  first load (no pictures yet): in view drawn and answering at ${first.answered.toFixed(0)} ms, longest gap ${first.longest.toFixed(0)} ms`,
+      );
+      print(
+        `  later loads: ${loads.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms`,
+      );
+      print(`  web process ${(kb / 1024).toFixed(0)} MB, empty library ${(empty.kb / 1024).toFixed(0)} MB`);
+      const vsEmpty = answered / empty.paint;
+      const vsReference = answered / reference;
+      reportBench(
+        "library",
+        `${name}: in view drawn and answering / empty first paint ${vsEmpty.toFixed(2)}`,
+        `≤ ${GOAL}`,
+        vsEmpty <= GOAL,
+      );
+      reportBench("library", `${name}: the same / empty paint + bare pictures ${vsReference.toFixed(2)}`, `≤ ${GOAL}`, vsReference <= GOAL);
+      reportBench("library", `${name}: longest task after load ${longest.toFixed(0)} ms`, "≤ 50 ms", longest <= 50);
+      reportBench("library", `${name}: memory above an empty library ${growth.toFixed(0)} MB`, "≤ 300 MB", growth * MB <= 300 * MB);
+    }
   } finally {
     await page?.close();
     await Promise.all([product.close(), gallery.close()]);
   }
-});
+}, 1_800_000);

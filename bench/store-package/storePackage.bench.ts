@@ -1,15 +1,16 @@
 import { it } from "vitest";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { loadavg } from "node:os";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
 
-// The App Store package of two languages × (10 iPhone + 10 iPad slides + the banner), every
-// device showing a picture, on the editors' test page in Chromium and WebKitGTK: the wall time
-// until the archive is handed over to be saved, beside the 42 single exports of the same images
-// (each drawn, encoded and dropped) in the same run; and the peak resident memory of the page's
-// process during the package above its level just before it (the larger of two rounds). Goals: time at most 1.1 × the
-// singles; peak memory growth at most 3 × the archive's size.
+// The App Store package of two languages × (10 iPhone 6.9" slides + the banner), every device
+// showing a picture, on the editors' test page in Chromium and WebKitGTK: the wall time until the
+// archive is written whole (into a sink that counts its parts), beside drawing the same 22 images
+// alone (nothing encoded, nothing saved) in the same run; and the peak resident memory of the
+// page's processes during the package above their level just before it (the larger of two
+// rounds). Goals: time at most 1.5 × drawing alone; peak memory growth at most 1.5 × the archive.
 
 interface Engine {
   name: string;
@@ -108,7 +109,12 @@ it("store package against the single exports of its images", async () => {
   const server = await serveFolder("dist-gallery");
   const print = (line: string) => process.stdout.write(line + "\n");
   try {
-    print("engine       images   singles ms   package ms   (writing ms)   ratio   archive MB   peak growth MB   growth/archive");
+    print(
+      `load average ${loadavg()
+        .map((value) => value.toFixed(2))
+        .join(" ")}`,
+    );
+    print("engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive");
     const engines = process.env.BENCH_ENGINE === "chromium" ? [chromiumEngine] : [chromiumEngine, webkitEngine];
     for (const make of engines) {
       const engine = await make(server.origin);
@@ -116,32 +122,32 @@ it("store package against the single exports of its images", async () => {
         const count = await engine.run<number>("return window.gallery.prepareStoreBench()");
         // Two rounds, alternating, each figure its best round: the machine is shared, and a
         // single round of either side may be slowed by others' work.
-        const singleMs: number[] = [];
+        const drawMs: number[] = [];
         const packages: { ms: number; bytes: number; writeMs: number; growthKb: number }[] = [];
         for (let round = 0; round < ROUNDS; round++) {
-          singleMs.push((await engine.run<{ ms: number }>("return window.gallery.benchSingleExports()")).ms);
-          // Let the collector settle after the singles, so that the level before is the page's own.
+          drawMs.push((await engine.run<{ ms: number }>("return window.gallery.benchDrawOnly()")).ms);
+          // Let the collector settle after the drawing, so that the level before is the page's own.
           await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
           const pids = engine.pageProcesses();
           const before = resetPeaks(pids);
           const result = await engine.run<{ ms: number; bytes: number; writeMs: number }>("return window.gallery.benchStorePackage()");
           packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
         }
-        const singles = { ms: Math.min(...singleMs) };
+        const drawing = { ms: Math.min(...drawMs) };
         const pack = {
           ms: Math.min(...packages.map((p) => p.ms)),
           bytes: packages[0]!.bytes,
           writeMs: Math.min(...packages.map((p) => p.writeMs)),
         };
         const growthKb = Math.max(...packages.map((p) => p.growthKb));
-        const ratio = pack.ms / singles.ms;
+        const ratio = pack.ms / drawing.ms;
         const growth = (growthKb * 1024) / pack.bytes;
         print(
-          `${engine.name.padEnd(12)}${String(count).padStart(7)}${singles.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
+          `${engine.name.padEnd(12)}${String(count).padStart(7)}${drawing.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
             `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}`,
         );
-        print(`BENCH store-package ${engine.name}|package time / single exports ${ratio.toFixed(2)}|≤ 1.1|${ratio <= 1.1 ? "yes" : "no"}`);
-        print(`BENCH store-package ${engine.name}|peak memory growth / archive ${growth.toFixed(2)}|≤ 3|${growth <= 3 ? "yes" : "no"}`);
+        print(`BENCH store-package ${engine.name}|package time / drawing alone ${ratio.toFixed(2)}|≤ 1.5|${ratio <= 1.5 ? "yes" : "no"}`);
+        print(`BENCH store-package ${engine.name}|peak memory growth / archive ${growth.toFixed(2)}|≤ 1.5|${growth <= 1.5 ? "yes" : "no"}`);
       } finally {
         await engine.close();
       }

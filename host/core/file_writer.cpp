@@ -76,7 +76,7 @@ Error system_error(std::string const& what, std::string const& path, int code)
 
 }
 
-Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
+Result<Replacement> begin_replacement(std::string const& path)
 {
     namespace fs = std::filesystem;
     fs::path target(path);
@@ -104,37 +104,78 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
     if (replaces && ::access(target.c_str(), W_OK) != 0)
         return system_error("write", path, errno);
 
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file)
+    Replacement replacement;
+    replacement.path = path;
+    replacement.target = target.string();
+    replacement.folder = folder.string();
+    replacement.temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    replacement.file = UniqueFd(::mkostemp(replacement.temporary.data(), O_CLOEXEC));
+    if (!replacement.file) {
+        replacement.temporary.clear();
         return system_error("write", path, errno);
-    // Until the rename succeeds, every way out removes the temporary file.
-    ScopeGuard discard_temporary([&] { ::unlink(temporary.c_str()); });
+    }
     // A new file gets the permissions that a plain create would give it under the user's mask.
-    if (::fchmod(file.get(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0)
-        return system_error("write", path, errno);
+    if (::fchmod(replacement.file.get(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0) {
+        int code = errno;
+        discard_replacement(replacement);
+        return system_error("write", path, code);
+    }
+    return replacement;
+}
+
+Result<void> append_to_replacement(Replacement& replacement, std::uint8_t const* data, std::size_t size)
+{
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        auto count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+    while (written < size) {
+        auto count = ::write(replacement.file.get(), data + written, size - written);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return system_error("write", path, errno);
+            return system_error("write", replacement.path, errno);
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(file.get()) != 0)
-        return system_error("write", path, errno);
-    if (::close(file.release()) != 0)
-        return system_error("write", path, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return system_error("write", path, errno);
-    discard_temporary.dismiss();
+    return {};
+}
 
-    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+Result<void> commit_replacement(Replacement& replacement)
+{
+    // Until the rename succeeds, every way out removes the temporary file.
+    ScopeGuard discard_temporary([&] { discard_replacement(replacement); });
+    if (::fsync(replacement.file.get()) != 0)
+        return system_error("write", replacement.path, errno);
+    if (::close(replacement.file.release()) != 0)
+        return system_error("write", replacement.path, errno);
+    if (::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
+        return system_error("write", replacement.path, errno);
+    discard_temporary.dismiss();
+    replacement.temporary.clear();
+
+    UniqueFd directory(::open(replacement.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory)
         ::fsync(directory.get());
     return {};
+}
+
+void discard_replacement(Replacement& replacement)
+{
+    replacement.file.reset();
+    if (!replacement.temporary.empty())
+        ::unlink(replacement.temporary.c_str());
+    replacement.temporary.clear();
+}
+
+Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)
+{
+    auto begun = begin_replacement(path);
+    if (begun.is_error())
+        return begun.release_error();
+    Replacement replacement = begun.release_value();
+    ScopeGuard discard_temporary([&] { discard_replacement(replacement); });
+    if (auto appended = append_to_replacement(replacement, bytes.data(), bytes.size()); appended.is_error())
+        return appended;
+    discard_temporary.dismiss();
+    return commit_replacement(replacement);
 }
 
 Result<void> write_file_command(CommandCall const& call, WriteGrants const& grants)

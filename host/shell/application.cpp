@@ -68,6 +68,7 @@ void finish_close(Shell& shell)
     }
     // Each is taken out of the shell before it goes, so that a callback run by its destruction
     // finds nothing left to close.
+    shell.streams.discard_all();
     if (auto view = std::move(shell.view))
         gtk_widget_destroy(GTK_WIDGET(view.get()));
     if (auto window = std::move(shell.window))

@@ -50,6 +50,14 @@ void Services::handle(CommandCall& call)
         });
         return;
     }
+    if (call.name == "plugin:fs|write_file" && call.headers.contains("stream")) {
+        auto step = streamed_write_command(call, m_shell.grants, m_shell.streams);
+        if (step.is_error())
+            reply->fail(step.error().message);
+        else
+            reply->succeed(step.value());
+        return;
+    }
     if (call.name == "plugin:fs|write_file") {
         auto written = write_file_command(call, m_shell.grants);
         if (written.is_error())

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/file_writer.h"
 #include "core/router.h"
+#include "core/streamed_write.h"
 #include "shell/application.h"
 #include "shell/handle.h"
 
@@ -35,6 +36,8 @@ struct Shell {
     ShellOptions options;
     Host host;
     WriteGrants grants;
+    // Files the page is writing in parts; what is left unfinished at exit is removed.
+    StreamedWrites streams;
     std::unique_ptr<Services> services;
     Handle<GtkWidget> window;
     Handle<WebKitWebView> view;

@@ -9,11 +9,11 @@ export interface DrivenPage {
   navigate(url: string): Promise<void>;
   // Scripts run in the page's child frame number `index` from now on, or in the top-level page again for null.
   switchToFrame(index: number | null): Promise<void>;
+  /** Sets the window's outer size in CSS pixels. */
+  resize(width: number, height: number): Promise<void>;
   screenshot(): Promise<Buffer>;
   /** Presses each key in turn as the user would (WebDriver key codes such as "\uE00C" for Escape). */
   pressKeys(keys: string[]): Promise<void>;
-  /** Sizes the window's outer frame. */
-  setWindowSize(width: number, height: number): Promise<void>;
   /** Performs W3C input actions (keys, pointer moves) as the platform's own input events. */
   actions(sources: unknown[]): Promise<void>;
   close(): Promise<void>;
@@ -61,7 +61,15 @@ async function command<T>(base: string, method: string, path: string, body?: unk
 // under this process's display.
 export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
-export async function startSession(binary: string, env: NodeJS.ProcessEnv): Promise<DrivenPage> {
+// WebKitWebDriver ends a script after 30 s unless the session sets its own limit: a session may
+// ask for one that fits its work, and the benchmarks' runner sets one for all of its sessions
+// (QUILLARY_SCRIPT_TIMEOUT_MS), since a busy machine stretches their longest steps well past it.
+export interface SessionOptions {
+  scriptTimeoutMs?: number;
+}
+
+export async function startSession(binary: string, env: NodeJS.ProcessEnv, options: SessionOptions = {}): Promise<DrivenPage> {
+  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
   let driverErrors = "";
@@ -82,12 +90,14 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
     throw new Error(`${(error as Error).message}\n${driverErrors}`);
   }
   const at = `/session/${session.sessionId}`;
+  if (scriptTimeoutMs !== undefined) await command(base, "POST", `${at}/timeouts`, { script: scriptTimeoutMs });
   let closed = false;
   const page: DrivenPage = {
     execute: (script, ...args) => command(base, "POST", `${at}/execute/sync`, { script, args }),
     executeAsync: (script, ...args) => command(base, "POST", `${at}/execute/async`, { script, args }),
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
     switchToFrame: async (index) => void (await command(base, "POST", `${at}/frame`, { id: index })),
+    resize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
     screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
     async pressKeys(keys) {
       const actions = keys.flatMap((value) => [
@@ -96,7 +106,6 @@ export async function startSession(binary: string, env: NodeJS.ProcessEnv): Prom
       ]);
       await command(base, "POST", `${at}/actions`, { actions: [{ type: "key", id: "keyboard", actions }] });
     },
-    setWindowSize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
     actions: async (sources) => void (await command(base, "POST", `${at}/actions`, { actions: sources })),
     async close() {
       if (closed) return;

@@ -55,3 +55,32 @@ export function writeFile(path: string, bytes: Uint8Array): Promise<void> {
     headers: { path: encodeURIComponent(path), options: "" },
   }) as Promise<void>;
 }
+
+/** A file being written in parts; it replaces its target only when committed. */
+export interface FileStream {
+  append(bytes: Uint8Array): Promise<void>;
+  commit(): Promise<void>;
+  abort(): Promise<void>;
+}
+
+const NO_BYTES = new Uint8Array(0);
+
+// One step of the streamed file write: the same service as the whole-file write, told the step
+// and the write's number in its headers.
+function streamStep(headers: Record<string, string>, bytes: Uint8Array = NO_BYTES): Promise<unknown> {
+  return callShell("plugin:fs|write_file", bytes, { headers: { options: "", ...headers } });
+}
+
+/**
+ * Starts a write of `path` (a path the save dialog gave) in parts: the host gathers them in a
+ * temporary file beside the target, renames it over the target on `commit`, and removes it on
+ * `abort` or when a part fails.
+ */
+export async function openFileStream(path: string): Promise<FileStream> {
+  const id = String(await streamStep({ stream: "open", path: encodeURIComponent(path) }));
+  return {
+    append: async (bytes) => void (await streamStep({ stream: "append", id }, bytes)),
+    commit: async () => void (await streamStep({ stream: "commit", id })),
+    abort: async () => void (await streamStep({ stream: "abort", id })),
+  };
+}

@@ -1,5 +1,5 @@
-export { invokeHost, isDesktopShell, openDialog, saveDialog, writeFile } from "./host";
-export type { DialogFilter, DialogOptions, InvokeOptions } from "./host";
+export { invokeHost, isDesktopShell, openDialog, openFileStream, saveDialog, writeFile } from "./host";
+export type { DialogFilter, DialogOptions, FileStream, InvokeOptions } from "./host";
 export type {
   ApplyPreview,
   ApplyRequest,
@@ -13,4 +13,5 @@ export type {
   Provider,
   ProviderId,
 } from "./commands";
-export { saveOrDownload, saveFilterFor } from "./saveOrDownload";
+export { saveOrDownload, saveFilterFor, saveInParts } from "./saveOrDownload";
+export type { PartSink } from "./saveOrDownload";

@@ -1,4 +1,4 @@
-import { isDesktopShell, saveDialog, writeFile } from "./host";
+import { isDesktopShell, openFileStream, saveDialog, writeFile, type FileStream } from "./host";
 
 const TYPES = ["zip", "json", "jpeg", "jpg"] as const;
 
@@ -41,4 +41,90 @@ export async function saveOrDownload(blob: Blob, fileName: string, environment: 
   const url = environment.createObjectURL(blob);
   environment.click(url, fileName);
   environment.later(() => environment.revokeObjectURL(url), 1000);
+}
+
+/** Where a file goes while it is being made. `close` completes it; `abort` leaves nothing behind. */
+export interface PartSink {
+  write(bytes: Uint8Array): Promise<void>;
+  close(): Promise<void>;
+  abort(): Promise<void>;
+}
+
+/** How much a sink gathers before it hands a part to the host. */
+export const PART_BYTES = 4 * 1024 * 1024;
+
+// Gathers writes into parts of about PART_BYTES and sends each while the next is being made:
+// at most one part is on its way, so the page holds at most two parts beside its own work. A
+// failed part fails the next write or the close; the host has then removed what it had.
+function streamSink(stream: FileStream): PartSink {
+  let pending: Uint8Array[] = [];
+  let pendingBytes = 0;
+  let sending: Promise<void> = Promise.resolve();
+  let failure: { error: unknown } | null = null;
+  const send = () => {
+    if (pendingBytes === 0) return;
+    const part = new Uint8Array(pendingBytes);
+    let at = 0;
+    for (const chunk of pending) (part.set(chunk, at), (at += chunk.length));
+    pending = [];
+    pendingBytes = 0;
+    sending = stream.append(part).catch((error: unknown) => void (failure ??= { error }));
+  };
+  const settle = async () => {
+    await sending;
+    if (failure) throw failure.error;
+  };
+  return {
+    async write(bytes) {
+      if (failure) throw failure.error;
+      pending.push(bytes);
+      pendingBytes += bytes.length;
+      if (pendingBytes < PART_BYTES) return;
+      await settle();
+      send();
+    },
+    async close() {
+      await settle();
+      send();
+      await settle();
+      await stream.commit();
+    },
+    async abort() {
+      pending = [];
+      pendingBytes = 0;
+      await sending;
+      await stream.abort().catch(() => undefined);
+    },
+  };
+}
+
+// Outside the shell the parts become one file object, downloaded when it is whole.
+function downloadSink(fileName: string, type: string, environment: DownloadEnvironment): PartSink {
+  let parts: Blob[] = [];
+  return {
+    write: async (bytes) => void parts.push(new Blob([bytes as Uint8Array<ArrayBuffer>])),
+    async close() {
+      const url = environment.createObjectURL(new Blob(parts, { type }));
+      parts = [];
+      environment.click(url, fileName);
+      environment.later(() => environment.revokeObjectURL(url), 1000);
+    },
+    abort: async () => void (parts = []),
+  };
+}
+
+/**
+ * The streamed form of `saveOrDownload`, for a large file made piece by piece: inside the shell
+ * the save dialog first, then the pieces go to the chosen path as they are made; elsewhere a
+ * download once the file is whole. Null when the dialog is cancelled.
+ */
+export async function saveInParts(
+  fileName: string,
+  type: string,
+  environment: DownloadEnvironment = browserEnvironment,
+): Promise<PartSink | null> {
+  if (!isDesktopShell()) return downloadSink(fileName, type, environment);
+  const path = await saveDialog({ defaultPath: fileName, filters: [saveFilterFor(fileName)] });
+  if (!path) return null;
+  return streamSink(await openFileStream(path));
 }

@@ -11,7 +11,7 @@ import { prepareDocument } from "./items";
 import { samplePhoto } from "./photo";
 import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
-import { benchLibraryReference } from "./libraryBench";
+import { benchLibraryReference, benchPictureDraws } from "./libraryBench";
 import { layeredAgainstFull } from "./layeredProbe";
 
 export interface EncodedFile {
@@ -133,6 +133,7 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchDocument,
     timeRender,
     benchLibraryReference,
+    benchPictureDraws,
     layeredAgainstFull,
   };
 }

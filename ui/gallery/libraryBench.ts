@@ -46,3 +46,32 @@ export async function benchLibraryReference(cards: BenchRecords[]): Promise<numb
   await Promise.all(cards.map(drawRecords));
   return performance.now() - start;
 }
+
+export interface BenchPicture {
+  picture: string;
+  slides: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * Milliseconds to draw the stored pictures of the cards in view on bare canvases, one after
+ * another: each decoded, then its slides drawn from it, as the bare minimum a home view with
+ * stored pictures has to do.
+ */
+export async function benchPictureDraws(pictures: BenchPicture[]): Promise<number> {
+  const start = performance.now();
+  for (const { picture, slides, width, height } of pictures) {
+    const image = new Image();
+    image.src = picture;
+    await image.decode();
+    for (let index = 0; index < slides; index++) {
+      const canvas = document.createElement("canvas");
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext("2d")!.drawImage(image, index * width, 0, width, height, 0, 0, width, height);
+      canvas.getContext("2d")!.getImageData(0, 0, 1, 1);
+    }
+  }
+  return performance.now() - start;
+}

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { translate } from "../foundation/i18n";
 import { IconPreview, iconCategories, iconTemplates, type IconTemplate } from "../icon";
 import { CategoryChips } from "./CategoryChips";
+import { pageDrawQueue } from "../foundation/drawQueue";
 
 const usedCategories = iconCategories.filter((category) => iconTemplates.some((template) => template.category === category));
 
@@ -22,7 +23,7 @@ export function IconTemplatePicker({ onPick }: { onPick: (template: IconTemplate
         {shown.map((template) => (
           <button key={template.id} type="button" className="tpl-card" onClick={() => onPick(template)}>
             <div className="tpl-art">
-              <IconPreview settings={template.settings} px={192} />
+              <IconPreview settings={template.settings} px={192} queue={pageDrawQueue()} />
             </div>
             <div className="tpl-meta">
               <strong>{template.name}</strong>

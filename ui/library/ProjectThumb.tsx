@@ -1,11 +1,13 @@
 import { useEffect, useRef, useState } from "react";
+import { pageDrawQueue, type DrawQueue } from "../foundation/drawQueue";
 import { translate } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
-import { IconPreview } from "../icon";
+import { IconPreview, type IconSettings } from "../icon";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
+import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
 import { chooseThumbSource } from "./thumbSource";
 
 export const THUMB_HEIGHT = 300;
@@ -13,63 +15,120 @@ export const THUMB_HEIGHT = 300;
 /** The canvas width of a slide drawn 300 pixels high. */
 export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc.ref.w) / doc.ref.h);
 
-// The preview at the top of a project card. Its source is chosen once, when the card is first
-// shown; the slides are drawn once their fonts and pictures have settled, unless the card has
-// gone by then. Nothing that fails here reaches the page: the canvases stay empty.
-export function ProjectThumb({ id, store = pageRecordStore }: { id: string; store?: RecordStore }) {
-  const [source] = useState(() => chooseThumbSource(store, id));
+const SLIDES = 3;
+const PICTURE_QUALITY = 0.8;
+
+type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { kind: "none" };
+
+interface ThumbProps {
+  id: string;
+  store?: RecordStore;
+  queue?: DrawQueue;
+}
+
+// The preview at the top of a project card, drawn in its turn of the page's queue once the card
+// is in view: the stored picture when it shows the records as they are, else the slides drawn
+// afresh (one per turn, once their fonts and pictures have settled) and kept as the new
+// picture. Nothing that fails here reaches the page: the card stays without a preview.
+export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
+  const root = useRef<HTMLDivElement>(null);
+  const [shown, setShown] = useState<Shown | null>(null);
+  useEffect(() => {
+    const element = root.current;
+    if (!element) return;
+    let live = true;
+    const withdraw = queue.add(element, async (turn) => {
+      const fingerprint = recordsFingerprint(store, id);
+      const stored = readCardPicture(store, id, fingerprint);
+      if (stored && (await drawPicture(element, stored, () => live))) return setShown({ kind: "slides" });
+      const source = chooseThumbSource(store, id);
+      if (source.kind !== "document") return live ? setShown(source) : undefined;
+      setShown({ kind: "slides" });
+      const picture = await drawSlides(element, source.doc, source.locale, source.uploads, turn, () => live);
+      if (picture) writeCardPicture(store, id, fingerprint, picture);
+    });
+    return () => {
+      live = false;
+      withdraw();
+    };
+    // The card draws once for the life of its element.
+  }, []);
   return (
-    <div className="project-thumb">
-      {source.kind === "document" && <SlidePreviews doc={source.doc} locale={source.locale} uploads={source.uploads} />}
-      {source.kind === "icon" && <IconPreview settings={source.settings} px={192} className="icon" />}
-      {source.kind === "none" && <span className="blank">{translate("Project without preview")}</span>}
+    <div className="project-thumb" ref={root}>
+      {shown?.kind === "icon" && <IconPreview settings={shown.settings} px={192} className="icon" />}
+      {shown?.kind === "none" && <span className="blank">{translate("Project without preview")}</span>}
     </div>
   );
 }
 
-interface SlidePreviewsProps {
-  doc: SceneDocument;
-  locale: string;
-  uploads: Record<string, string> | null;
+function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  canvas.setAttribute("aria-hidden", "true");
+  element.append(canvas);
+  return canvas;
 }
 
-function SlidePreviews({ doc, locale, uploads }: SlidePreviewsProps) {
-  const canvases = useRef<Array<HTMLCanvasElement | null>>([]);
-  const slides = doc.slides.slice(0, 3);
-  useEffect(() => {
-    let live = true;
-    const draw = () => {
-      if (!live) return;
-      const width = thumbWidth(doc);
-      slides.forEach((slide, index) => {
-        const canvas = canvases.current[index];
-        const ctx = canvas?.getContext("2d");
-        if (!canvas || !ctx) return;
-        canvas.width = width;
-        canvas.height = THUMB_HEIGHT;
-        renderSlide(ctx, width, THUMB_HEIGHT, doc, slide, { locale });
-        // When the preview was drawn, for the benchmark of the home view.
-        canvas.dataset.painted = String(performance.now());
-      });
-    };
-    try {
-      addUploads(uploads);
-      Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))])
-        .then(draw)
-        .catch(() => undefined);
-    } catch {
-      // A record whose layers cannot be read draws nothing.
-    }
-    return () => {
-      live = false;
-    };
-    // The source never changes for the life of the card.
-  }, []);
-  return (
-    <>
-      {slides.map((_, index) => (
-        <canvas key={index} ref={(canvas) => void (canvases.current[index] = canvas)} width={0} height={0} aria-hidden="true" />
-      ))}
-    </>
-  );
+// When a preview was drawn, for the benchmark of the home view.
+const markPainted = (canvas: HTMLCanvasElement) => (canvas.dataset.painted = String(performance.now()));
+
+async function drawPicture(element: HTMLElement, stored: CardPicture, live: () => boolean): Promise<boolean> {
+  const image = new Image();
+  image.src = stored.picture;
+  try {
+    await image.decode();
+  } catch {
+    return false;
+  }
+  if (!live()) return true;
+  const { width, height } = stored;
+  for (let index = 0; index < stored.slides; index++) {
+    const canvas = addCanvas(element, width, height);
+    canvas.getContext("2d")?.drawImage(image, index * width, 0, width, height, 0, 0, width, height);
+    markPainted(canvas);
+  }
+  return true;
+}
+
+async function drawSlides(
+  element: HTMLElement,
+  doc: SceneDocument,
+  locale: string,
+  uploads: Record<string, string> | null,
+  turn: () => Promise<void>,
+  live: () => boolean,
+): Promise<CardPicture | null> {
+  addUploads(uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  const width = thumbWidth(doc);
+  const slides = doc.slides.slice(0, SLIDES);
+  const canvases: HTMLCanvasElement[] = [];
+  for (const slide of slides) {
+    if (!live()) return null;
+    const canvas = addCanvas(element, width, THUMB_HEIGHT);
+    const ctx = canvas.getContext("2d");
+    if (!ctx) return null;
+    renderSlide(ctx, width, THUMB_HEIGHT, doc, slide, { locale });
+    markPainted(canvas);
+    canvases.push(canvas);
+    await turn();
+  }
+  if (canvases.length === 0) return null;
+  const strip = document.createElement("canvas");
+  strip.width = width * canvases.length;
+  strip.height = THUMB_HEIGHT;
+  const ctx = strip.getContext("2d");
+  if (!ctx) return null;
+  canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * width, 0));
+  const blob = await new Promise<Blob | null>((resolve) => strip.toBlob(resolve, "image/jpeg", PICTURE_QUALITY));
+  strip.width = 0;
+  if (!blob) return null;
+  const picture = await new Promise<string>((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(blob);
+  });
+  return { picture, slides: canvases.length, width, height: THUMB_HEIGHT };
 }

@@ -1,5 +1,6 @@
-import { useState, type KeyboardEvent } from "react";
+import { useMemo, useState, type KeyboardEvent } from "react";
 import { themePreview } from "../document";
+import { pageDrawQueue } from "../foundation/drawQueue";
 import { translate } from "../foundation/i18n";
 import { themeCategories, themes, type Theme } from "../generator";
 import { backgroundCss } from "../render/background";
@@ -49,6 +50,8 @@ interface ThemeCardProps {
 
 function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
   const pick = () => onPick(theme.id, palette, theme.name);
+  // A new document only when the palette changes: a new one would draw the card again.
+  const doc = useMemo(() => themePreview(theme.id, palette, "iphone"), [theme.id, palette]);
   const onKeyDown = (event: KeyboardEvent) => {
     // Enter on a palette dot is the dot's own press. The key's default is cancelled: it would
     // otherwise go on to the dialog's name field, focused meanwhile, and submit it at once.
@@ -59,7 +62,7 @@ function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
   const categoryLabel = themeCategories.find(([id]) => id === theme.category)?.[1] ?? "";
   return (
     <div className="tpl-card" role="button" tabIndex={0} onClick={pick} onKeyDown={onKeyDown}>
-      <SlideThumbnails doc={themePreview(theme.id, palette, "iphone")} count={3} width={92} />
+      <SlideThumbnails doc={doc} count={3} width={92} queue={pageDrawQueue()} />
       <div className="tpl-meta">
         <strong>{theme.name}</strong>
         <div className="vq-dots">

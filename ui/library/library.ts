@@ -3,6 +3,7 @@
 
 import { translate } from "../foundation/i18n";
 import type { RecordStore } from "../foundation/storage";
+import { removeCardPicture } from "./cardPicture";
 
 export const libraryKey = "corvane-projects-v1";
 
@@ -159,8 +160,13 @@ export function renameProject(state: LibraryState, entry: ProjectEntry, name: st
   return { state: { ...saved.state, currentProject: current }, ok: true };
 }
 
-/** Writes the list without the project first, then removes its records. */
+/**
+ * Writes the list without the project first, then removes its records. The card's picture goes
+ * before either: it is a cache of the records' drawing, remade when missing, so a refused list
+ * write loses nothing by it.
+ */
 export function deleteProject(state: LibraryState, entry: ProjectEntry, env: LibraryEnv): Outcome {
+  if (!state.libraryUnreadable) removeCardPicture(env.store, entry.id);
   const saved = saveLibrary(
     state,
     state.entries.filter((item) => item.id !== entry.id),

@@ -35,10 +35,22 @@ export function visibleEntries(entries: readonly ProjectEntry[], tab: LibraryTab
 export function editedDate(updated: unknown, locale: string): string {
   if (typeof updated !== "number" || Number.isNaN(new Date(updated).getTime())) return "";
   try {
-    return new Intl.DateTimeFormat(locale, { day: "numeric", month: "numeric", year: "numeric" }).format(updated);
+    return dateFormat(locale).format(updated);
   } catch {
     return "";
   }
+}
+
+// Making a date format costs milliseconds; a home view of many cards formats with one per locale.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+
+function dateFormat(locale: string): Intl.DateTimeFormat {
+  let format = dateFormats.get(locale);
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, { day: "numeric", month: "numeric", year: "numeric" });
+    dateFormats.set(locale, format);
+  }
+  return format;
 }
 
 export function editedLine(updated: unknown, locale: string): string {

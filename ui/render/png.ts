@@ -64,12 +64,17 @@ export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, w
       raw[to + 2] = rgba[from + 2]!;
     }
   }
+  return pngFile(width, height, await zlibCompress(raw));
+}
+
+// The whole file around its one IDAT: signature, IHDR (8-bit truecolour), IDAT, IEND.
+function pngFile(width: number, height: number, idat: Uint8Array): Uint8Array {
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
   view.setUint32(0, width);
   view.setUint32(4, height);
   header.set([8, 2, 0, 0, 0], 8);
-  const parts = [SIGNATURE, pngChunk("IHDR", header), pngChunk("IDAT", await zlibCompress(raw)), pngChunk("IEND", new Uint8Array(0))];
+  const parts = [SIGNATURE, pngChunk("IHDR", header), pngChunk("IDAT", idat), pngChunk("IEND", new Uint8Array(0))];
   const file = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   let offset = 0;
   for (const part of parts) {
@@ -77,6 +82,47 @@ export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, w
     offset += part.length;
   }
   return file;
+}
+
+/**
+ * The same RGB PNG file, made from the pixels a band of rows at a time: `rowsOf(y, count)` gives
+ * the non-premultiplied RGBA pixels of `count` rows from row `y`. Only one band and the
+ * compressed file are held at once, never the whole picture's pixels.
+ */
+export async function encodePngRgbBands(
+  width: number,
+  height: number,
+  rowsOf: (y: number, count: number) => Uint8Array | Uint8ClampedArray,
+  bandRows = 128,
+): Promise<Uint8Array> {
+  const compressor = new CompressionStream("deflate");
+  const writer = compressor.writable.getWriter();
+  const compressed = new Response(compressor.readable).arrayBuffer();
+  const rowSize = 3 * width + 1;
+  try {
+    for (let y = 0; y < height; y += bandRows) {
+      const count = Math.min(bandRows, height - y);
+      const rgba = rowsOf(y, count);
+      if (rgba.length < width * count * 4) throw new Error(`Expected ${width * count * 4} bytes of pixels, got ${rgba.length}.`);
+      const raw = new Uint8Array(rowSize * count);
+      for (let row = 0; row < count; row++) {
+        let from = row * width * 4;
+        let to = row * rowSize + 1;
+        for (let x = 0; x < width; x++, from += 4, to += 3) {
+          raw[to] = rgba[from]!;
+          raw[to + 1] = rgba[from + 1]!;
+          raw[to + 2] = rgba[from + 2]!;
+        }
+      }
+      await writer.write(raw as Uint8Array<ArrayBuffer>);
+    }
+    await writer.close();
+  } catch (error) {
+    await writer.abort(error).catch(() => undefined);
+    await compressed.catch(() => undefined);
+    throw error;
+  }
+  return pngFile(width, height, new Uint8Array(await compressed));
 }
 
 /** A canvas that export can read: an on-page canvas or an off-screen one. */

@@ -1,7 +1,9 @@
 // Small static pictures of a document's first slides for the galleries. Fonts are loaded
-// first; a result that a newer change superseded is dropped.
+// first; a result that a newer change superseded is dropped. Given the page's drawing queue, the
+// pictures are drawn in its turn once they are in view, one slide per turn.
 
 import { useEffect, useRef } from "react";
+import type { DrawQueue } from "../foundation/drawQueue";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { cpuCanvas } from "../render/context";
 import { renderSlide } from "../render/slide";
@@ -11,32 +13,38 @@ export interface SlideThumbnailsProps {
   doc: SceneDocument;
   count: number;
   width?: number;
+  queue?: DrawQueue;
 }
 
-export function SlideThumbnails({ doc, count, width = 78 }: SlideThumbnailsProps) {
+export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnailsProps) {
   const canvases = useRef<Array<HTMLCanvasElement | null>>([]);
+  const root = useRef<HTMLDivElement>(null);
   const height = (width * doc.ref.h) / doc.ref.w;
   useEffect(() => {
     let live = true;
-    void loadFonts(fontsOfDoc(doc)).then(() => {
-      if (!live) return;
+    const draw = async (turn?: () => Promise<void>) => {
+      await loadFonts(fontsOfDoc(doc));
       const d = Math.min(2, window.devicePixelRatio || 1);
-      canvases.current.slice(0, count).forEach((canvas, i) => {
+      for (const [i, canvas] of canvases.current.slice(0, count).entries()) {
         const slide = doc.slides[i];
-        if (!canvas || !slide) return;
+        if (!live) return;
+        if (!canvas || !slide) continue;
         canvas.width = Math.floor(width * d);
         canvas.height = Math.round(height * d);
         // Main memory: a GPU surface per thumbnail costs megabytes (see cpuCanvas).
         const ctx = canvas.getContext("2d", cpuCanvas);
         if (ctx) renderSlide(ctx, canvas.width, canvas.height, doc, slide, { locale: "pt-BR" });
-      });
-    });
+        await turn?.();
+      }
+    };
+    const withdraw = queue && root.current ? queue.add(root.current, draw) : (void draw().catch(() => undefined), undefined);
     return () => {
       live = false;
+      withdraw?.();
     };
-  }, [doc, count, width, height]);
+  }, [doc, count, width, height, queue]);
   return (
-    <div className="vq-thumbs">
+    <div className="vq-thumbs" ref={root}>
       {Array.from({ length: count }, (_, i) => (
         <canvas key={i} ref={(canvas) => void (canvases.current[i] = canvas)} style={{ width, height }} />
       ))}

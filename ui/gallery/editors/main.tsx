@@ -13,7 +13,7 @@ import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi } from "./api";
-import { benchSingleExports, benchStorePackage, prepareStoreBench } from "./storeBench";
+import { benchDrawOnly, benchStorePackage, prepareStoreBench } from "./storeBench";
 import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
@@ -98,7 +98,7 @@ const params = new URLSearchParams(location.search);
   ...typingBench((projectId) => mountScreenshotEditor(projectId, null)),
   generatedProject,
   prepareStoreBench,
-  benchSingleExports,
+  benchDrawOnly,
   benchStorePackage,
 };
 document.documentElement.dataset.galleryReady = "true";

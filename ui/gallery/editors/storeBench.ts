@@ -1,12 +1,11 @@
 // The store package benchmark's side of the editors' test page: a project of two languages
-// with ten iPhone and ten iPad slides and the banner, every device showing one picture; the
-// package as the export builds it, and the same images exported one by one.
+// with ten iPhone 6.9" slides and the banner, every device showing one picture; the package as
+// the export writes it (into a sink that only counts), and the same images drawn alone.
 
 import { storeFormats } from "../../document/formats";
 import { newProfile, newScreenshotProject, type ScreenshotProject } from "../../document/project";
 import { fillScreens } from "../../document/screens";
 import { setUploads } from "../../render/images";
-import { exportCanvas, type ExportCanvas } from "../../render/png";
 import { exportPackage, pageServices, renderSlideImage } from "../../screenshots/export/exportImages";
 import { packagePlan } from "../../screenshots/export/packagePlan";
 import type { SceneDocument } from "../../render/types";
@@ -35,14 +34,14 @@ function picture(): string {
 /** Builds the project and draws one image, so that fonts and the picture are loaded before timing. */
 export async function prepareStoreBench(): Promise<number> {
   const base = newScreenshotProject();
-  const profiles = { "ios-phone": tenSlides("ios-iphone-69"), "ios-tablet": tenSlides("ios-ipad-13") };
+  const profiles = { "ios-phone": tenSlides("ios-iphone-69") };
   for (const doc of [...Object.values(profiles), base.banner]) fillScreens(doc, ["up:bench"]);
   project = {
     ...base,
     locale: "en-US",
     locales: ["en-US", "pt-BR"],
     profiles,
-    profileFormats: { "ios-phone": "ios-iphone-69", "ios-tablet": "ios-ipad-13" },
+    profileFormats: { "ios-phone": "ios-iphone-69" },
     uploads: { bench: picture() },
   };
   setUploads(project.uploads);
@@ -53,12 +52,13 @@ export async function prepareStoreBench(): Promise<number> {
 
 const files = () => packagePlan(project!, "ios", "png").flatMap((step) => (step.kind === "file" ? [step.entry] : []));
 
-/** Each image of the package drawn, encoded and dropped, one after another: total milliseconds. */
-export async function benchSingleExports(): Promise<{ ms: number; count: number }> {
+/** Each image of the package drawn and dropped, one after another, nothing encoded or saved: total milliseconds. */
+export async function benchDrawOnly(): Promise<{ ms: number; count: number }> {
   const start = performance.now();
   for (const file of files()) {
     const canvas = await renderSlideImage(file.doc, file.slide, file.width, file.height, file.locale);
-    await exportCanvas(canvas as unknown as ExportCanvas, "png");
+    // Reading one pixel waits for the drawing to be done, as an encoder's read would.
+    (canvas.getContext("2d") as CanvasRenderingContext2D).getImageData(0, 0, 1, 1);
     canvas.width = 0;
     canvas.height = 0;
   }
@@ -66,11 +66,13 @@ export async function benchSingleExports(): Promise<{ ms: number; count: number 
 }
 
 /**
- * The package as the export builds it, until the archive is handed over to be saved; `writeMs`
- * is the part after the last image was encoded (the archive's writing).
+ * The package as the export writes it, into a sink that counts its bytes and keeps none:
+ * milliseconds until the archive is whole, its size, and the milliseconds after the last
+ * picture was encoded.
  */
 export async function benchStorePackage(): Promise<{ ms: number; bytes: number; writeMs: number }> {
-  let handed = { ms: 0, bytes: 0, writeMs: 0 };
+  let bytes = 0;
+  let closed = 0;
   let lastEncoded = 0;
   const start = performance.now();
   const outcome = await exportPackage(project!, storeFormats["ios-iphone-69"]!, "png", () => undefined, {
@@ -80,11 +82,12 @@ export async function benchStorePackage(): Promise<{ ms: number; bytes: number; 
       lastEncoded = performance.now();
       return data;
     },
-    save: async (blob) => {
-      const now = performance.now();
-      handed = { ms: now - start, bytes: blob.size, writeMs: now - lastEncoded };
-    },
+    saveInParts: async () => ({
+      write: async (part) => void (bytes += part.length),
+      close: async () => void (closed = performance.now()),
+      abort: async () => undefined,
+    }),
   });
   if (!outcome.ok) throw new Error(outcome.notice);
-  return handed;
+  return { ms: closed - start, bytes, writeMs: closed - lastEncoded };
 }

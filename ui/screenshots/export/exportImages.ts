@@ -1,18 +1,20 @@
 // The screenshot editor's two exports: one slide (or the banner) as an image, and the store
-// package. Images are drawn at their output size, one at a time; the package holds the archive
-// and a single canvas in memory, never every picture at once.
+// package. Images are drawn at their output size, one at a time, and encoded off the page's
+// thread while the next is drawn; the package is written out as its entries come, so the page
+// never holds the archive, only the pictures still being encoded.
 
-import { saveOrDownload } from "../../bridge/saveOrDownload";
+import { saveInParts, saveOrDownload, type PartSink } from "../../bridge/saveOrDownload";
 import { translate, translateHostMessage } from "../../foundation/i18n";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
 import { createCanvas, type ScratchCanvas } from "../../render/context";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
-import { exportCanvas, type ExportCanvas } from "../../render/png";
+import { encodeOffPage, encodeWorkerCount } from "../../render/encodePool";
+import { type ExportCanvas } from "../../render/png";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
-import { ZipArchive } from "../../render/zipArchive";
+import { ZipStreamWriter, type ZipSink } from "../../render/zipStream";
 import type { EditorMode } from "../editorView";
 import {
   failureText,
@@ -23,6 +25,7 @@ import {
   singleExportSize,
   type ExportFailure,
   type ExportFileFormat,
+  type PackageEntry,
 } from "./packagePlan";
 
 /**
@@ -56,14 +59,33 @@ export class ExportError extends Error {
 /** What the exports use of the page; tests pass stand-ins. */
 export interface ExportServices {
   render(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas>;
-  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | null>;
+  /** The file's bytes (or a file object); null when the encoder gives nothing. */
+  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | Uint8Array | null>;
   save(blob: Blob, fileName: string): Promise<void>;
+  /**
+   * The package's file, written while the archive is made: null when the user cancels. Without
+   * it the package is gathered into one file object and given to `save`.
+   */
+  saveInParts?(fileName: string): Promise<PartSink | null>;
+  /**
+   * How many pictures may be encoding while the next is drawn (1 when absent). `encode` then
+   * must have read its canvas by the time it lets another draw begin: the canvas is let go
+   * only when the encoding ends.
+   */
+  encodeAhead?: number;
 }
 
 export const pageServices: ExportServices = {
   render: renderSlideImage,
-  encode: (canvas, format) => exportCanvas(canvas as unknown as ExportCanvas, format),
+  // The canvas is let go as soon as its pixels are taken, not when its file is made.
+  encode: (canvas, format) =>
+    encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+      canvas.width = 0;
+      canvas.height = 0;
+    }),
   save: (blob, fileName) => saveOrDownload(blob, fileName),
+  saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
+  encodeAhead: Math.max(1, encodeWorkerCount()),
 };
 
 /** The shown text of a failure: the export's own message, a host sentence or an error's message; null without one. */
@@ -113,11 +135,54 @@ export async function exportSingle(input: SingleExport, services: ExportServices
     const locale = input.project.locale;
     const data = await drawAndEncode(services, input.doc, input.slide, width, height, locale, input.fileFormat);
     if (!data) throw new ExportError({ key: "Failed to create the image" });
-    await services.save(data, singleExportName(input.mode, input.slide, locale, input.fileFormat));
+    const type = input.fileFormat === "png" ? "image/png" : "image/jpeg";
+    const file = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>], { type });
+    await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat));
     return { ok: true };
   } catch (error) {
     return { ok: false, notice: failureMessage(error) ?? translate("Could not export the image.") };
   }
+}
+
+/** The files of the current store's package, in order; throws the plan's failure before anything is drawn. */
+function packageEntries(project: ScreenshotProject, format: StoreFormat, fileFormat: ExportFileFormat): PackageEntry[] {
+  return packagePlan(project, format.platform, fileFormat).map((step) => {
+    if (step.kind === "fail") throw new ExportError(step.failure);
+    return step.entry;
+  });
+}
+
+/**
+ * Draws and encodes the package's pictures into a ZIP written to `sink` as it goes. Up to
+ * `encodeAhead` pictures encode while the next is drawn; entries are written in plan order.
+ */
+async function writePackage(entries: PackageEntry[], fileFormat: ExportFileFormat, services: ExportServices, sink: ZipSink): Promise<void> {
+  const archive = new ZipStreamWriter(sink);
+  const ahead = Math.max(1, services.encodeAhead ?? 1);
+  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null> }[] = [];
+  const writeNext = async () => {
+    const { entry, data } = encoding.shift()!;
+    const file = await data;
+    if (!file) throw new ExportError(entry.encodeFailure);
+    await archive.addFile(entry.name, file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer()));
+  };
+  try {
+    for (const entry of entries) {
+      const canvas = await services.render(entry.doc, entry.slide, entry.width, entry.height, entry.locale);
+      // A zero-sized canvas frees its pixels at once instead of whenever the collector runs.
+      const data = services.encode(canvas, fileFormat).finally(() => {
+        canvas.width = 0;
+        canvas.height = 0;
+      });
+      encoding.push({ entry, data });
+      if (encoding.length >= ahead) await writeNext();
+    }
+    while (encoding.length > 0) await writeNext();
+  } finally {
+    // Pictures still encoding after a failure end unheard.
+    for (const { data } of encoding) data.catch(() => undefined);
+  }
+  await archive.finish();
 }
 
 /** Builds the archive of the current store's package; fails with the plan's first failure. */
@@ -127,20 +192,17 @@ export async function buildPackage(
   fileFormat: ExportFileFormat,
   services: ExportServices = pageServices,
 ): Promise<Blob> {
-  const archive = new ZipArchive();
-  for (const step of packagePlan(project, format.platform, fileFormat)) {
-    if (step.kind === "fail") throw new ExportError(step.failure);
-    const { entry } = step;
-    const data = await drawAndEncode(services, entry.doc, entry.slide, entry.width, entry.height, entry.locale, fileFormat);
-    if (!data) throw new ExportError(entry.encodeFailure);
-    archive.addFile(entry.name, new Uint8Array(await data.arrayBuffer()));
-  }
-  return archive.blob();
+  const parts: Blob[] = [];
+  await writePackage(packageEntries(project, format, fileFormat), fileFormat, services, async (bytes) => {
+    parts.push(new Blob([bytes as Uint8Array<ArrayBuffer>]));
+  });
+  return new Blob(parts, { type: "application/zip" });
 }
 
 /**
  * Builds the package and saves it as "assets-da-loja.zip". `onExporting` is told true at the
- * start and false at the end, whatever happens; nothing is saved on a failure.
+ * start and false at the end, whatever happens. A failing check stops it before the save dialog;
+ * a failure while it is written leaves no file behind, and a cancelled dialog is not a failure.
  */
 export async function exportPackage(
   project: ScreenshotProject,
@@ -151,8 +213,20 @@ export async function exportPackage(
 ): Promise<ExportOutcome> {
   onExporting(true);
   try {
-    const archive = await buildPackage(project, format, fileFormat, services);
-    await services.save(archive, packageFileName);
+    if (!services.saveInParts) {
+      await services.save(await buildPackage(project, format, fileFormat, services), packageFileName);
+      return { ok: true };
+    }
+    const entries = packageEntries(project, format, fileFormat);
+    const sink = await services.saveInParts(packageFileName);
+    if (!sink) return { ok: true };
+    try {
+      await writePackage(entries, fileFormat, services, (bytes) => sink.write(bytes));
+      await sink.close();
+    } catch (error) {
+      await sink.abort();
+      throw error;
+    }
     return { ok: true };
   } catch (error) {
     return { ok: false, notice: packageFailureNotice(failureMessage(error)) };

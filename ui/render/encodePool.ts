@@ -1,0 +1,118 @@
+// Exported pictures encoded in parallel: a few workers, each with an off-screen canvas, take a
+// bitmap of the drawn picture and give back the file's bytes, while the page draws the next
+// picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
+// the picture is encoded on the page as before.
+
+import { exportCanvas, type ExportCanvas } from "./png";
+
+export interface EncodeRequest {
+  id: number;
+  bitmap: ImageBitmap;
+  format: string;
+}
+
+export interface EncodeReply {
+  id: number;
+  bytes: Uint8Array | null;
+  error?: string;
+}
+
+interface Slot {
+  worker: Worker;
+  busy: boolean;
+}
+
+// Two pictures encoding while the next is drawn keep pace with the drawing; each holds a full-size
+// canvas in its worker, so more would cost memory for little time.
+const MAX_WORKERS = 2;
+
+/** How many pictures the workers encode at once: 0 where the engine cannot. */
+export function encodeWorkerCount(): number {
+  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || typeof createImageBitmap === "undefined") return 0;
+  const cores = typeof navigator !== "undefined" ? navigator.hardwareConcurrency || 2 : 2;
+  return Math.max(1, Math.min(MAX_WORKERS, cores - 1));
+}
+
+let slots: Slot[] = [];
+let ready: Promise<boolean> | null = null;
+let nextId = 1;
+const waiting: (() => void)[] = [];
+const answers = new Map<number, { resolve: (reply: EncodeReply) => void; reject: (error: unknown) => void }>();
+
+// Starts the workers once; true when every one has loaded. A worker that cannot load (its
+// script refused, an engine without module workers) makes it false, and the pictures are then
+// encoded on the page for the rest of the run.
+function workersReady(): Promise<boolean> {
+  ready ??= new Promise<boolean>((resolve) => {
+    let loaded = 0;
+    const give = (ok: boolean) => {
+      if (!ok) for (const slot of slots) slot.worker.terminate();
+      if (!ok) slots = [];
+      if (!ok) waiting.splice(0).forEach((wake) => wake());
+      resolve(ok);
+    };
+    const guard = setTimeout(() => give(false), 10000);
+    slots = Array.from({ length: encodeWorkerCount() }, () => {
+      const worker = new Worker(new URL("./encodeWorker.ts", import.meta.url), { type: "module" });
+      worker.onmessage = (event: MessageEvent<EncodeReply | "ready">) => {
+        if (event.data === "ready") {
+          loaded += 1;
+          if (loaded === slots.length) (clearTimeout(guard), give(true));
+          return;
+        }
+        const answer = answers.get(event.data.id);
+        answers.delete(event.data.id);
+        answer?.resolve(event.data);
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        clearTimeout(guard);
+        for (const [id, answer] of answers) (answers.delete(id), answer.reject(new Error("The picture encoder stopped.")));
+        give(false);
+      };
+      return { worker, busy: false };
+    });
+  });
+  return ready;
+}
+
+async function freeSlot(): Promise<Slot> {
+  for (;;) {
+    if (slots.length === 0) throw new Error("The picture encoder stopped.");
+    const slot = slots.find((candidate) => !candidate.busy);
+    if (slot) return slot;
+    await new Promise<void>((resolve) => waiting.push(resolve));
+  }
+}
+
+function onWorker(slot: Slot, bitmap: ImageBitmap, format: string): Promise<EncodeReply> {
+  const id = nextId++;
+  slot.busy = true;
+  return new Promise<EncodeReply>((resolve, reject) => {
+    answers.set(id, { resolve, reject });
+    slot.worker.postMessage({ id, bitmap, format } satisfies EncodeRequest, [bitmap]);
+  }).finally(() => {
+    slot.busy = false;
+    waiting.shift()?.();
+  });
+}
+
+/**
+ * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
+ * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read before the file
+ * is made (a bitmap is taken of it), and `taken` is then called: the caller may let the canvas
+ * go while the file is still being made.
+ */
+export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
+  if (encodeWorkerCount() === 0 || !(await workersReady())) {
+    const blob = await exportCanvas(canvas, format);
+    taken?.();
+    return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+  }
+  const slot = await freeSlot();
+  const bitmap = await createImageBitmap(canvas);
+  taken?.();
+  const reply = await onWorker(slot, bitmap, format);
+  if (reply.error) throw new Error(reply.error);
+  return reply.bytes;
+}

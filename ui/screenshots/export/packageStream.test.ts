@@ -1,0 +1,105 @@
+import { describe, expect, it } from "vitest";
+import { storeFormats } from "../../document/formats";
+import type { ScratchCanvas } from "../../render/context";
+import { entryNamesOf } from "../../render/zipArchive";
+import { zipEntries } from "../../../tests/support/zipEntries";
+import { SAMPLE, setOf, storeProject, uploads } from "../../../tests/support/storeProjects";
+import { exportPackage, type ExportServices } from "./exportImages";
+import { packagePlan } from "./packagePlan";
+
+// The package written while it is made: pictures encoding several at a time, finishing in any
+// order, the file opened before the first drawing and abandoned on any failure.
+
+const iphone = storeFormats["ios-iphone-69"]!;
+const project = () => storeProject({ locales: ["pt-BR", "en-US"], sets: { "ios-phone": setOf(uploads(3)) } });
+
+function streamedServices(options: { failEncodeAt?: number; cancel?: boolean; failWriteAt?: number } = {}) {
+  const log: string[] = [];
+  const written: Uint8Array[] = [];
+  let live = 0;
+  let most = 0;
+  let encodes = 0;
+  let writes = 0;
+  const services: ExportServices = {
+    encodeAhead: 3,
+    async render(_doc, slide, width, height, locale) {
+      live += 1;
+      most = Math.max(most, live);
+      log.push(`render ${slide} ${locale}`);
+      const canvas: ScratchCanvas = { width, height, getContext: () => null };
+      return canvas;
+    },
+    async encode(canvas, format) {
+      encodes += 1;
+      const n = encodes;
+      const text = `${format} ${canvas.width}×${canvas.height} #${n}`;
+      // Later pictures finish first: the archive must still follow the plan.
+      await new Promise((resolve) => setTimeout(resolve, (4 - (n % 4)) * 3));
+      live -= 1;
+      return n === options.failEncodeAt ? null : new Blob([text]);
+    },
+    async save() {
+      throw new Error("the package must be streamed");
+    },
+    async saveInParts(name) {
+      log.push(`open ${name}`);
+      if (options.cancel) return null;
+      return {
+        async write(bytes) {
+          writes += 1;
+          if (writes === options.failWriteAt) throw "Could not write /x.zip: No space left on device";
+          written.push(bytes.slice());
+        },
+        close: async () => void log.push("close"),
+        abort: async () => void log.push("abort"),
+      };
+    },
+  };
+  const file = () => {
+    const out = new Uint8Array(written.reduce((sum, part) => sum + part.length, 0));
+    let at = 0;
+    for (const part of written) (out.set(part, at), (at += part.length));
+    return out;
+  };
+  return { services, log, file, most: () => most };
+}
+
+describe("the streamed store package", () => {
+  it("opens the file first, encodes up to three pictures at once and writes them in plan order", async () => {
+    const { services, log, file, most } = streamedServices();
+    expect(await exportPackage(project(), iphone, "png", () => undefined, services)).toEqual({ ok: true });
+    expect(log[0]).toBe("open assets-da-loja.zip");
+    expect(log.at(-1)).toBe("close");
+    expect(most()).toBe(3);
+    const files = packagePlan(project(), "ios", "png").flatMap((step) => (step.kind === "file" ? [step.entry] : []));
+    const entries = zipEntries(file());
+    expect(entries.map((entry) => entry.name)).toEqual(entryNamesOf(files.map((entry) => entry.name)));
+    const numbers = entries
+      .filter((entry) => entry.data.length > 0)
+      .map((entry) => Number(/#(\d+)/.exec(new TextDecoder().decode(entry.data))![1]));
+    expect(numbers).toEqual(files.map((_, index) => index + 1));
+  });
+
+  it.each([
+    ["a picture gives nothing", { failEncodeAt: 3 }, "Could not export the package. Could not create image 2 of iPhone."],
+    ["a part cannot be written", { failWriteAt: 4 }, "Could not export the package. Could not write /x.zip: No space left on device"],
+  ])("abandons the file when %s", async (_, options, notice) => {
+    const { services, log } = streamedServices(options);
+    expect(await exportPackage(project(), iphone, "png", () => undefined, services)).toEqual({ ok: false, notice });
+    expect(log.at(-1)).toBe("abort");
+    expect(log).not.toContain("close");
+  });
+
+  it("draws nothing on a cancelled dialog, and asks nothing when a check fails", async () => {
+    const cancelled = streamedServices({ cancel: true });
+    expect(await exportPackage(project(), iphone, "png", () => undefined, cancelled.services)).toEqual({ ok: true });
+    expect(cancelled.log).toEqual(["open assets-da-loja.zip"]);
+    const failing = streamedServices();
+    const sample = storeProject({ sets: { "ios-phone": setOf([SAMPLE]) } });
+    expect(await exportPackage(sample, iphone, "png", () => undefined, failing.services)).toEqual({
+      ok: false,
+      notice: "Could not export the package. iPhone: slide 1 still uses a sample screen. Add the real app screenshot.",
+    });
+    expect(failing.log).toEqual([]);
+  });
+});
