@@ -20,7 +20,7 @@ function editor() {
 }
 
 // The first bytes of a PNG declaring w × h.
-function pngHead(w: number, h: number): Uint8Array {
+function pngHead(w: number, h: number): Uint8Array<ArrayBuffer> {
   const bytes = new Uint8Array(33);
   bytes.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
   new DataView(bytes.buffer).setUint32(16, w);
