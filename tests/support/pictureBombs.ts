@@ -46,3 +46,51 @@ export async function pictureBombs(): Promise<{ name: string; width: number; hei
     sizes.map(async ([width, height]) => ({ name: `bomb-${width}x${height}.png`, width, height, bytes: await blackPng(width, height) })),
   );
 }
+
+/**
+ * A photo-like JPEG of `side` × `side` (soft gradients, shapes and grain), encoded by Chromium
+ * at quality 0.9, as base64.
+ */
+export async function photoJpegBase64(side: number): Promise<string> {
+  const { chromium } = await import("playwright-core");
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  try {
+    const page = await browser.newPage();
+    return await page.evaluate(async (n) => {
+      const canvas = new OffscreenCanvas(n, n);
+      const ctx = canvas.getContext("2d")!;
+      const sky = ctx.createLinearGradient(0, 0, n, n);
+      sky.addColorStop(0, "#1d3557");
+      sky.addColorStop(0.5, "#a8dadc");
+      sky.addColorStop(1, "#e76f51");
+      ctx.fillStyle = sky;
+      ctx.fillRect(0, 0, n, n);
+      let seed = 7;
+      const random = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
+      for (let k = 0; k < 400; k++) {
+        ctx.fillStyle = `hsla(${random() * 360}, 60%, ${30 + random() * 40}%, 0.35)`;
+        ctx.beginPath();
+        ctx.arc(random() * n, random() * n, 50 + random() * 600, 0, Math.PI * 2);
+        ctx.fill();
+      }
+      // Grain, a band at a time.
+      for (let y = 0; y < n; y += 500) {
+        const rows = Math.min(500, n - y);
+        const band = ctx.getImageData(0, y, n, rows);
+        for (let i = 0; i < band.data.length; i += 4) {
+          const grain = (random() - 0.5) * 24;
+          band.data[i]! += grain;
+          band.data[i + 1]! += grain;
+          band.data[i + 2]! += grain;
+        }
+        ctx.putImageData(band, 0, y);
+      }
+      const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: "image/jpeg", quality: 0.9 })).arrayBuffer());
+      let text = "";
+      for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      return btoa(text);
+    }, side);
+  } finally {
+    await browser.close();
+  }
+}
