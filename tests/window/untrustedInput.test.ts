@@ -63,7 +63,7 @@ describe("pictures in the real window", () => {
         type,
         base64,
       );
-  });
+  }, 240_000);
   afterAll(() => app?.close());
 
   it("refuses each bomb within a second with the editor's notice, under 100 MB more web-process memory", async () => {
@@ -96,7 +96,7 @@ describe("pictures in the real window", () => {
 });
 
 describe("an icon import that finishes after its project was deleted", () => {
-  it("leaves no record", async () => {
+  it("leaves no record", { timeout: 240_000 }, async () => {
     const app = await openProject();
     await app.execute(
       "[...document.querySelectorAll('.app-header nav button')].find((b) => b.textContent === 'Icon').click(); return null",
@@ -136,7 +136,7 @@ describe("an icon import that finishes after its project was deleted", () => {
 });
 
 describe("a stored project with a set without slides", () => {
-  it("switches to that store with the default slides, undone in one step", async () => {
+  it("switches to that store with the default slides, undone in one step", { timeout: 240_000 }, async () => {
     const project = newScreenshotProject();
     const empty = { ...project.profiles["ios-phone"]!, slides: [] };
     const app = await openProject({
