@@ -1,4 +1,5 @@
 import { translate, translateHostMessage } from "../foundation/i18n";
+import { parseRecord } from "../foundation/jsonDepth";
 import { pageRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
 import type { ProviderId } from "../bridge";
 
@@ -42,7 +43,7 @@ export function providerInfo(id: string): ProviderInfo | undefined {
 /** The stored choice when it names a known provider and holds a models object; else the default. */
 export function loadAiPrefs(store: RecordStore = pageRecordStore): AiPrefs {
   try {
-    const value: unknown = JSON.parse(readOrNull(store, aiPrefsKey) ?? "{}");
+    const value = parseRecord(readOrNull(store, aiPrefsKey) ?? "{}");
     if (value === null || typeof value !== "object") return defaultAiPrefs();
     const { provider, models } = value as Record<string, unknown>;
     const known = typeof provider === "string" && providerInfo(provider) !== undefined;

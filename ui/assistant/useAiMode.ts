@@ -20,7 +20,11 @@ export function useAiMode(onCreate: (project: AiProject) => boolean, store: Reco
 
   useEffect(() => {
     // A write the store refuses is not reported: the choice stays in force for this visit.
-    store.write(aiPrefsKey, JSON.stringify(state.prefs));
+    try {
+      store.write(aiPrefsKey, JSON.stringify(state.prefs));
+    } catch {
+      // Nor is one that cannot be serialised or that the store throws on.
+    }
   }, [store, state.prefs]);
 
   const askStatuses = useCallback(() => {

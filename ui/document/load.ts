@@ -1,5 +1,6 @@
 // Reading a stored screenshot project: the current form as it is, the older form converted,
 // anything else replaced by a default that must never be written over the stored text.
+import { parseRecord } from "../foundation/jsonDepth";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { migrateLegacyProject } from "./migrate";
 import { newScreenshotProject, type ScreenshotProject } from "./project";
@@ -17,12 +18,13 @@ export function loadScreenshotProject(key: string, store: RecordStore = pageReco
   try {
     const text = store.read(key);
     if (text === null) return { project: newScreenshotProject(), protected: false };
-    value = JSON.parse(text);
+    value = parseRecord(text);
     // The current form is tested before the older one.
     if (isScreenshotProject(value)) return { project: value, protected: false };
     if (isLegacyScreenshotProject(value)) return { project: migrateLegacyProject(value), protected: false };
   } catch {
-    // An unreadable store, text that is no JSON or a conversion that fails: the text stays as it is.
+    // An unreadable store, text that is no JSON or nested too deeply, or a conversion that fails:
+    // the text stays as it is.
   }
   return { project: newScreenshotProject(), protected: true };
 }

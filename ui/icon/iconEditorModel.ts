@@ -1,5 +1,6 @@
 import { translate, translateHostMessage } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
+import { refuseLargeFile } from "../render/pictureHeader";
 import { exportIconPackage, exportIconPng } from "./iconExport";
 import { iconRecordText, iconStorageKey, loadIconSettings, withPlatform, type IconPlatform, type IconSettings } from "./settings";
 import { applyIconTemplate, type IconTemplate } from "./templates";
@@ -78,6 +79,7 @@ export const browserServices: IconEditorServices = {
 export class IconEditorModel {
   readonly key: string;
   private state: IconEditorState;
+  private closed = false;
   private readonly listeners = new Set<() => void>();
 
   constructor(
@@ -110,13 +112,28 @@ export class IconEditorModel {
 
   /** Stores the record as the view opens, so that a project without an icon gets the defaults. */
   open(): void {
+    this.closed = false;
     this.store();
   }
 
+  /**
+   * The view closed: nothing is written any more, so that an import finishing later cannot
+   * bring back the record of a project deleted in the meantime.
+   */
+  close(): void {
+    this.closed = true;
+  }
+
   private store(): void {
-    if (this.state.unreadable) return;
-    const written = this.services.store.write(this.key, iconRecordText(this.state.settings));
-    if (written.ok === this.state.unsaved) this.set({ unsaved: !written.ok });
+    if (this.state.unreadable || this.closed) return;
+    let kept: boolean;
+    try {
+      kept = this.services.store.write(this.key, iconRecordText(this.state.settings)).ok;
+    } catch {
+      // A record that cannot be serialised or a store that throws: the stored text stays as it was.
+      kept = false;
+    }
+    if (kept === this.state.unsaved) this.set({ unsaved: !kept });
   }
 
   /** Replaces the record and stores it. */
@@ -157,11 +174,19 @@ export class IconEditorModel {
     }
     let url: string;
     try {
-      url = await this.services.readDataUrl(file);
+      // A picture declaring a huge size is refused before it is read, let alone decoded.
+      await refuseLargeFile(file);
     } catch {
-      this.set({ message: translate("Could not read the file.") });
+      if (!this.closed) this.set({ message: translate("Could not open the image.") });
       return;
     }
+    try {
+      url = await this.services.readDataUrl(file);
+    } catch {
+      if (!this.closed) this.set({ message: translate("Could not read the file.") });
+      return;
+    }
+    if (this.closed) return;
     this.set({ message: "" });
     this.change({ source: kind, image: kind === "svg" ? asSvgDataUrl(url) : url });
   }

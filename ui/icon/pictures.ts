@@ -1,4 +1,5 @@
 import { ByteBoundedCache } from "../render/byteBoundedCache";
+import { refuseLargeDataUrl } from "../render/pictureHeader";
 
 // Decoding of the icon's foreground picture. Pictures are decoded through an image element from
 // their data URL (the engine's bitmap decoder refuses SVG in WebKitGTK), and the decoded picture
@@ -13,6 +14,12 @@ function imageElementDecoder(url: string): Promise<IconPicture> {
   return new Promise((resolve, reject) => {
     if (typeof Image === "undefined") {
       reject(new Error("This platform cannot decode pictures."));
+      return;
+    }
+    try {
+      refuseLargeDataUrl(url);
+    } catch (error) {
+      reject(error as Error);
       return;
     }
     const picture = new Image();

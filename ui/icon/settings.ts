@@ -1,3 +1,4 @@
+import { parseRecord } from "../foundation/jsonDepth";
 import { pageRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
 
 // The per-project icon record: one flat set of settings, stored whole as JSON under the
@@ -100,12 +101,15 @@ export interface LoadedIcon {
   unreadable: boolean;
 }
 
-/** The record under `key`: the defaults when none is stored, marked unreadable when the text is no JSON object. */
+/**
+ * The record under `key`: the defaults when none is stored, marked unreadable when the text is no
+ * JSON object or is nested too deeply to be written again.
+ */
 export function loadIconSettings(key: string, store: RecordStore = pageRecordStore): LoadedIcon {
   try {
     const text = store.read(key);
     if (text === null) return { settings: defaultIconSettings as IconSettings, unreadable: false };
-    const value: unknown = JSON.parse(text);
+    const value = parseRecord(text);
     if (value === null || typeof value !== "object" || Array.isArray(value)) throw new Error("not an object");
     return { settings: { ...defaultIconSettings, ...(value as Partial<IconSettings>) }, unreadable: false };
   } catch {

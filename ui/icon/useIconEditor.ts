@@ -42,7 +42,10 @@ export function useIconEditor(projectId: string, services: IconEditorServices = 
     [model],
   );
 
-  useEffect(() => model.open(), [model]);
+  useEffect(() => {
+    model.open();
+    return () => model.close();
+  }, [model]);
   // The drawings start in the same task as the change, not after React's next render, so a
   // slider step reaches the canvases without waiting for the page to lay out first.
   useEffect(() => {

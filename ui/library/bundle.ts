@@ -3,6 +3,7 @@
 // way removes every record it wrote.
 
 import { translate } from "../foundation/i18n";
+import { jsonDeeperThan, parseRecord, RecordTooDeep } from "../foundation/jsonDepth";
 import type { RecordStore } from "../foundation/storage";
 import { projectKeys, saveLibrary, type LibraryEnv, type LibraryState, type ProjectEntry } from "./library";
 
@@ -42,7 +43,10 @@ export class ImportFailure extends Error {}
 
 const isTextOrNull = (value: unknown) => value === null || typeof value === "string";
 
-/** The checked bundle of a parsed file; throws an `ImportFailure`, or the parser's error for a record. */
+/**
+ * The checked bundle of a parsed file; throws an `ImportFailure`, or the parser's error for a
+ * record. A record nested too deeply for its editor to read makes the whole bundle invalid.
+ */
 export function checkBundle(value: unknown): ProjectBundle {
   const record = (typeof value === "object" && value !== null && !Array.isArray(value) ? value : {}) as Record<string, unknown>;
   const valid =
@@ -66,10 +70,20 @@ export function checkBundle(value: unknown): ProjectBundle {
   };
   for (const text of [bundle.icon, bundle.screenshots, bundle.mockups]) {
     if (text === null) continue;
+    if (jsonDeeperThan(text)) throw new ImportFailure(translate("Invalid project format."));
     const parsed: unknown = JSON.parse(text);
     if (typeof parsed !== "object" || parsed === null || Array.isArray(parsed)) throw new ImportFailure(translate("Invalid editor data."));
   }
   return bundle;
+}
+
+function parsedBundle(text: string): unknown {
+  try {
+    return parseRecord(text);
+  } catch (error) {
+    if (error instanceof RecordTooDeep) throw new ImportFailure(translate("Invalid project format."));
+    throw error;
+  }
 }
 
 /** The file as the import sees it: its size first, its text only when needed. */
@@ -102,7 +116,7 @@ export async function importProject(
     const text = await file.text();
     // The list may have changed while the file was read: the project joins the list of now.
     state = latest();
-    const bundle = checkBundle(JSON.parse(text));
+    const bundle = checkBundle(parsedBundle(text));
     const entry: ProjectEntry = { id: env.newId(), name: bundle.name, favorite: false, updated: env.now() };
     const keys = projectKeys(entry.id);
     written.push(...keys);

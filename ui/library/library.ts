@@ -2,6 +2,7 @@
 // the operations on the list as transitions of the root view's library state. Nothing here draws.
 
 import { translate } from "../foundation/i18n";
+import { parseRecord } from "../foundation/jsonDepth";
 import type { RecordStore } from "../foundation/storage";
 import { removeCardPicture } from "./cardPicture";
 
@@ -56,7 +57,7 @@ export function readLibrary(store: RecordStore): ProjectEntry[] | null {
   }
   let value: unknown;
   try {
-    value = JSON.parse(text || "[]");
+    value = parseRecord(text || "[]");
   } catch {
     return null;
   }
@@ -83,8 +84,14 @@ export interface Outcome {
 /** Writes the whole list; a success replaces it in memory and clears any notice. */
 export function saveLibrary(state: LibraryState, entries: readonly ProjectEntry[], env: LibraryEnv): Outcome {
   if (state.libraryUnreadable) return { state, ok: false };
-  if (!env.store.write(libraryKey, JSON.stringify(entries)).ok)
-    return { state: { ...state, libraryNotice: translate("Could not save the library. Check the available space.") }, ok: false };
+  let kept: boolean;
+  try {
+    kept = env.store.write(libraryKey, JSON.stringify(entries)).ok;
+  } catch {
+    // A list that cannot be serialised or a store that throws: the stored list stays as it was.
+    kept = false;
+  }
+  if (!kept) return { state: { ...state, libraryNotice: translate("Could not save the library. Check the available space.") }, ok: false };
   return { state: { ...state, entries, libraryNotice: "" }, ok: true };
 }
 

@@ -6,6 +6,7 @@ import { isSlideDoc } from "../document";
 import { readProjectIcon, type IconSettings } from "../icon";
 import { loadMockupProject } from "../mockups/mockupProject";
 import type { SceneDocument } from "../render/types";
+import { parseRecord } from "../foundation/jsonDepth";
 import { readOrNull, type RecordStore } from "../foundation/storage";
 import { projectKeys } from "./library";
 
@@ -31,7 +32,7 @@ function screenshotSource(text: string | null): ThumbSource | null {
   if (text === null) return null;
   let record: unknown;
   try {
-    record = JSON.parse(text);
+    record = parseRecord(text);
   } catch {
     return null;
   }

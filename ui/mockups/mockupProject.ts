@@ -2,6 +2,7 @@
 // stored form and its conversion, and the loader that falls back to a protected default.
 
 import { translate } from "../foundation/i18n";
+import { parseRecord } from "../foundation/jsonDepth";
 import type { RecordStore } from "../foundation/storage";
 import { generateDocument } from "../generator/generate";
 import { newId as randomId } from "../generator/ids";
@@ -175,11 +176,11 @@ export function loadMockupProject(key: string, store: RecordStore, newId: () => 
   }
   if (!text) return { project: defaultMockupProject(), protected: false };
   try {
-    const value: unknown = JSON.parse(text);
+    const value = parseRecord(text);
     if (isMockupProject(value)) return { project: value, protected: false };
     if (isLegacyMockup(value)) return { project: migrateLegacyMockup(value, newId), protected: false };
   } catch {
-    // Unreadable or unconvertible: the protected default below.
+    // Unreadable, nested too deeply or unconvertible: the protected default below.
   }
   return { project: defaultMockupProject(), protected: true };
 }

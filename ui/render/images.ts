@@ -3,6 +3,7 @@
 // has arrived, and the wait that exports use so that nothing is missing from an exported image.
 // Drawing stays synchronous: it takes what the cache already holds and leaves the rest out.
 
+import { refuseLargeDataUrl } from "./pictureHeader";
 import type { ImageRef, SceneDocument } from "./types";
 
 /** A decoded picture with its natural size (an HTMLImageElement in the page). */
@@ -25,6 +26,13 @@ function platformImageLoader(url: string): Promise<LoadedImage> {
   return new Promise((resolve, reject) => {
     if (typeof Image === "undefined") {
       reject(new Error("This platform cannot decode pictures."));
+      return;
+    }
+    try {
+      // A picture declaring a huge size (a stored or imported record may hold one) is never decoded.
+      refuseLargeDataUrl(url);
+    } catch (error) {
+      reject(error as Error);
       return;
     }
     const picture = new Image();

@@ -37,8 +37,9 @@ function rebuild(source: SceneDocument, format: StoreFormat): SceneDocument {
 
 function profileFor(project: ScreenshotProject, format: StoreFormat): SceneDocument {
   const target = formatReferenceSize(format);
+  // A stored set without slides (a record may hold one) counts as never opened.
   const existing = project.profiles[profileKey(format)];
-  if (existing) {
+  if (existing && existing.slides.length > 0) {
     if (!sameOrientation(existing.ref, target)) return rebuild(existing, format);
     return existing.ref.h === target.h ? existing : { ...existing, ref: target };
   }

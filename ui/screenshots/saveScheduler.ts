@@ -2,6 +2,8 @@
 // the editor opens), at once when the editor closes or the page goes away, never for a record
 // that could not be read. Pure: the timers and the write are passed in.
 
+import type { RecordStore } from "../foundation/storage";
+
 export const saveDelayMs = 500;
 
 /** The engine's timers, or fake ones in tests. */
@@ -49,7 +51,11 @@ export function createSaveScheduler<T>(options: SaveSchedulerOptions<T>): SaveSc
     if (pending === null) return;
     const { record } = pending;
     pending = null;
-    write(record);
+    try {
+      write(record);
+    } catch {
+      // A write that throws is the writer's failure to report; the timer and later changes go on.
+    }
   };
 
   return {
@@ -71,6 +77,20 @@ export function createSaveScheduler<T>(options: SaveSchedulerOptions<T>): SaveSc
       return pending !== null;
     },
   };
+}
+
+/**
+ * Writes the record as JSON under `key`; gives whether the store kept it. Whatever serialising or
+ * writing throws (a value nested too deeply, a throwing `toJSON`, a failing store) is a failed
+ * write, and the stored text stays as it was.
+ */
+export function writeRecord(store: RecordStore, key: string, record: unknown): boolean {
+  try {
+    const text = JSON.stringify(record);
+    return typeof text === "string" && store.write(key, text).ok;
+  } catch {
+    return false;
+  }
 }
 
 /** The notice shown when a record could not be written. */

@@ -2,6 +2,7 @@
 // on its longest side and kept as a data URL, re-encoded only when it must be.
 
 import { translate } from "../foundation/i18n";
+import { refuseLargeFile } from "../render/pictureHeader";
 
 /** Files of this many bytes or more are always re-encoded (as JPEG). */
 export const reencodeBytes = 900_000;
@@ -18,9 +19,11 @@ function fileAsDataUrl(file: Blob): Promise<string> {
 /**
  * The image file as a data URL no larger than `longest` pixels on its longest side. A small file
  * that needs no scaling keeps its own bytes; otherwise a small PNG stays PNG and everything else
- * becomes JPEG at quality 0.9. Rejects when the engine cannot decode the file.
+ * becomes JPEG at quality 0.9. Rejects when the engine cannot decode the file, and before any
+ * decoding when its header declares a picture over the size limits.
  */
 export async function downscaleImage(file: File, longest = 2400): Promise<string> {
+  await refuseLargeFile(file);
   const bitmap = await createImageBitmap(file);
   const factor = Math.min(1, longest / Math.max(bitmap.width, bitmap.height));
   const small = file.size < reencodeBytes;

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
-import { createSaveScheduler, windowTimers, type SaveScheduler, type Timers } from "./saveScheduler";
+import { createSaveScheduler, windowTimers, writeRecord, type SaveScheduler, type Timers } from "./saveScheduler";
 
 export interface AutosaveOptions {
   /** The record could not be read: nothing is ever written. */
@@ -38,7 +38,7 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions)
     const scheduler = createSaveScheduler<T>({
       timers,
       write: (value) => {
-        const kept = store.write(key, JSON.stringify(value)).ok;
+        const kept = writeRecord(store, key, value);
         failedRef.current = !kept;
         setLastWriteFailed(!kept);
         onWriteRef.current?.(kept);
