@@ -12,11 +12,12 @@
 #include "core/paths.h"
 #include "core/router.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <glib.h>
 #include <iostream>
-#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,25 @@ private:
     quillary::WriteGrants m_grants;
 };
 
+// Reads all of standard input in large blocks (a stream iterator takes seconds for 100 MB).
+std::string read_standard_input()
+{
+    std::string text;
+    struct stat status { };
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode))
+        text.reserve(static_cast<std::size_t>(status.st_size));
+    char block[1 << 16];
+    for (;;) {
+        ssize_t count = read(STDIN_FILENO, block, sizeof(block));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(block, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -56,12 +76,14 @@ int main(int argc, char** argv)
     if (argc == 3) {
         std::string text = argv[2];
         if (text == "-")
-            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        arguments = Json::parse(text, nullptr, false);
-        if (arguments.is_discarded()) {
+            text = read_standard_input();
+        auto read = read_json(text);
+        std::string().swap(text);
+        if (!read) {
             std::cerr << "hostcmd: the arguments are not valid JSON\n";
             return 2;
         }
+        arguments = std::move(*read);
     }
 
     auto* pool = new TaskPool();
@@ -78,7 +100,7 @@ int main(int argc, char** argv)
             std::cout << json << "\n";
             status = 0;
         } else {
-            std::cout << Json::parse(json).get<std::string>() << "\n";
+            std::cout << read_json(json).value_or(Json("")).get<std::string>() << "\n";
         }
         g_main_loop_quit(loop);
     });

@@ -5,6 +5,7 @@
 #include "assistant/text.h"
 
 #include "assistant/vault.h"
+#include "core/json.h"
 
 namespace quillary::assistant {
 
@@ -133,8 +134,8 @@ Result<std::string> chat_with_key(ChatService const& service, std::string const&
     if (code != CURLE_OK)
         return sentence(service, "{label} returned an invalid answer.");
 
-    auto value = SortedJson::parse(answer.text, nullptr, false);
-    if (value.is_discarded())
+    auto read = read_json<SortedJson>(answer.text);
+    if (!read)
         return sentence(service, "{label} returned an invalid answer.");
     auto member = [](SortedJson const* object, char const* name) -> SortedJson const* {
         if (!object || !object->is_object())
@@ -142,6 +143,7 @@ Result<std::string> chat_with_key(ChatService const& service, std::string const&
         auto found = object->find(name);
         return found == object->end() ? nullptr : &*found;
     };
+    auto const& value = *read;
     auto const* choices = member(&value, "choices");
     SortedJson const* first = (choices && choices->is_array() && !choices->empty()) ? &choices->front() : nullptr;
     auto const* content = member(member(first, "message"), "content");

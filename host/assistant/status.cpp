@@ -2,6 +2,7 @@
 #include "assistant/messages.h"
 #include "assistant/text.h"
 #include "assistant/vault.h"
+#include "core/json.h"
 
 namespace quillary::assistant {
 
@@ -55,9 +56,10 @@ Provider claude_status(std::optional<Result<Output>> const& run)
     auto const& outcome = *run;
     if (outcome.is_error())
         return { "claude", false, messages::CLAUDE_LOGIN };
-    auto value = nlohmann::json::parse(trim_white_space(outcome.value().standard_output), nullptr, false);
-    if (value.is_discarded() || !value.is_object() || !(is_true_member(value, "loggedIn") || is_true_member(value, "authenticated")))
+    auto read = read_json<nlohmann::json>(trim_white_space(outcome.value().standard_output));
+    if (!read || !read->is_object() || !(is_true_member(*read, "loggedIn") || is_true_member(*read, "authenticated")))
         return { "claude", false, messages::CLAUDE_LOGIN };
+    auto const& value = *read;
     auto method = value.find("authMethod");
     auto lowered = method != value.end() && method->is_string() ? lower_case(method->get<std::string>()) : std::string();
     for (auto word : { "claude", "oauth", "subscription" }) {

@@ -1,6 +1,7 @@
 #include "assistant/generate.h"
 #include "assistant/messages.h"
 #include "assistant/text.h"
+#include "core/json.h"
 #include "core/scope_guard.h"
 #include "core/unique_fd.h"
 
@@ -72,32 +73,6 @@ void remove_folder(fs::path const& folder)
     fs::remove_all(folder, ignored);
 }
 
-// Deeper nesting than any answer needs; writing such a value again would exhaust the stack.
-constexpr std::size_t DEEPEST_ANSWER = 512;
-
-bool nests_deeper_than(std::string_view text, std::size_t limit)
-{
-    std::size_t depth = 0;
-    bool in_string = false;
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        char character = text[index];
-        if (in_string) {
-            if (character == '\\')
-                ++index;
-            else if (character == '"')
-                in_string = false;
-        } else if (character == '"') {
-            in_string = true;
-        } else if (character == '[' || character == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((character == ']' || character == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-
 }
 
 std::vector<std::string> codex_arguments(std::optional<std::string> const& model)
@@ -166,11 +141,10 @@ Result<std::string> generate_with_claude(
 Result<std::string> claude_answer(Output const& output)
 {
     auto text = trim_white_space(output.standard_output);
-    if (nests_deeper_than(text, DEEPEST_ANSWER))
+    auto read = read_json<nlohmann::json>(text);
+    if (!read)
         return Error::from_message(messages::CLAUDE_INVALID_ANSWER);
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return Error::from_message(messages::CLAUDE_INVALID_ANSWER);
+    auto const& value = *read;
     if (!value.is_object())
         return Error::from_message(messages::CLAUDE_NO_ANSWER);
     auto is_error = value.find("is_error");

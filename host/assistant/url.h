@@ -39,6 +39,9 @@ struct Url {
 // text is no valid address.
 std::optional<Url> parse_url(std::string_view input, Url const* base = nullptr);
 
+// The longest address that is read (2 MiB, as browsers allow).
+inline constexpr std::size_t LONGEST_ADDRESS = 2 * 1024 * 1024;
+
 // An absolute http or https address with a host, or one of the sentences "Invalid address."
 // and "Use an http or https address.".
 Result<Url> http_url(std::string_view text);

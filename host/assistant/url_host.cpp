@@ -3,8 +3,9 @@
 #include "assistant/url.h"
 #include "assistant/url_text.h"
 
+#include <climits>
 #include <cstdlib>
-#include <idn2.h>
+#include <unicode/uidna.h>
 #include <vector>
 
 namespace quillary::assistant {
@@ -119,9 +120,10 @@ bool is_ascii(std::string_view text)
     return true;
 }
 
-// Domain to ASCII with the UTS 46 non-transitional mapping, without the STD3 and hyphen
-// checks and without a length check. ASCII labels only need lower-casing, unless one claims
-// to be Punycode, which libidn2 then verifies.
+// Domain to ASCII as the URL standard asks: the UTS 46 non-transitional mapping with the
+// bidirectional and joiner checks, without the STD3 rules, the hyphen checks and the length
+// checks. ASCII labels only need lower-casing, unless one claims to be Punycode, which the
+// mapping then verifies.
 std::optional<std::string> domain_to_ascii(std::string const& domain)
 {
     if (is_ascii(domain)) {
@@ -136,13 +138,30 @@ std::optional<std::string> domain_to_ascii(std::string const& domain)
         if (!punycode)
             return lower;
     }
-    char* output = nullptr;
-    int rc = idn2_to_ascii_8z(domain.c_str(), &output, IDN2_NONTRANSITIONAL);
-    if (rc != IDN2_OK)
+    static constexpr uint32_t options
+        = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
+    static constexpr uint32_t ignored_errors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG
+        | UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+    UErrorCode status = U_ZERO_ERROR;
+    static UIDNA* const idna = uidna_openUTS46(options, &status);
+    if (!idna || U_FAILURE(status) || domain.size() > static_cast<std::size_t>(INT32_MAX / 4))
         return std::nullopt;
-    std::string result(output);
-    idn2_free(output);
-    return result;
+    std::string output(domain.size() * 4 + 64, '\0');
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    status = U_ZERO_ERROR;
+    int32_t length = uidna_nameToASCII_UTF8(
+        idna, domain.data(), static_cast<int32_t>(domain.size()), output.data(), static_cast<int32_t>(output.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && length > 0) {
+        output.assign(static_cast<std::size_t>(length), '\0');
+        info = UIDNA_INFO_INITIALIZER;
+        status = U_ZERO_ERROR;
+        length = uidna_nameToASCII_UTF8(
+            idna, domain.data(), static_cast<int32_t>(domain.size()), output.data(), static_cast<int32_t>(output.size()), &info, &status);
+    }
+    if (U_FAILURE(status) || (info.errors & ~ignored_errors) != 0)
+        return std::nullopt;
+    output.resize(static_cast<std::size_t>(length));
+    return output;
 }
 
 }

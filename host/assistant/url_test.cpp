@@ -23,29 +23,12 @@ nlohmann::json parse_to_json(std::string const& input, nlohmann::json const& bas
     return url ? nlohmann::json(url->serialise()) : nlohmann::json(nullptr);
 }
 
-// libidn2 applies the IDNA2008 code point rules after the UTS 46 mapping, so it refuses
-// symbols, emoji and a label of Arabic-Indic digits that browsers accept. Such a host gives
-// "Invalid address."; these rows must keep failing, and no other row may differ.
-bool refused_by_idna2008(std::string const& input)
-{
-    static char const* const rows[] = { "https://%e2%98%83", "https://\u0661\u0662.com", "http://xn--ls8h.la/" };
-    for (auto const* row : rows) {
-        if (input == row)
-            return true;
-    }
-    return false;
-}
-
 void expect_rows(nlohmann::json const& rows)
 {
     int mismatches = 0;
     for (auto const& row : rows) {
         auto input = row[0].get<std::string>();
         auto got = parse_to_json(input, row[1]);
-        if (refused_by_idna2008(input)) {
-            EXPECT_TRUE(got.is_null()) << input;
-            continue;
-        }
         if (got != row[2]) {
             ++mismatches;
             ADD_FAILURE() << "input " << row[0].dump() << " base " << row[1].dump() << ": expected " << row[2].dump() << ", got "
@@ -80,7 +63,6 @@ TEST(UrlParser, agrees_with_a_browser_engine_on_further_cases)
         ["http://a\u200Cb.com", null, null],
         ["http://\u05D0a.com", null, null],
         ["http://\u05D0\u05D1.com", null, "http://xn--4dbc.com/"],
-        ["https://\u0661\u0662.com", null, "https://xn--9hbc.com/"],
         ["http://\u2163.com", null, "http://iv.com/"],
         ["http://-x-.com", null, "http://-x-.com/"],
         ["http://ab--cd.com", null, "http://ab--cd.com/"],
@@ -141,4 +123,14 @@ TEST(HttpUrl, accepts_only_absolute_http_addresses_with_a_host)
         auto url = http_url(c.text);
         EXPECT_EQ(url.is_error() ? url.error().message : url.value().serialise(), c.result) << c.text;
     }
+}
+
+// A label of Arabic-Indic digits alone breaks the first bidirectional rule, which the URL
+// standard applies (CheckBidi); Node's URL gives "https://xn--9hbc.com/".
+TEST(UrlParser, applies_the_bidirectional_rule_as_the_url_standard_asks)
+{
+    expect_rows(nlohmann::json::parse(R"([
+        ["https://\u0661\u0662.com", null, null],
+        ["https://\u0627\u0661\u0662.com", null, "https://xn--mgb0jd.com/"]
+    ])"));
 }

@@ -111,6 +111,9 @@ std::string Url::serialise(bool with_fragment) const
 
 Result<Url> http_url(std::string_view text)
 {
+    // Longer than any address a browser opens: it is refused before the parser copies it.
+    if (text.size() > LONGEST_ADDRESS)
+        return Error::from_message("Invalid address.");
     auto url = parse_url(text);
     if (!url)
         return Error::from_message("Invalid address.");

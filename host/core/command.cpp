@@ -2,6 +2,10 @@
 
 #include "core/main_thread.h"
 
+#include <array>
+#include <charconv>
+#include <vector>
+
 namespace quillary {
 
 Reply::~Reply()
@@ -13,10 +17,19 @@ Reply::~Reply()
 void Reply::succeed(Json const& value)
 {
     std::string text;
+    // Room for the envelope, which is then written around the value in place.
+    text.reserve(ENVELOPE_ROOM);
+    bool written = false;
     try {
-        text = value.dump();
+        written = write_json(value, text);
+        if (!written)
+            value.dump();
     } catch (std::exception const& error) {
         fail(error.what());
+        return;
+    }
+    if (!written) {
+        fail("The answer could not be written as JSON.");
         return;
     }
     deliver(true, std::move(text));
@@ -42,11 +55,176 @@ void Reply::deliver(bool ok, std::string json)
     post_to_main([sink = std::move(m_sink), ok, json = std::move(json)]() mutable { sink(ok, std::move(json)); });
 }
 
-std::string envelope(bool ok, std::string const& json)
+std::string envelope(bool ok, std::string json)
 {
-    if (ok)
-        return "{\"ok\":true,\"value\":" + json + "}";
-    return "{\"ok\":false,\"error\":" + json + "}";
+    json.insert(0, ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":");
+    json += '}';
+    return json;
+}
+
+namespace {
+
+// The bytes that stand for themselves in a JSON string: everything but the quote, the
+// backslash and the control characters, and bytes from 0x80 once their sequence is valid.
+constexpr std::array<bool, 256> plain_bytes()
+{
+    std::array<bool, 256> plain {};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}
+
+constexpr auto PLAIN = plain_bytes();
+
+std::size_t utf8_sequence(std::string_view text, std::size_t at)
+{
+    auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    unsigned lead = byte(at);
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+bool write_string(std::string_view text, std::string& out)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    // Room for the quotes and what closes the value around it.
+    out.reserve(out.size() + text.size() + ENVELOPE_ROOM);
+    out += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t run = at;
+        while (run < text.size() && PLAIN[static_cast<unsigned char>(text[run])])
+            ++run;
+        out.append(text.data() + at, run - at);
+        at = run;
+        if (at == text.size())
+            break;
+        auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) {
+            auto length = utf8_sequence(text, at);
+            if (length == 0)
+                return false;
+            out.append(text.data() + at, length);
+            at += length;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        ++at;
+    }
+    out += '"';
+    return true;
+}
+
+}
+
+bool write_json(Json const& value, std::string& out)
+{
+    // One entry per open array or object: the container and how far it was written.
+    struct Open {
+        Json const* container;
+        std::size_t next;
+    };
+    std::vector<Open> open;
+    Json const* current = &value;
+    for (;;) {
+        if (current) {
+            switch (current->type()) {
+            case Json::value_t::object:
+            case Json::value_t::array:
+                out += current->is_object() ? '{' : '[';
+                open.push_back(Open { current, 0 });
+                break;
+            case Json::value_t::string:
+                if (!write_string(current->get_ref<std::string const&>(), out))
+                    return false;
+                break;
+            case Json::value_t::number_integer: {
+                char digits[24];
+                auto end = std::to_chars(digits, digits + sizeof(digits), current->get<std::int64_t>()).ptr;
+                out.append(digits, end);
+                break;
+            }
+            case Json::value_t::number_unsigned: {
+                char digits[24];
+                auto end = std::to_chars(digits, digits + sizeof(digits), current->get<std::uint64_t>()).ptr;
+                out.append(digits, end);
+                break;
+            }
+            default:
+                // Nulls, booleans, floating point numbers (in the library's own shortest form)
+                // and byte strings: short, and written by the library.
+                out += current->dump();
+            }
+            current = nullptr;
+        }
+        if (open.empty())
+            return true;
+        auto& top = open.back();
+        auto const& container = *top.container;
+        if (top.next == container.size()) {
+            out += container.is_object() ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (top.next > 0)
+            out += ',';
+        if (container.is_object()) {
+            auto const& member = *(container.get_ref<Json::object_t const&>().begin() + static_cast<std::ptrdiff_t>(top.next));
+            if (!write_string(member.first, out))
+                return false;
+            out += ':';
+            current = &member.second;
+        } else {
+            current = &container[top.next];
+        }
+        ++top.next;
+    }
 }
 
 }

@@ -57,6 +57,10 @@ struct CommandCall {
 
 // Wraps a reply in the envelope that travels to the page: the page resolves with `value` or
 // rejects with the plain `error` text.
-std::string envelope(bool ok, std::string const& json);
+// The value's text is taken and wrapped in place.
+std::string envelope(bool ok, std::string json);
+
+// What the envelope adds around a value.
+inline constexpr std::size_t ENVELOPE_ROOM = 32;
 
 }

@@ -1,6 +1,7 @@
 #include "core/dispatcher.h"
 
 #include <array>
+#include <mutex>
 #include <string_view>
 
 namespace quillary {
@@ -26,7 +27,7 @@ namespace {
 // Reads the arguments of one call by key, in the order the caller asks for them.
 class ArgumentReader {
 public:
-    explicit ArgumentReader(CommandCall const& call)
+    explicit ArgumentReader(CommandCall& call)
         : m_call(call)
     {
     }
@@ -36,19 +37,19 @@ public:
         auto value = TRY(required(key));
         if (!value->is_string())
             return type_error(key, *value, "a string");
-        return value->get<std::string>();
+        return std::move(value->get_ref<std::string&>());
     }
 
     Result<std::optional<std::string>> optional_text(std::string const& key) const
     {
         if (m_call.has_bytes())
             return Error::from_message(bytes_payload_error(m_call.name, key));
-        auto const* value = find(key);
+        auto* value = find(key);
         if (!value || value->is_null())
             return std::optional<std::string> {};
         if (!value->is_string())
             return type_error(key, *value, "a string");
-        return std::optional<std::string> { value->get<std::string>() };
+        return std::optional<std::string> { std::move(value->get_ref<std::string&>()) };
     }
 
     Result<bool> flag(std::string const& key) const
@@ -59,27 +60,29 @@ public:
         return value->get<bool>();
     }
 
-    Result<Json> any(std::string const& key) const
+    // Takes the value out of the call: a large argument is never copied.
+    Result<Json> take(std::string const& key)
     {
         auto value = TRY(required(key));
-        return *value;
+        return std::move(*value);
     }
 
 private:
-    Json const* find(std::string const& key) const
+    // The call is the reader's own (a reference member stays writable in a const function).
+    Json* find(std::string const& key) const
     {
-        auto const& arguments = std::get<Json>(m_call.arguments);
+        auto& arguments = std::get<Json>(m_call.arguments);
         if (!arguments.is_object())
             return nullptr;
         auto it = arguments.find(key);
         return it == arguments.end() ? nullptr : &*it;
     }
 
-    Result<Json const*> required(std::string const& key) const
+    Result<Json*> required(std::string const& key) const
     {
         if (m_call.has_bytes())
             return Error::from_message(bytes_payload_error(m_call.name, key));
-        auto const* value = find(key);
+        auto* value = find(key);
         if (!value)
             return Error::from_message(missing_key_error(m_call.name, key));
         return value;
@@ -91,7 +94,7 @@ private:
             argument_error(m_call.name, key, "invalid type: " + describe_json_value(value) + ", expected " + expected));
     }
 
-    CommandCall const& m_call;
+    CommandCall& m_call;
 };
 
 void answer(Reply& reply, Result<Json> result)
@@ -103,7 +106,7 @@ void answer(Reply& reply, Result<Json> result)
 }
 
 // The body of one assistant task: read the arguments, call the handler, answer.
-Result<Json> run_assistant_command(CommandCall const& call, Host const& host)
+Result<Json> run_assistant_command(CommandCall& call, Host const& host)
 {
     ArgumentReader read(call);
     auto const& handlers = host.handlers;
@@ -124,11 +127,11 @@ Result<Json> run_assistant_command(CommandCall const& call, Host const& host)
     auto model = TRY(read.optional_text("model"));
     auto system = TRY(read.text("system"));
     auto prompt = TRY(read.text("prompt"));
-    auto schema = TRY(read.any("schema"));
+    auto schema = TRY(read.take("schema"));
     return handlers.ai_generate(host.handle, provider, model, system, prompt, schema);
 }
 
-Result<Json> run_install_command(CommandCall const& call, Host const& host)
+Result<Json> run_install_command(CommandCall& call, Host const& host)
 {
     ArgumentReader read(call);
     auto const& handlers = host.handlers;
@@ -138,7 +141,7 @@ Result<Json> run_install_command(CommandCall const& call, Host const& host)
         return handlers.preview_export(archive_path, project_path);
     }
     if (call.name == "apply_export") {
-        auto request = TRY(read.any("request"));
+        auto request = TRY(read.take("request"));
         auto readable = handlers.read_apply_request(request);
         if (readable.is_error())
             return Error::from_message(argument_error(call.name, "request", readable.error().message));
@@ -173,12 +176,22 @@ Result<Json> guarded(std::function<Result<Json>()> const& body)
 
 bool dispatch_command(CommandCall& call, Host& host)
 {
+    // Every command reads or writes files, archives or the network: all of them run on the
+    // pool and answer from there, so the window never waits for one. The install commands
+    // run one at a time, as they share the project and the undo records.
+    static std::mutex install_turn;
     if (names_one_of(call.name, INSTALL_COMMANDS)) {
-        answer(*call.reply, guarded([&] { return run_install_command(call, host); }));
+        auto task = [call = std::move(call), &host]() mutable {
+            std::lock_guard turn(install_turn);
+            answer(*call.reply, guarded([&] { return run_install_command(call, host); }));
+        };
+        host.pool->spawn(std::move(task));
         return true;
     }
     if (names_one_of(call.name, ASSISTANT_COMMANDS)) {
-        auto task = [call = std::move(call), &host]() { answer(*call.reply, guarded([&] { return run_assistant_command(call, host); })); };
+        auto task = [call = std::move(call), &host]() mutable {
+            answer(*call.reply, guarded([&] { return run_assistant_command(call, host); }));
+        };
         host.pool->spawn(std::move(task));
         return true;
     }

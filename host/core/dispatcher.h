@@ -40,9 +40,8 @@ struct Host {
     TaskPool* pool { nullptr };
 };
 
-// Answers yes when `call` names one of the seven commands (the call is then answered, at once
-// for the install commands or later from the task pool) and no otherwise, leaving the call
-// untouched. Runs on the UI thread.
+// Answers yes when `call` names one of the seven commands (the call is then answered later,
+// from the task pool) and no otherwise, leaving the call untouched. Runs on the UI thread.
 bool dispatch_command(CommandCall& call, Host& host);
 
 // Runs `body` and turns a library exception (allocation, JSON access) into a failure, so that

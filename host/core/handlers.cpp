@@ -10,9 +10,37 @@ namespace quillary {
 
 namespace {
 
+// The install records read plain JSON. Arguments come from the one reader, so the depth of
+// this recursion is bounded.
 nlohmann::json as_plain_json(Json const& value)
 {
-    return nlohmann::json::parse(value.dump());
+    switch (value.type()) {
+    case Json::value_t::object: {
+        auto plain = nlohmann::json::object();
+        for (auto const& [key, member] : value.items())
+            plain[key] = as_plain_json(member);
+        return plain;
+    }
+    case Json::value_t::array: {
+        auto plain = nlohmann::json::array();
+        plain.get_ref<nlohmann::json::array_t&>().reserve(value.size());
+        for (auto const& element : value)
+            plain.push_back(as_plain_json(element));
+        return plain;
+    }
+    case Json::value_t::string:
+        return value.get_ref<std::string const&>();
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case Json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return nullptr;
+    }
 }
 
 }

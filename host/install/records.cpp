@@ -226,68 +226,6 @@ Result<ApplyRequest> read_apply_request(json const& value)
 
 namespace {
 
-// Builds a JSON value like the library's own parser, but stops at the first key that stands
-// twice in one object: the stock parser would silently keep the last one.
-class StrictBuilder final : public json::json_sax_t {
-public:
-    json root;
-
-    bool null() override { return add(nullptr); }
-    bool boolean(bool value) override { return add(value); }
-    bool number_integer(number_integer_t value) override { return add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return add(value); }
-    bool number_float(number_float_t value, string_t const&) override { return add(value); }
-    bool string(string_t& value) override { return add(value); }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool key(string_t& name) override
-    {
-        if (m_stack.back()->contains(name))
-            return false;
-        m_key = name;
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(json::array()); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const&) override { return false; }
-
-private:
-    json* place(json value)
-    {
-        if (m_stack.empty()) {
-            root = std::move(value);
-            return &root;
-        }
-        json& parent = *m_stack.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        json& slot = parent[m_key];
-        slot = std::move(value);
-        return &slot;
-    }
-    bool add(json value)
-    {
-        place(std::move(value));
-        return true;
-    }
-    bool open(json value)
-    {
-        m_stack.push_back(place(std::move(value)));
-        return true;
-    }
-    bool close()
-    {
-        m_stack.pop_back();
-        return true;
-    }
-
-    std::vector<json*> m_stack;
-    std::string m_key;
-};
-
 bool all_digits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -384,21 +322,16 @@ std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
     // sequence can stand in JSON text, so both make the record invalid before parsing.
     if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
-    StrictBuilder builder;
-    bool parsed = false;
-    try {
-        parsed = json::sax_parse(bytes.begin(), bytes.end(), &builder, json::input_format_t::json, true);
-    } catch (json::exception const&) {
-        return std::nullopt;
-    }
-    if (!parsed)
+    // A key that stands twice makes the record invalid: the last one would silently win.
+    auto root = read_json<json>(bytes, RepeatedKeys::Refused);
+    if (!root)
         return std::nullopt;
     std::vector<std::pair<char const*, bool>> names { { "transactionId", false }, { "projectPath", false }, { "files", false },
         { "createdFolders", true } };
     // A record in the array form written before the created folders were kept has three values.
-    if (builder.root.is_array() && builder.root.size() == 3)
+    if (root->is_array() && root->size() == 3)
         names.pop_back();
-    auto fields = stored_fields(builder.root, names);
+    auto fields = stored_fields(*root, names);
     if (!fields)
         return std::nullopt;
     auto const& v = *fields;

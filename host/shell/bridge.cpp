@@ -1,10 +1,13 @@
 #include "core/built_in_files.h"
 #include "core/config.h"
+#include "core/main_thread.h"
 #include "core/permissions.h"
 #include "shell/dialogs.h"
 #include "shell/shell.h"
 
+#include <cstring>
 #include <libsoup/soup.h>
+#include <optional>
 
 namespace quillary::shell {
 
@@ -59,11 +62,17 @@ void Services::handle(CommandCall& call)
         return;
     }
     if (call.name == "plugin:fs|write_file") {
-        auto written = write_file_command(call, m_shell.grants);
-        if (written.is_error())
-            reply->fail(written.error().message);
-        else
-            reply->succeed(nullptr);
+        // Off the main loop, as every command that touches files; the grants lock themselves.
+        m_shell.host.pool->spawn([call = std::move(call), &grants = m_shell.grants]() {
+            auto written = guarded([&]() -> Result<Json> {
+                TRY(write_file_command(call, grants));
+                return Json(nullptr);
+            });
+            if (written.is_error())
+                call.reply->fail(written.error().message);
+            else
+                call.reply->succeed(nullptr);
+        });
         return;
     }
     // The application's identity, which the shell reports to the page on request.
@@ -160,7 +169,7 @@ void handle_ipc_post(Shell& shell, WebKitURISchemeRequest* request, std::string 
         own_page = false;
     auto held = std::make_shared<Handle<WebKitURISchemeRequest>>(Handle<WebKitURISchemeRequest>::retain(request));
     call.reply = std::make_shared<Reply>([held](bool ok, std::string json) {
-        std::string text = envelope(ok, json);
+        std::string text = envelope(ok, std::move(json));
         finish_with_bytes(held->get(), Bytes(text.begin(), text.end()), "application/json", std::nullopt);
     });
     route_from_page(shell, call, own_page);
@@ -179,6 +188,39 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data)
     finish_with_bytes(request, std::move(served.body), served.content_type, served.content_security_policy);
 }
 
+// Messages up to this length are read at once; longer ones on a worker.
+constexpr std::size_t READ_ON_THE_UI_THREAD = 256 * 1024;
+
+// Reads one script message, `{"name", "args", "headers"}`, and frees its text. A message that
+// cannot be read is answered here and gives no call.
+std::optional<CommandCall> read_message(char* text, std::shared_ptr<Reply> const& reply)
+{
+    auto message = read_json(text ? std::string_view(text) : std::string_view());
+    g_free(text);
+    if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string()) {
+        reply->fail("The call could not be read");
+        return std::nullopt;
+    }
+    CommandCall call;
+    call.reply = reply;
+    call.name = (*message)["name"].get<std::string>();
+    if (auto args = message->find("args"); args != message->end())
+        call.arguments = std::move(*args);
+    if (auto headers = message->find("headers"); headers != message->end() && headers->is_object()) {
+        for (auto const& [key, header] : headers->items()) {
+            if (header.is_string())
+                call.headers[key] = header.get<std::string>();
+        }
+    }
+    return call;
+}
+
+void route_message(Shell& shell, std::optional<CommandCall> call, bool own_page)
+{
+    if (call)
+        route_from_page(shell, *call, own_page);
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply, gpointer data)
 {
     auto& shell = *static_cast<Shell*>(data);
@@ -189,28 +231,22 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     auto way = std::make_shared<Way>(
         Way { Handle<JSCContext>::retain(jsc_value_get_context(value)), Handle<WebKitScriptMessageReply>::retain(message_reply) });
     auto reply = std::make_shared<Reply>([way](bool ok, std::string json) {
-        std::string text = envelope(ok, json);
+        std::string text = envelope(ok, std::move(json));
         auto answer = adopt(jsc_value_new_string(way->context.get(), text.c_str()));
         webkit_script_message_reply_return_value(way->reply.get(), answer.get());
     });
 
-    CommandCall call;
-    call.reply = reply;
-    auto text = adopt(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
-    Json message = Json::parse(text ? text.get() : "", nullptr, false);
-    if (!message.is_object() || !message.contains("name") || !message["name"].is_string()) {
-        reply->fail("The call could not be read");
+    auto* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    bool own_page = shows_own_page(shell.view.get());
+    if (!text || std::strlen(text) < READ_ON_THE_UI_THREAD) {
+        route_message(shell, read_message(text, reply), own_page);
         return TRUE;
     }
-    call.name = message["name"].get<std::string>();
-    call.arguments = message.contains("args") ? message["args"] : Json::object();
-    if (auto headers = message.find("headers"); headers != message.end() && headers->is_object()) {
-        for (auto const& [key, header] : headers->items()) {
-            if (header.is_string())
-                call.headers[key] = header.get<std::string>();
-        }
-    }
-    route_from_page(shell, call, shows_own_page(shell.view.get()));
+    // A long message is read on a worker so that the window keeps drawing, and handed back.
+    shell.host.pool->spawn([&shell, text, reply, own_page]() mutable {
+        auto call = std::make_shared<std::optional<CommandCall>>(read_message(text, reply));
+        post_to_main([&shell, call, own_page]() { route_message(shell, std::move(*call), own_page); });
+    });
     return TRUE;
 }
 
