@@ -14,7 +14,17 @@ export interface EncodeRequest {
 export interface EncodeReply {
   id: number;
   bytes: Uint8Array | null;
+  /** The CRC-32 of `bytes`. */
+  crc?: number;
   error?: string;
+}
+
+// The checksums the workers took of the files they made, for the archive that stores them.
+const checksums = new WeakMap<Uint8Array, number>();
+
+/** The CRC-32 of a file that a worker encoded, when it took one. */
+export function knownCrc32(bytes: Uint8Array): number | undefined {
+  return checksums.get(bytes);
 }
 
 interface Slot {
@@ -114,5 +124,6 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   taken?.();
   const reply = await onWorker(slot, bitmap, format);
   if (reply.error) throw new Error(reply.error);
+  if (reply.bytes && reply.crc !== undefined) checksums.set(reply.bytes, reply.crc);
   return reply.bytes;
 }

@@ -2,7 +2,7 @@
 // flattened on black and written as the RGB PNG or the JPEG of every export, and goes back as
 // bytes. The steps that hold a full-size copy give it up as soon as the next has its own.
 
-import { encodePngRgbBands } from "./png";
+import { crc32, encodePngRgbBands } from "./png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
 async function encode({ bitmap, format }: EncodeRequest): Promise<Uint8Array | null> {
@@ -38,7 +38,9 @@ if (scope.WorkerGlobalScope !== undefined) {
     const { id } = event.data;
     let reply: EncodeReply;
     try {
-      reply = { id, bytes: await encode(event.data) };
+      const bytes = await encode(event.data);
+      // The archive's checksum of the file is taken here too, off the page's thread.
+      reply = { id, bytes, crc: bytes ? crc32([bytes]) : 0 };
     } catch (error) {
       reply = { id, bytes: null, error: String(error) };
     }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { zipEntries } from "../../tests/support/zipEntries";
+import { crc32 } from "./png";
 import { ZipArchive } from "./zipArchive";
 import { ZipStreamWriter } from "./zipStream";
 
@@ -25,7 +26,8 @@ describe("ZipStreamWriter", () => {
     const streamed = new ZipStreamWriter(async (bytes) => void parts.push(bytes));
     for (const [name, data, date] of files) {
       reference.addFile(name, data, date);
-      await streamed.addFile(name, data, date);
+      // A checksum the caller already took is used as given.
+      await streamed.addFile(name, data, date, typeof data === "string" ? undefined : crc32([data]));
     }
     // Everything but the directory has left before the archive is finished.
     const beforeFinish = concat(parts).length;

@@ -62,9 +62,10 @@ export class ZipStreamWriter {
   /**
    * Writes a file (bytes, or a text as UTF-8) after the entries already written, preceded by the
    * entries of its folders that are not in the archive yet. Names are "/"-separated and relative;
-   * a name given twice is a programming error. Wait for each call before the next.
+   * a name given twice is a programming error. Wait for each call before the next. `crc` is the
+   * data's CRC-32 when the caller already has it.
    */
-  async addFile(name: string, data: Uint8Array | string, date: Date = new Date()): Promise<void> {
+  async addFile(name: string, data: Uint8Array | string, date: Date = new Date(), crc?: number): Promise<void> {
     if (this.finished || name === "" || name.startsWith("/") || name.endsWith("/") || this.names.has(name))
       throw new Error(`Cannot add the entry "${name}".`);
     this.names.add(name);
@@ -73,7 +74,7 @@ export class ZipStreamWriter {
       this.names.add(folder);
       await this.entry(folder, new Uint8Array(0), date, true);
     }
-    await this.entry(name, typeof data === "string" ? new TextEncoder().encode(data) : data, date, false);
+    await this.entry(name, typeof data === "string" ? new TextEncoder().encode(data) : data, date, false, crc);
   }
 
   /** Writes the central directory and the end record: the archive is then whole. */
@@ -109,11 +110,11 @@ export class ZipStreamWriter {
     await this.write(tail);
   }
 
-  private async entry(name: string, data: Uint8Array, date: Date, directory: boolean): Promise<void> {
+  private async entry(name: string, data: Uint8Array, date: Date, directory: boolean, crc?: number): Promise<void> {
     const encoded = new TextEncoder().encode(name);
     const ascii = encoded.length === name.length;
     if (this.offset + 30 + encoded.length + data.length > LIMIT) throw new Error("The archive is too large.");
-    const common = commonHeader(encoded, ascii, date, data.length === 0 ? 0 : crc32([data]), data.length);
+    const common = commonHeader(encoded, ascii, date, data.length === 0 ? 0 : (crc ?? crc32([data])), data.length);
     const header = new Uint8Array(30 + encoded.length);
     new DataView(header.buffer).setUint32(0, LOCAL_HEADER, true);
     header.set(common, 4);

@@ -10,7 +10,7 @@ import type { ScreenshotProject } from "../../document/project";
 import { createCanvas, type ScratchCanvas } from "../../render/context";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount } from "../../render/encodePool";
+import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "../../render/encodePool";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -164,7 +164,8 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
     const { entry, data } = encoding.shift()!;
     const file = await data;
     if (!file) throw new ExportError(entry.encodeFailure);
-    await archive.addFile(entry.name, file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer()));
+    const bytes = file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer());
+    await archive.addFile(entry.name, bytes, new Date(), knownCrc32(bytes));
   };
   try {
     for (const entry of entries) {
