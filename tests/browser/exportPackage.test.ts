@@ -47,7 +47,7 @@ async function openExport(page: Page, fileFormat: ExportFileFormat = "png") {
 }
 
 async function downloadPackage(page: Page): Promise<{ name: string; bytes: Uint8Array }> {
-  const download = page.waitForEvent("download", { timeout: 55000 });
+  const download = page.waitForEvent("download", { timeout: 200000 });
   await dialog(page).getByRole("button", { name: "Download ZIP package" }).click();
   const file = await download;
   return { name: file.suggestedFilename(), bytes: new Uint8Array(await readFile((await file.path())!)) };

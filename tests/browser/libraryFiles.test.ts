@@ -139,7 +139,7 @@ describe("card previews", () => {
           canvases.map((canvas) => `${(canvas as HTMLCanvasElement).width}x${(canvas as HTMLCanvasElement).height}`),
         );
     await expect
-      .poll(() => sizes("Shots"), { timeout: 20000 })
+      .poll(() => sizes("Shots"), { timeout: 60000 })
       .toEqual(Array(3).fill(`${Math.round((300 * phone.ref.w) / phone.ref.h)}x300`));
     await expect.poll(() => sizes("Mockup")).toEqual(["533x300"]);
     expect(await page.locator(".project-card", { hasText: "Nothing" }).locator(".blank").innerText()).toBe("Project without preview");

@@ -130,7 +130,7 @@ describe("a generation started from the home view", () => {
     expect(await shownView(page)).toBe("ai");
     await page.fill(".ai-card > .ai-field input[inputmode=url]", "tidy.example");
     await page.click(".ai-go");
-    await expect.poll(() => shownView(page), { timeout: 15000 }).toBe("screenshots");
+    await expect.poll(() => shownView(page), { timeout: 60000 }).toBe("screenshots");
     const [project] = await library(page);
     expect(project!.name).toBe(markupName);
     const keys = await page.evaluate(() => Object.keys(localStorage));

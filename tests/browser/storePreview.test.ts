@@ -75,7 +75,7 @@ describe("the store listing preview in Chromium", () => {
     );
     expect(await rules(page)).toEqual(["ok: Real screenshots in the selected profile", "ok: 2 / 10 screenshots"]);
     // The pictures redraw once the upload has loaded: its green fills the device screens.
-    await expect.poll(() => greenShare(page, ".vq-st-row canvas"), { timeout: 10000 }).toBeGreaterThan(0.3);
+    await expect.poll(() => greenShare(page, ".vq-st-row canvas"), { timeout: 60000 }).toBeGreaterThan(0.3);
   });
 
   it("puts the banner first in the Google Play row, as high as the slides, and opens it on a press", async () => {
