@@ -22,7 +22,7 @@ const press = (label: string) => `
 
 async function exportPackage(app: AppSession): Promise<void> {
   await app.execute(
-    "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
+    "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write('vesk-screenshots-project:default', arguments[1]); __quillaryRecords.flush(); location.reload(); return null",
     LIBRARY,
     JSON.stringify(PROJECT),
   );

@@ -120,7 +120,12 @@ export async function openWebKitPage(root: "dist" | "dist-gallery", path: string
 export async function waitFor(page: DrivenPage, script: string, timeoutMs = 120000): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
-    if (await page.execute<boolean>(script)) return;
+    try {
+      if (await page.execute<boolean>(script)) return;
+    } catch (error) {
+      // A script that meets the page while it reloads is asked again of the new page.
+      if (!/unload event|no such frame/.test(String(error))) throw error;
+    }
     await new Promise((done) => setTimeout(done, 100));
   }
   throw new Error(`timed out waiting for: ${script}`);

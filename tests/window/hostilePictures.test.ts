@@ -1,3 +1,5 @@
+import { readdirSync } from "node:fs";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { newScreenshotProject } from "../../ui/document";
 import { pictureBombs, photoJpegBase64 } from "../support/pictureBombs";
@@ -11,12 +13,13 @@ import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
 const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
 const SHOTS_KEY = "vesk-screenshots-project:default";
 const ICON_KEY = "vesk-icon-editor-v1:default";
+const recordFiles = (app: AppSession) => readdirSync(join(app.dataHome, "io.quillary.desktop", "records"));
 
 // Starts the window with the library's one project and the given records, and opens the project.
 async function openProject(records: Record<string, string> = {}): Promise<AppSession> {
   const app = await startApp({ dataHome: freshFolder("untrusted") });
   await app.execute(
-    "for (const [key, text] of Object.entries(arguments[0])) localStorage.setItem(key, text); setTimeout(() => location.reload(), 0); return null",
+    "for (const [key, text] of Object.entries(arguments[0])) __quillaryRecords.write(key, text); __quillaryRecords.flush(); setTimeout(() => location.reload(), 0); return null",
     { "corvane-projects-v1": LIBRARY, ...records },
   );
   await waitFor(app, "return document.documentElement.dataset.mounted === 'true' && document.querySelector('.project-open') !== null");
@@ -39,7 +42,7 @@ const DROP = `
     target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer, ...at }));
   const check = () => {
     const notices = [...document.querySelectorAll(".vq-notice")].map((notice) => notice.textContent);
-    const uploads = Object.keys(JSON.parse(localStorage.getItem("${SHOTS_KEY}")).uploads).length;
+    const uploads = Object.keys(JSON.parse(__quillaryRecords.read("${SHOTS_KEY}")).uploads).length;
     if (notices.length > 0 || uploads > 0) done({ ms: Math.round(performance.now() - started), notices, uploads });
     else setTimeout(check, 5);
   };
@@ -54,7 +57,7 @@ describe("pictures in the real window", () => {
   beforeAll(async () => {
     [bombs, photo] = await Promise.all([pictureBombs(), photoJpegBase64(7000)]);
     app = await openProject();
-    await waitFor(app, `return localStorage.getItem("${SHOTS_KEY}") !== null`);
+    await waitFor(app, `return __quillaryRecords.read("${SHOTS_KEY}") !== null`);
     const files = [...bombs.map((bomb) => [bomb.name, "image/png", bomb.bytes.toString("base64")]), ["photo.jpg", "image/jpeg", photo]];
     for (const [name, type, base64] of files)
       await app.execute(
@@ -101,7 +104,7 @@ describe("an icon import that finishes after its project was deleted", () => {
     await app.execute(
       "[...document.querySelectorAll('.app-header nav button')].find((b) => b.textContent === 'Icon').click(); return null",
     );
-    await waitFor(app, `return localStorage.getItem("${ICON_KEY}") !== null && document.querySelector('.icon-stage') !== null`);
+    await waitFor(app, `return __quillaryRecords.read("${ICON_KEY}") !== null && document.querySelector('.icon-stage') !== null`);
     // The file's reading is held until the project is gone.
     await app.execute(
       `
@@ -130,7 +133,10 @@ describe("an icon import that finishes after its project was deleted", () => {
     await app.execute("window.releaseRead(); return null");
     await waitFor(app, "return window.readDone === true");
     await settle();
-    expect(await app.execute("return Object.keys(localStorage).filter((key) => key.endsWith(':default'))")).toEqual([]);
+    expect(await app.execute("return arguments[0].filter((key) => __quillaryRecords.read(key) !== null)", [ICON_KEY, SHOTS_KEY])).toEqual(
+      [],
+    );
+    expect(recordFiles(app).filter((name) => name.endsWith(":default") || name.endsWith("%3Adefault"))).toEqual([]);
     await app.close();
   });
 });

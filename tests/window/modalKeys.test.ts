@@ -37,7 +37,7 @@ describe("a modal in the real window", () => {
     await app.pressKeys([ESCAPE]);
     await waitFor(app, "return !document.querySelector('.project-dialog')");
     expect(await app.execute(focused)).toBe(opener);
-    expect(await app.execute("return localStorage.getItem('corvane-projects-v1')")).toBeNull();
+    expect(await app.execute("return __quillaryRecords.read('corvane-projects-v1')")).toBeNull();
     await app.close();
   });
 });

@@ -36,7 +36,7 @@ describe("the screenshot editor in the real window", () => {
     const dataHome = freshFolder("editor-close");
     const first = await openEditor(dataHome);
     // Past the first write, so that only the pending edit is left to write.
-    await waitFor(first, `return localStorage.getItem('${KEY}') !== null`);
+    await waitFor(first, `return __quillaryRecords.read('${KEY}') !== null`);
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");
     await first.closeWindow();
     const second = await openEditor(dataHome);
@@ -47,7 +47,7 @@ describe("the screenshot editor in the real window", () => {
 
   it("keeps an edit made right before a reload", async () => {
     const app = await openEditor(freshFolder("editor-reload"));
-    await waitFor(app, `return localStorage.getItem('${KEY}') !== null`);
+    await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
     await app.execute(
       "window.beforeReload = true; document.querySelector('.vq-add-slide').click(); setTimeout(() => location.reload(), 50); return null",
     );

@@ -45,7 +45,8 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
       const picture = await drawSlides(element, source.doc, source.locale, source.uploads, turn, () => live);
-      if (picture) writeCardPicture(store, id, fingerprint, picture);
+      // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
+      if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     });
     return () => {
       live = false;
