@@ -10,12 +10,21 @@ const missing = [];
 // Every test's time: { layer, name, seconds }.
 const timings = [];
 
+// A Vitest run can end in failure with no failed test in its report: a file whose worker never
+// started, an error outside the tests. Its exit status tells.
+const exitedBadly = [];
+function exitStatus(name) {
+  const path = join(folder, `${name}.status`);
+  return existsSync(path) ? Number(readFileSync(path, "utf8")) : 0;
+}
+
 function vitest(name) {
   const path = join(folder, `${name}.json`);
   if (!existsSync(path)) return missing.push(name);
   const report = JSON.parse(readFileSync(path, "utf8"));
   passed += report.numPassedTests;
   failed += report.numFailedTests;
+  if (report.numFailedTests === 0 && exitStatus(name) !== 0) exitedBadly.push(name);
   // A file that failed to load has no tests to count but is a failure all the same.
   failed += report.testResults.filter((file) => file.status === "failed" && file.assertionResults.length === 0).length;
   for (const file of report.testResults) {
@@ -78,6 +87,10 @@ console.log("== the slowest five tests");
 for (const test of timings.sort((a, b) => b.seconds - a.seconds).slice(0, 5))
   console.log(`  ${seconds(test.seconds).padStart(8)}  ${test.layer}  ${test.name}`);
 
+for (const name of exitedBadly) {
+  console.log(`the ${name} layer failed outside its tests (see its log)`);
+  failed += 1;
+}
 for (const name of missing) {
   console.log(`the ${name} layer left no report`);
   failed += 1;

@@ -14,6 +14,7 @@ layer() {
   (
     start=$(date +%s%N)
     "$@" > "$results/$name.log" 2>&1
+    echo $? > "$results/$name.status"
     echo $((($(date +%s%N) - start) / 1000000)) > "$results/$name.ms"
   ) &
 }
