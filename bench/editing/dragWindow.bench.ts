@@ -18,7 +18,7 @@ it("dragging a tilted device in the product window against the bare render", asy
     await openEditor(app);
     await new Promise((done) => setTimeout(done, 1500));
     const start = await app.execute<{ x: number; y: number }>(
-      `const project = JSON.parse(localStorage.getItem(arguments[0]));
+      `const project = JSON.parse(__quillaryRecords.read(arguments[0]));
        const doc = project.profiles['ios-phone'];
        const device = doc.slides[0].layers.find((layer) => layer.type === 'device');
        const r = document.querySelector('.vq-slide-frame canvas').getBoundingClientRect();

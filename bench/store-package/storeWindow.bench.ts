@@ -58,8 +58,9 @@ it("store package saved in the real window: the host's memory afterwards", async
        const pixels = ctx.createImageData(400, 866);
        for (let i = 0; i < pixels.data.length; i++) pixels.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
        ctx.putImageData(pixels, 0, 0);
-       localStorage.setItem('corvane-projects-v1', arguments[0]);
-       localStorage.setItem('vesk-screenshots-project:default', arguments[1].replace(arguments[2], canvas.toDataURL('image/png')));
+       __quillaryRecords.write('corvane-projects-v1', arguments[0]);
+       __quillaryRecords.write('vesk-screenshots-project:default', arguments[1].replace(arguments[2], canvas.toDataURL('image/png')));
+       __quillaryRecords.flush();
        location.reload();
        return null;`,
       LIBRARY,

@@ -8,7 +8,9 @@ import { renderSlide } from "../../ui/render/slide";
 import type { SceneDocument } from "../../ui/render/types";
 
 async function timeBare(key: string, profile: string, slide: number, width: number, height: number, frames: number): Promise<number[]> {
-  const project = JSON.parse(localStorage.getItem(key)!) as {
+  // The product keeps its records in the host's store; a plain page in local storage.
+  const records = (window as { __quillaryRecords?: { read(key: string): string | null } }).__quillaryRecords;
+  const project = JSON.parse((records ? records.read(key) : localStorage.getItem(key))!) as {
     locale: string;
     uploads: Record<string, string>;
     profiles: Record<string, SceneDocument>;

@@ -27,7 +27,7 @@ export function tenSlideProject(): ScreenshotProject {
 export async function startProduct(project: ScreenshotProject = tenSlideProject(), env?: NodeJS.ProcessEnv): Promise<AppSession> {
   const app = await startApp({ env });
   await app.execute(
-    "localStorage.setItem('corvane-projects-v1', arguments[0]); localStorage.setItem(arguments[1], arguments[2]); setTimeout(() => location.reload(), 0); return null",
+    "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write(arguments[1], arguments[2]); __quillaryRecords.flush(); setTimeout(() => location.reload(), 0); return null",
     LIBRARY,
     PROJECT_KEY,
     JSON.stringify(project),
