@@ -22,10 +22,16 @@ layer() {
 # Most of ctest's long tests wait on timers and child processes, so it gets more jobs than
 # cores; its costliest tests start first.
 layer host scripts/with-display.sh bash -c "cd build && ctest -j $((cores * 2)) --timeout 300 --output-on-failure --output-junit ../$results/host.xml"
-layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
-layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
 layer format scripts/format.sh --check "$results/format.json"
+# Chromium and the real window each keep every core busy with their own page processes; side by
+# side they starve each other's pages into timeouts, so the window follows Chromium.
+(
+  layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
+  wait
+  layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
+  wait
+) &
 wait
 
 show() {

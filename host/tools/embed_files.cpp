@@ -86,6 +86,10 @@ int main(int argc, char** argv)
     std::size_t offset = 0;
     std::string rows;
     std::string hashes;
+    // Only the scripts that the page itself loads need a hash in its policy; a worker's script
+    // is loaded by address from our own origin, which the policy allows as it is.
+    auto const page_bytes = read_all(dist / "index.html");
+    std::string const page(page_bytes.begin(), page_bytes.end());
     for (auto const& file : files) {
         auto data = read_all(file);
         auto packed = compress(data);
@@ -94,7 +98,7 @@ int main(int argc, char** argv)
         rows += "    { " + cpp_string(path) + ", { quillary_built_in_blob + " + std::to_string(offset) + ", "
             + std::to_string(packed.size()) + " } },\n";
         offset += packed.size();
-        if (path.ends_with(".js"))
+        if (path.ends_with(".js") && page.find("\"" + path + "\"") != std::string::npos)
             hashes += "    \"'sha256-" + sha256_base64(data) + "'\",\n";
     }
     std::size_t script_count = 0;
