@@ -16,7 +16,11 @@ function fakePage() {
     },
   };
   const show = (element: object, visible = true) => watchers.get(element)?.(visible);
-  const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+  // The queue moves on only through its turns, each one task of the page's event loop; a
+  // busy machine makes tasks late but not out of order, so settling counts tasks, not time.
+  const settle = async () => {
+    for (let task = 0; task < 100; task++) await new Promise((resolve) => setTimeout(resolve, 0));
+  };
   return { environment, log, show, settle, watched: () => watchers.size };
 }
 
