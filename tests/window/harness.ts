@@ -123,8 +123,9 @@ export async function waitFor(page: DrivenPage, script: string, timeoutMs = 1200
     try {
       if (await page.execute<boolean>(script)) return;
     } catch (error) {
-      // A script that meets the page while it reloads is asked again of the new page.
-      if (!/unload event|no such frame/.test(String(error))) throw error;
+      // A script that meets the page while it loads or reloads is asked again of the new page
+      // (the driver then answers "unknown error" or names the unload); a script's own error is not.
+      if (!/unload event|no such frame|unknown error/.test(String(error))) throw error;
     }
     await new Promise((done) => setTimeout(done, 100));
   }

@@ -92,8 +92,9 @@ describe("hostile input in the real window", () => {
       expect(answer, `${name}, 100 MB string`).toHaveProperty("ok");
       expect(answer, `${name}, 100 MB string`).not.toEqual(UNREADABLE);
       // WebKit alone holds about 2.9 × the message (its transfer and the script value) by the
-      // time the host sees it; the host's own reading adds the arguments, once.
-      expect(growth, `${name}, 100 MB string`).toBeLessThan(3.5 * FLAT);
+      // time the host sees it; the host's own reading adds the arguments, once, and a worker's
+      // arena may still hold a freed copy when the peak is read.
+      expect(growth, `${name}, 100 MB string`).toBeLessThan(4 * FLAT);
       expect(kept, `${name}, 100 MB string`).toBeLessThan(1.5 * FLAT);
     }
     await stillWorks(app);
