@@ -1,9 +1,10 @@
 import { defineConfig } from "vitest/config";
 import { workers } from "./tests/support/workers";
 
-// The real application window (WebKitGTK), driven through WebKitWebDriver under Xvfb. Files
-// run side by side, each worker on a private X display of its own (tests/window/displays.ts):
-// three on eight cores, one on two, as each window keeps its web process busy.
+// The real application window (WebKitGTK), driven through WebKitWebDriver under Xvfb, each
+// worker on a private X display of its own (tests/window/displays.ts). One window at a time:
+// side by side, the windows' web processes stalled each other until WebKit took a page for hung
+// and the driver dropped its session (QUILLARY_TEST_WORKERS still overrides it).
 export default defineConfig({
   test: {
     include: ["tests/window/**/*.test.ts"],
@@ -13,7 +14,7 @@ export default defineConfig({
     fileParallelism: true,
     // expect.poll gives up after 1 s by default: too soon for a busy machine.
     expect: { poll: { timeout: 30000 } },
-    maxWorkers: workers(0.375, 3),
+    maxWorkers: workers(0.125, 1),
     globalSetup: ["tests/window/displays.ts"],
     setupFiles: ["tests/window/display.ts"],
   },
