@@ -100,6 +100,41 @@ function offences(source: Source): string[] {
   });
 }
 
+/** The file a relative import names: the module itself, or a folder's index. */
+function resolveModule(file: string, specifier: string): string | undefined {
+  const target = resolve(dirname(file), specifier.replace(/\?.*$/, ""));
+  const candidates = [target, `${target}.ts`, `${target}.tsx`, join(target, "index.ts"), join(target, "index.tsx")];
+  return candidates.find((path) => statSync(path, { throwIfNoEntry: false })?.isFile() === true);
+}
+
+/** Every cycle of imports between files, type-only imports included, as "a -> b -> a". */
+function fileCycles(files: Source[]): string[] {
+  const edges = new Map(
+    files.map((source) => [
+      source.path,
+      specifiers(source.path)
+        .filter((specifier) => specifier.startsWith("."))
+        .map((specifier) => resolveModule(source.path, specifier))
+        .filter((path): path is string => path !== undefined && /\.tsx?$/.test(path)),
+    ]),
+  );
+  const cycles: string[] = [];
+  const state = new Map<string, "open" | "done">();
+  const trail: string[] = [];
+  const visit = (path: string): void => {
+    state.set(path, "open");
+    trail.push(path);
+    for (const next of edges.get(path) ?? []) {
+      if (state.get(next) === "open") cycles.push([...trail.slice(trail.indexOf(next)), next].map((p) => relative(UI, p)).join(" -> "));
+      else if (!state.has(next)) visit(next);
+    }
+    trail.pop();
+    state.set(path, "done");
+  };
+  for (const path of edges.keys()) if (!state.has(path)) visit(path);
+  return cycles;
+}
+
 describe("module boundaries", () => {
   const files = sourceFiles(UI);
 
@@ -115,6 +150,10 @@ describe("module boundaries", () => {
       (ALLOWED[from] ?? []).some((next) => next === to || (!seen.has(next) && (seen.add(next), reaches(next, to, seen))));
     for (const folder of Object.keys(ALLOWED)) if (reaches(folder, folder)) cycles.push(folder);
     expect(cycles).toEqual([]);
+  });
+
+  it("has no cycle of imports between files, type-only imports included", () => {
+    expect(fileCycles(files)).toEqual([]);
   });
 
   it.each([...Object.keys(ALLOWED), ROOT])("%s imports only what lies below it, tests included", (folder) => {

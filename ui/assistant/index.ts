@@ -13,7 +13,7 @@ export { hexColorPattern, parsePlan } from "./parsePlan";
 export type { StorePlan } from "./parsePlan";
 export { buildAiProject } from "./buildAiProject";
 export type { AiProject } from "./buildAiProject";
-export { aiProviders, errorText, loadAiPrefs } from "./providers";
+export { aiProviders, loadAiPrefs } from "./providers";
 export type { AiPrefs, ProviderInfo } from "./providers";
 export type { ProgressStep } from "./wizard";
 export { AiModeView } from "./AiModeView";

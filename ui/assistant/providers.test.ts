@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createMemoryStore } from "../foundation/storage";
-import { aiPrefsKey, aiProviders, errorText, loadAiPrefs } from "./providers";
+import { aiPrefsKey, aiProviders, loadAiPrefs } from "./providers";
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -38,27 +38,5 @@ describe("the assistant's preferences", () => {
       ["openai", "OpenAI", "gpt-4.1-mini", true],
       ["openrouter", "OpenRouter", "openai/gpt-4.1-mini", true],
     ]);
-  });
-});
-
-describe("the alert text of a failure", () => {
-  it.each([
-    ["a host sentence", "The AI took too long. Try again.", "The AI took too long. Try again."],
-    ["a shell refusal", "invalid args `url` for command `ai_fetch`: x", "invalid args `url` for command `ai_fetch`: x"],
-    ["an interface error", new Error("Invalid address."), "Invalid address."],
-    ["anything else", { code: 1 }, "Something went wrong. Try again."],
-    ["nothing", undefined, "Something went wrong. Try again."],
-  ])("of %s", (_, failure, text) => {
-    expect(errorText(failure)).toBe(text);
-  });
-
-  it("translates host sentences, with their values, in Portuguese", async () => {
-    vi.resetModules();
-    vi.stubGlobal("window", { localStorage: { getItem: () => "pt" } });
-    const { errorText: portuguese } = await import("./providers");
-    expect(portuguese("The AI took too long. Try again.")).not.toBe("The AI took too long. Try again.");
-    expect(portuguese("The address answered HTTP 503.")).toContain("503");
-    expect(portuguese("The address answered HTTP 503.")).not.toContain("answered");
-    expect(portuguese(7)).toBe("Algo deu errado. Tente novamente.");
   });
 });

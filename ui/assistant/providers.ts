@@ -1,4 +1,4 @@
-import { translate, translateHostMessage } from "../foundation/i18n";
+import { translate } from "../foundation/i18n";
 import { parseRecord } from "../foundation/jsonDepth";
 import { pageRecordStore, readOrNull, type RecordStore } from "../foundation/storage";
 import type { ProviderId } from "../bridge";
@@ -51,11 +51,4 @@ export function loadAiPrefs(store: RecordStore = pageRecordStore): AiPrefs {
   } catch {
     return defaultAiPrefs();
   }
-}
-
-/** The alert text of a failure: host sentences translated, the interface's own errors as they are. */
-export function errorText(failure: unknown): string {
-  if (typeof failure === "string") return translateHostMessage(failure);
-  if (failure instanceof Error) return failure.message;
-  return translate("Something went wrong. Try again.");
 }

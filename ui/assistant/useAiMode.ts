@@ -5,7 +5,8 @@ import { analyseSite } from "./analyseSite";
 import type { AiProject } from "./buildAiProject";
 import { runGeneration } from "./generation";
 import { loadProviderStatus, requestPlan, saveProviderKey } from "./hostCalls";
-import { aiPrefsKey, errorText, loadAiPrefs } from "./providers";
+import { errorText } from "../foundation/errorText";
+import { aiPrefsKey, loadAiPrefs } from "./providers";
 import { canGenerate, initialWizardState, selectedProvider, wizardReducer } from "./wizard";
 
 // Wires the wizard's state to the host: statuses at opening and on request, the key, the stored

@@ -1,4 +1,4 @@
-import type { RecordStore, WriteResult } from "./storage";
+import type { RecordStore, WriteResult } from "./recordStore";
 
 // In the app the records live in files of the app's data folder, read and written through the
 // record store that the host puts into the page. Records that the web view's local storage

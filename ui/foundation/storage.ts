@@ -2,17 +2,9 @@
 // loaders and editors run in Node against the in-memory store and tests can make any call fail.
 
 import { openFileRecords, type HostRecords } from "./fileRecords";
+import type { RecordStore } from "./recordStore";
 
-export type WriteResult = { ok: true } | { ok: false; error: unknown };
-
-export interface RecordStore {
-  /** The stored text, or null when the key holds nothing. Throws what the engine throws. */
-  read(key: string): string | null;
-  /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
-  write(key: string, text: string): WriteResult;
-  /** Removes the key; what the engine throws is passed on. */
-  remove(key: string): void;
-}
+export type { RecordStore, WriteResult } from "./recordStore";
 
 /** The engine's local storage, looked up at each call so that a page without one fails per call. */
 export const localRecordStore: RecordStore = {

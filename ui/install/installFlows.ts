@@ -1,7 +1,7 @@
 import { invokeHost, openDialog, type ApplyPreview, type ApplyRequest, type DialogOptions, type HostArgs } from "../bridge";
 import { translate } from "../foundation/i18n";
 import { applyRequestOf, canApply, type InstallPanelEvent, type InstallPanelState } from "./installPanelState";
-import { errorText } from "./labels";
+import { errorText } from "../foundation/errorText";
 
 /** What the panel asks of the host: the open dialog and the three install commands. */
 export interface InstallHost {

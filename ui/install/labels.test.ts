@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createTranslator } from "../foundation/translator";
 import { mergeOrder, patternSources } from "../foundation/texts";
-import { errorText, projectKindLabel, sizeText } from "./labels";
+import { projectKindLabel, sizeText } from "./labels";
 
 const english = createTranslator("en", mergeOrder, patternSources);
 const portuguese = createTranslator("pt", mergeOrder, patternSources);
@@ -32,16 +32,5 @@ describe("projectKindLabel", () => {
   ])("shows %s as %s, in Portuguese %s", (kind, inEnglish, inPortuguese) => {
     expect(projectKindLabel(kind, english.translate)).toBe(inEnglish);
     expect(projectKindLabel(kind, portuguese.translate)).toBe(inPortuguese);
-  });
-});
-
-describe("errorText", () => {
-  it("shows an error object's own message untranslated and a host sentence translated", () => {
-    const message = "Cannot read properties of undefined (reading 'invoke')";
-    expect(errorText(new TypeError(message), portuguese.translateHostMessage)).toBe(message);
-    const sentence = "The ZIP has no files that fit this project.";
-    expect(errorText(sentence, portuguese.translateHostMessage)).toBe(portuguese.translateHostMessage(sentence));
-    expect(errorText(sentence, portuguese.translateHostMessage)).not.toBe(sentence);
-    expect(errorText(sentence, english.translateHostMessage)).toBe(sentence);
   });
 });

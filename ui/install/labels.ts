@@ -1,5 +1,5 @@
 import type { ProjectKind } from "../bridge";
-import { translate, translateHostMessage } from "../foundation/i18n";
+import { translate } from "../foundation/i18n";
 
 /** The name shown for each project kind; only the generic Android project is translated. */
 export const projectKindLabels: Readonly<Record<ProjectKind, string>> = {
@@ -24,15 +24,4 @@ export function projectKindLabel(kind: string, translateText: (key: string) => s
 export function sizeText(bytes: number): string {
   const tenths = Math.floor((20 * bytes + 1024) / 2048);
   return `${Math.floor(tenths / 10)}.${tenths % 10} KB`;
-}
-
-/**
- * The alert text of a failed call: an error object gives its own message (the engine's, as
- * it is); anything else is the host's English sentence, shown in the interface language.
- */
-export function errorText(failure: unknown, translateMessage: (text: string) => string = translateHostMessage): string {
-  if (typeof failure === "object" && failure !== null && typeof (failure as { message?: unknown }).message === "string") {
-    return (failure as { message: string }).message;
-  }
-  return translateMessage(String(failure));
 }

@@ -1,5 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { errorText } from "../assistant";
+import { errorText } from "../foundation/errorText";
 
 interface ErrorBoundaryState {
   failed: boolean;

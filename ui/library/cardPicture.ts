@@ -5,7 +5,7 @@
 // cache: losing it costs one drawing, never data.
 
 import { readOrNull, type RecordStore } from "../foundation/storage";
-import { projectKeys } from "./library";
+import { projectKeys } from "./projectKeys";
 
 export const cardPictureKey = (id: string) => `vesk-card-picture-v1:${id}`;
 

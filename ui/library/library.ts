@@ -34,10 +34,9 @@ export interface LibraryEnv {
   newId(): string;
 }
 
-/** The icon, screenshots and mockups keys of a project, in that order. */
-export function projectKeys(id: string): [string, string, string] {
-  return [`vesk-icon-editor-v1:${id}`, `vesk-screenshots-project:${id}`, `vesk-mockups-project-v1:${id}`];
-}
+import { projectKeys } from "./projectKeys";
+
+export { projectKeys };
 
 export const unreadableLibraryNotice = "The saved library is unreadable. The original data was kept; the library cannot be changed.";
 

@@ -12,16 +12,10 @@ import type { Point } from "./canvasGeometry";
 import { findLayer } from "./documentEdits";
 import * as ops from "./editorOps";
 import type { EditorMode } from "./editorOps";
+import type { EditorSelection, SetSelection } from "./editorSelection";
 import type { LayerEditing } from "./useLayerEditing";
 
-export interface EditorSelection {
-  /** Index of the selected slide (0 based). */
-  slide: number;
-  /** Id of the selected layer, or null. */
-  layer: string | null;
-}
-
-export type SetSelection = (next: EditorSelection | ((old: EditorSelection) => EditorSelection)) => void;
+export type { EditorSelection, SetSelection } from "./editorSelection";
 
 /** The side panel that fits a selected layer. */
 export type LayerPanel = "text" | "device" | "elements";

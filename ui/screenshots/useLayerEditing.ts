@@ -8,7 +8,7 @@ import { newId as makeId } from "../generator/ids";
 import type { Layer, SceneDocument } from "../render/types";
 import { deepClone } from "./clone";
 import { appendLayer, duplicateLayer, editLayer, findLayer, offsetCopy, removeLayer as removeFrom, restackLayer } from "./documentEdits";
-import type { EditorSelection } from "./editorApi";
+import type { EditorSelection } from "./editorSelection";
 import { keyAction, type KeyCommand } from "./keyboard";
 
 export interface LayerEditingOptions {

@@ -7,13 +7,20 @@ import { renderSlide } from "../../render/slide";
 import { cardGeometry } from "../../screenshots/canvasGeometry";
 import { downscaleImage } from "../../screenshots/uploads";
 import type { EditingHandle } from "./EditingHarness";
-import type { MountOptions } from "./main";
 import { savedFiles, type SavedFile } from "./mockupsCapture";
 import { createCanvas } from "../../render/context";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { exportCanvas } from "../../render/png";
 import type { SceneDocument } from "../../render/types";
+
+export interface MountOptions {
+  /** Card width in CSS pixels. */
+  cssWidth?: number;
+  mode?: "set" | "banner";
+  /** Slides of the generated project's set (5 by default). */
+  slides?: number;
+}
 
 export interface FileDescription {
   name: string;

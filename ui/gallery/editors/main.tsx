@@ -12,21 +12,13 @@ import { newScreenshotProject, type ScreenshotProject } from "../../document/pro
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { EditingHarness, type EditingHandle } from "./EditingHarness";
-import { editorsApi } from "./api";
+import { editorsApi, type MountOptions } from "./api";
 import { benchDrawOnly, benchStorePackage, prepareStoreBench } from "./storeBench";
 import { typingBench } from "./typingBench";
 import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 import { MockupsEditor } from "../../mockups/MockupsEditor";
 import { capturingExport } from "./mockupsCapture";
-
-export interface MountOptions {
-  /** Card width in CSS pixels. */
-  cssWidth?: number;
-  mode?: "set" | "banner";
-  /** Slides of the generated project's set (5 by default). */
-  slides?: number;
-}
 
 /** A generated project whose set has `slides` slides. */
 export function generatedProject(slides = 5): ScreenshotProject {

@@ -1,0 +1,12 @@
+// The contract of the one store that every record of the interface goes through.
+
+export type WriteResult = { ok: true } | { ok: false; error: unknown };
+
+export interface RecordStore {
+  /** The stored text, or null when the key holds nothing. Throws what the engine throws. */
+  read(key: string): string | null;
+  /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
+  write(key: string, text: string): WriteResult;
+  /** Removes the key; what the engine throws is passed on. */
+  remove(key: string): void;
+}
