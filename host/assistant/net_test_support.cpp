@@ -124,11 +124,25 @@ LocalServer::LocalServer(fs::path const& directory, nlohmann::json const& routes
         execvp("python3", pointers.data());
         _exit(127);
     }
-    // A generous bound: on a busy machine Python alone can take seconds to start.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    if (m_pid < 0)
+        throw std::runtime_error("the test server could not be started");
+    // A generous bound: on a busy machine Python alone can take seconds to start. A server that
+    // ended before it was ready (a bad route, a port in use) is reported at once.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!fs::exists(ready)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the test server did not start");
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            throw std::runtime_error("the test server ended before it was ready ("
+                + (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status)))
+                + ")");
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            // The destructor does not run for a constructor that throws.
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            throw std::runtime_error("the test server was not ready within 120 s");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_port = std::stoi(read_text(ready));
