@@ -167,12 +167,17 @@ std::vector<std::string> fetch_command(std::string const& url, nlohmann::json co
 WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& commands, TestCertificates const* certificates)
 {
     auto const& d = m_directory.path();
-    // `await_ready FILE` waits until a fixture has written its ready file, and fails the run
-    // when it never comes. `$world` is this run's folder, for the ready files of `setup`.
+    // `await_ready FILE [PID]` waits until a fixture has written its ready file, and fails the
+    // run when it has not come within 120 s or when the fixture's process PID has ended first.
+    // `$world` is this run's folder, for the ready files of `setup`.
     std::string script = "set -e\nworld=" + quote(d.string())
         + "\n"
           "await_ready() {\n"
-          "    for _ in $(seq 1200); do [ -f \"$1\" ] && return 0; sleep 0.05; done\n"
+          "    for _ in $(seq 2400); do\n"
+          "        [ -f \"$1\" ] && return 0\n"
+          "        if [ -n \"${2:-}\" ] && ! kill -0 \"$2\" 2>/dev/null; then echo \"ended before it was ready: $1\" >&2; exit 1; fi\n"
+          "        sleep 0.05\n"
+          "    done\n"
           "    echo \"never ready: $1\" >&2; exit 1\n"
           "}\n"
           "ip link set lo up\n";
@@ -197,7 +202,7 @@ WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& com
         if (site.tls && certificates)
             script += " --tls " + quote(certificates->certificate.string()) + " " + quote(certificates->key.string());
         script += " &\n";
-        script += "await_ready " + quote(stem + ".ready") + "\n";
+        script += "await_ready " + quote(stem + ".ready") + " $!\n";
     }
     script += world.setup + "\nset +e\n";
     for (size_t i = 0; i < commands.size(); ++i) {
