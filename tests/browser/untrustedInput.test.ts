@@ -24,17 +24,18 @@ const deepProject = () => `${JSON.stringify(newScreenshotProject()).slice(0, -1)
 const notices = (page: Page) => page.locator(".vq-notice").allTextContents();
 
 // Times, on the page's own clock, from the next drop to the moment the notice `text` shows, so
-// that a slow round trip to the test does not count. The page's performance.now is the paused
-// test clock; an event's time stamp still reads the real one.
+// that a slow round trip to the test does not count. The test clock replaces performance.now
+// and events' time stamps in the page; a new performance mark still reads the real clock.
 type NoticeTimer = { dropped?: number; shown?: number };
 async function timeNotice(page: Page, text: string): Promise<void> {
   await page.evaluate((text) => {
+    const now = () => new PerformanceMark("now").startTime;
     const timer: NoticeTimer = {};
     (window as unknown as { noticeTimer: NoticeTimer }).noticeTimer = timer;
-    document.addEventListener("drop", (event) => (timer.dropped = event.timeStamp), { capture: true, once: true });
+    document.addEventListener("drop", () => (timer.dropped = now()), { capture: true, once: true });
     const observer = new MutationObserver(() => {
       if (![...document.querySelectorAll(".vq-notice")].some((notice) => notice.textContent === text)) return;
-      timer.shown = new Event("shown").timeStamp;
+      timer.shown = now();
       observer.disconnect();
     });
     observer.observe(document.body, { childList: true, subtree: true, characterData: true });
