@@ -1,6 +1,7 @@
 # make run    set up, build and start Quillary
 # make test   set up, build and run every test layer
-# make build  build the programs only: build/quillary, build/quillary-automation, build/hostcmd
+# make build  build the programs (build/quillary, build/quillary-automation, build/hostcmd, the
+#             window tests' X tool), the type check and the scene gallery
 # make bench  the benchmarks, side by side with their references
 # make format formats the C++ (clang-format) and TypeScript (Prettier) sources
 
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 # first for every step.
 export PATH := $(CURDIR)/.node/bin:$(PATH)
 
-.PHONY: all setup page interface configure host build run test bench format clean
+.PHONY: all setup page interface configure programs programs-with-page host build run test bench format clean
 
 all: build
 
@@ -31,9 +32,9 @@ page: setup
 dist/index.html: $(UI_SOURCES) vite.config.ts $(NODE_INPUTS)
 	npx vite build --logLevel warn
 
-# The page, its type check and the scene gallery that the tests and benchmarks open.
+# The type check and the scene gallery that the tests and benchmarks open.
 interface: page
-	@$(MAKE) --no-print-directory build/.typecheck dist-gallery/.built
+	@$(MAKE) --no-print-directory -j 2 build/.typecheck dist-gallery/.built
 
 build/.typecheck: $(TS_SOURCES) $(NODE_INPUTS)
 	npx tsc -p tsconfig.json
@@ -46,11 +47,21 @@ dist-gallery/.built: $(UI_SOURCES) vite.gallery.config.ts $(NODE_INPUTS)
 configure:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 
-host: interface
+# The programs alone, once the page is built. CMake's own make gets the cores, not a share of
+# the make that called it.
+programs:
 	@$(MAKE) --no-print-directory configure
-	cmake --build build -j $(JOBS)
+	MAKEFLAGS=--no-print-directory cmake --build build -j $(JOBS)
 
-build: host
+host: page
+	@$(MAKE) --no-print-directory programs
+
+programs-with-page: dist/index.html
+	@$(MAKE) --no-print-directory programs
+
+# Only the programs need the page; the type check and the gallery build beside them.
+build: setup
+	@$(MAKE) --no-print-directory -j 3 programs-with-page build/.typecheck dist-gallery/.built
 
 # Builds only the program it starts.
 run: page
@@ -58,8 +69,9 @@ run: page
 	cmake --build build -j $(JOBS) --target quillary
 	./build/quillary
 
+# The host's test programs build inside the host's test layer, so the other layers need not
+# wait for them.
 test: build
-	cmake --build build -j $(JOBS) --target host_tests
 	@scripts/test.sh
 
 bench: build

@@ -75,12 +75,22 @@ constexpr Command COMMANDS[] {
     { "undo_last_apply", "extra", "" },
 };
 
+// Names the command in the test's listing.
+void PrintTo(Command const& command, std::ostream* out)
+{
+    *out << command.name;
+}
+
 constexpr char REFUSED[] = "hostcmd: the arguments are not valid JSON\n";
 
 }
 
-TEST(HostcmdInput, every_command_answers_deep_and_huge_arguments)
+// Each command on its own, so that ctest runs them side by side.
+class HostcmdInputEach : public ::testing::TestWithParam<Command> { };
+
+TEST_P(HostcmdInputEach, answers_deep_and_huge_arguments)
 {
+    auto const& command = GetParam();
     quillary::install::testing::TempDir temp;
     fs::create_directories(temp.path() / "bin");
     auto input = temp.path() / "arguments.json";
@@ -98,27 +108,28 @@ TEST(HostcmdInput, every_command_answers_deep_and_huge_arguments)
         { "200,000 deep", deep(200000), false },
         { "100 MB string", "\"" + std::string(FLAT, 'a') + "\"", true },
     };
-    for (auto const& command : COMMANDS) {
-        for (auto const& entry : cases) {
-            {
-                std::ofstream file(input, std::ios::binary | std::ios::trunc);
-                file << "{\"" << command.key << "\":" << entry.value << command.rest << "}";
-            }
-            auto size = fs::file_size(input);
-            auto run = run_hostcmd(command.name, input, temp.path());
-            auto where = std::string(command.name) + ", " + entry.label + ": " + run.output.substr(0, 300);
-            ASSERT_TRUE(run.exited) << where;
-            if (!entry.read) {
-                EXPECT_EQ(run.exit_code, 2) << where;
-                EXPECT_EQ(run.output, REFUSED) << where;
-                continue;
-            }
-            EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << where;
-            EXPECT_FALSE(run.output.empty()) << where;
-            EXPECT_NE(run.output, REFUSED) << where;
-            if (size >= FLAT) {
-                EXPECT_LT(run.peak_kilobytes * 1024.0, 3.0 * static_cast<double>(size)) << where;
-            }
+    for (auto const& entry : cases) {
+        {
+            std::ofstream file(input, std::ios::binary | std::ios::trunc);
+            file << "{\"" << command.key << "\":" << entry.value << command.rest << "}";
+        }
+        auto size = fs::file_size(input);
+        auto run = run_hostcmd(command.name, input, temp.path());
+        auto where = std::string(command.name) + ", " + entry.label + ": " + run.output.substr(0, 300);
+        ASSERT_TRUE(run.exited) << where;
+        if (!entry.read) {
+            EXPECT_EQ(run.exit_code, 2) << where;
+            EXPECT_EQ(run.output, REFUSED) << where;
+            continue;
+        }
+        EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << where;
+        EXPECT_FALSE(run.output.empty()) << where;
+        EXPECT_NE(run.output, REFUSED) << where;
+        if (size >= FLAT) {
+            EXPECT_LT(run.peak_kilobytes * 1024.0, 3.0 * static_cast<double>(size)) << where;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, HostcmdInputEach, ::testing::ValuesIn(COMMANDS),
+    [](::testing::TestParamInfo<Command> const& info) { return std::string(info.param.name); });

@@ -19,9 +19,10 @@ layer() {
   ) &
 }
 
-# Most of ctest's long tests wait on timers and child processes, so it gets more jobs than
+# The host's test programs build first, inside this layer, so that the other layers start at
+# once. Most of ctest's long tests wait on timers and child processes, so it gets more jobs than
 # cores; its costliest tests start first.
-layer host scripts/with-display.sh bash -c "cd build && ctest -j $((cores * 2)) --timeout 300 --output-on-failure --output-junit ../$results/host.xml"
+layer host scripts/with-display.sh bash -c "cmake --build build -j $cores --target host_tests && cd build && ctest -j $((cores * 2)) --timeout 300 --output-on-failure --output-junit ../$results/host.xml"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
 layer format scripts/format.sh --check "$results/format.json"
 # Chromium and the real window each keep every core busy with their own page processes; side by

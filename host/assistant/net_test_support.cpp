@@ -124,11 +124,25 @@ LocalServer::LocalServer(fs::path const& directory, nlohmann::json const& routes
         execvp("python3", pointers.data());
         _exit(127);
     }
-    // A generous bound: on a busy machine Python alone can take seconds to start.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    if (m_pid < 0)
+        throw std::runtime_error("the test server could not be started");
+    // A generous bound: on a busy machine Python alone can take seconds to start. A server that
+    // ended before it was ready (a bad route, a port in use) is reported at once.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!fs::exists(ready)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the test server did not start");
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            throw std::runtime_error("the test server ended before it was ready ("
+                + (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status)))
+                + ")");
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            // The destructor does not run for a constructor that throws.
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            throw std::runtime_error("the test server was not ready within 120 s");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_port = std::stoi(read_text(ready));
@@ -153,12 +167,17 @@ std::vector<std::string> fetch_command(std::string const& url, nlohmann::json co
 WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& commands, TestCertificates const* certificates)
 {
     auto const& d = m_directory.path();
-    // `await_ready FILE` waits until a fixture has written its ready file, and fails the run
-    // when it never comes. `$world` is this run's folder, for the ready files of `setup`.
+    // `await_ready FILE [PID]` waits until a fixture has written its ready file, and fails the
+    // run when it has not come within 120 s or when the fixture's process PID has ended first.
+    // `$world` is this run's folder, for the ready files of `setup`.
     std::string script = "set -e\nworld=" + quote(d.string())
         + "\n"
           "await_ready() {\n"
-          "    for _ in $(seq 1200); do [ -f \"$1\" ] && return 0; sleep 0.05; done\n"
+          "    for _ in $(seq 2400); do\n"
+          "        [ -f \"$1\" ] && return 0\n"
+          "        if [ -n \"${2:-}\" ] && ! kill -0 \"$2\" 2>/dev/null; then echo \"ended before it was ready: $1\" >&2; exit 1; fi\n"
+          "        sleep 0.05\n"
+          "    done\n"
           "    echo \"never ready: $1\" >&2; exit 1\n"
           "}\n"
           "ip link set lo up\n";
@@ -183,7 +202,7 @@ WorldRun::WorldRun(World world, std::vector<std::vector<std::string>> const& com
         if (site.tls && certificates)
             script += " --tls " + quote(certificates->certificate.string()) + " " + quote(certificates->key.string());
         script += " &\n";
-        script += "await_ready " + quote(stem + ".ready") + "\n";
+        script += "await_ready " + quote(stem + ".ready") + " $!\n";
     }
     script += world.setup + "\nset +e\n";
     for (size_t i = 0; i < commands.size(); ++i) {

@@ -126,9 +126,9 @@ private:
         }
     }
 
+    // `reads` counts an answer once it is on its way, so a signal emitted after it follows it.
     void answer(DBusMessage* call)
     {
-        ++reads;
         DBusMessage* reply = dbus_message_new_method_return(call);
         DBusMessageIter iter, outer, inner;
         dbus_message_iter_init_append(reply, &iter);
@@ -141,6 +141,7 @@ private:
         dbus_connection_send(m_bus, reply, nullptr);
         dbus_connection_flush(m_bus);
         dbus_message_unref(reply);
+        ++reads;
     }
 
     DBusConnection* m_bus { nullptr };
@@ -159,6 +160,9 @@ struct Watched {
         watcher.start([this](ColorScheme scheme) { seen.push_back(scheme); });
     }
 };
+
+// A generous bound for the watcher to see what the portal sent, on a busy machine.
+constexpr int SEEN_WITHIN_MS = 120000;
 
 void spin_for(int milliseconds)
 {
@@ -184,9 +188,14 @@ TEST(ColorScheme, reads_the_desktop_preference_at_start)
         PrivateBus bus;
         FakePortal portal(bus.address, c.value);
         Watched watched(bus.address);
-        EXPECT_TRUE(quillary::testing::spin_until([&] { return portal.reads == 1; })) << c.value;
-        spin_for(150);
-        EXPECT_EQ(watched.seen, c.expected) << c.value;
+        EXPECT_TRUE(quillary::testing::spin_until([&] { return portal.reads == 1; }, SEEN_WITHIN_MS)) << c.value;
+        // A change sent after the answer arrives after it: once the watcher has seen the change,
+        // it has handled the answer too, a value it does not know included.
+        portal.emit("org.freedesktop.appearance", "color-scheme", 1);
+        auto expected = c.expected;
+        expected.push_back(ColorScheme::Dark);
+        EXPECT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() >= expected.size(); }, SEEN_WITHIN_MS)) << c.value;
+        EXPECT_EQ(watched.seen, expected) << c.value;
     }
 }
 
@@ -195,13 +204,13 @@ TEST(ColorScheme, follows_a_change_while_running)
     PrivateBus bus;
     FakePortal portal(bus.address, 2);
     Watched watched(bus.address);
-    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() == 1; }));
+    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() >= 1; }, SEEN_WITHIN_MS));
     portal.emit("org.freedesktop.appearance", "accent-color", 1);
     portal.emit("org.freedesktop.appearance", "color-scheme", 9);
     portal.emit("org.freedesktop.appearance", "color-scheme", 1);
-    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() == 2; }));
+    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() >= 2; }, SEEN_WITHIN_MS));
     portal.emit("org.freedesktop.appearance", "color-scheme", 0);
-    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() == 3; }));
+    ASSERT_TRUE(quillary::testing::spin_until([&] { return watched.seen.size() >= 3; }, SEEN_WITHIN_MS));
     spin_for(100);
     EXPECT_EQ(watched.seen, (std::vector { ColorScheme::Light, ColorScheme::Dark, ColorScheme::NoPreference }));
 }

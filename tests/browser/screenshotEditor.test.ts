@@ -2,36 +2,8 @@ import { describe, expect, it } from "vitest";
 import { dragFiles, pngFile } from "../support/screenshotEditorPage";
 import { editFirstText, editor, open, panelTitle, railTab, storedProject, undoDepth } from "./screenshotEditorSession";
 
-// The screenshot editor on the product page in Chromium: modes and panels, file drops and the
-// undo steps of real gestures. Saving and languages have files of their own.
-
-describe("modes and panels", () => {
-  it("opens the templates in banner mode, themes on leaving them, and keeps any other panel", async () => {
-    const page = await open();
-    expect(await railTab(page, "Templates").count()).toBe(0);
-    await page.click(".vq-tabs button:nth-child(2)");
-    expect(await panelTitle(page)).toBe("Templates");
-    expect(await railTab(page, "Templates").count()).toBe(1);
-    expect(await page.locator(".vq-cell-bar").allTextContents()).toEqual(["01"]);
-    expect(await page.locator(".vq-add-slide").count()).toBe(0);
-    await page.click(".vq-tabs button:nth-child(1)");
-    expect(await panelTitle(page)).toBe("Themes");
-    expect(await railTab(page, "Templates").count()).toBe(0);
-    await railTab(page, "Background").click();
-    await page.click(".vq-tabs button:nth-child(2)");
-    await railTab(page, "Palette").click();
-    await page.click(".vq-tabs button:nth-child(1)");
-    expect(await panelTitle(page)).toBe("Palette");
-  });
-
-  it.each([
-    [1280, true],
-    [1279, false],
-  ])("opens %i pixels wide with the store preview on: %s", async (width, on) => {
-    const page = await open({ viewport: { width, height: 900 } });
-    expect(await page.locator(".vq-btn-top").getAttribute("aria-pressed")).toBe(String(on));
-  });
-});
+// The screenshot editor on the product page in Chromium: file drops and the undo steps of real
+// gestures. Modes and panels, saving and languages have files of their own.
 
 describe("gestures", () => {
   it("shows the veil for files dragged outside the slides, and a drop of two opens Images with a toast", async () => {

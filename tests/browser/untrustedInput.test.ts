@@ -23,6 +23,29 @@ const nested = (depth: number) => "[".repeat(depth) + "]".repeat(depth);
 const deepProject = () => `${JSON.stringify(newScreenshotProject()).slice(0, -1)},"extra":${nested(60_000)}}`;
 const notices = (page: Page) => page.locator(".vq-notice").allTextContents();
 
+// Times, on the page's own clock, from the next drop to the moment the notice `text` shows, so
+// that a slow round trip to the test does not count. The test clock replaces performance.now
+// and events' time stamps in the page; a new performance mark still reads the real clock.
+type NoticeTimer = { dropped?: number; shown?: number };
+async function timeNotice(page: Page, text: string): Promise<void> {
+  await page.evaluate((text) => {
+    const now = () => new PerformanceMark("now").startTime;
+    const timer: NoticeTimer = {};
+    (window as unknown as { noticeTimer: NoticeTimer }).noticeTimer = timer;
+    document.addEventListener("drop", () => (timer.dropped = now()), { capture: true, once: true });
+    const observer = new MutationObserver(() => {
+      if (![...document.querySelectorAll(".vq-notice")].some((notice) => notice.textContent === text)) return;
+      timer.shown = now();
+      observer.disconnect();
+    });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+  }, text);
+}
+async function noticeTime(page: Page): Promise<number> {
+  const { dropped, shown } = await page.evaluate(() => (window as unknown as { noticeTimer: NoticeTimer }).noticeTimer);
+  return shown! - dropped!;
+}
+
 describe("a record nested 60,000 deep", () => {
   it("opens the screenshot editor protected: edits are never written and the stored text stays", async () => {
     const stored = deepProject();
@@ -61,10 +84,11 @@ describe("a picture declaring a huge size", () => {
     const { page } = editor;
     await editor.advance(500);
     for (const bomb of bombs) {
-      const started = Date.now();
+      const refusal = `Could not open "${bomb.name}".`;
+      await timeNotice(page, refusal);
       await dragFiles(page, ".vq-panel", [file(bomb)]);
-      await expect.poll(() => notices(page), { interval: 20 }).toEqual([`Could not open "${bomb.name}".`]);
-      expect([bomb.name, Date.now() - started < 1000]).toEqual([bomb.name, true]);
+      await expect.poll(() => notices(page)).toEqual([refusal]);
+      expect([bomb.name, (await noticeTime(page)) < 1000]).toEqual([bomb.name, true]);
       await page.click(".vq-notice button");
     }
     await editor.advance(500);

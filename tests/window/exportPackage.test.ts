@@ -5,7 +5,7 @@ import { packagePlan } from "../../ui/screenshots/export/packagePlan";
 import { dataUrl, solidPng } from "../support/iconProbe";
 import { checkPackage, pngFacts } from "../support/packageCheck";
 import { generatedStoreProject } from "../support/storeProjects";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { DEFAULT_LIBRARY, freshFolder, pressButton, startApp, waitFor, type AppSession } from "./harness";
 
 // The store package in the real window (WebKitGTK): saved through the native save dialog, whose
 // answers the test gives, and written by the shell's file service.
@@ -15,8 +15,6 @@ const PROJECT = generatedStoreProject("android", dataUrl("image/png", solidPng(2
   locales: ["en-US", "pt-BR"],
 });
 
-const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
-
 // Seeds the project, opens it from the home view, and presses the package button.
 async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
   // The library and the project are stored before the page loads again, and the project is
@@ -25,7 +23,7 @@ async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
     await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
     await app.execute(
       "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write('vesk-screenshots-project:default', arguments[1]); location.reload(); return null",
-      LIBRARY,
+      DEFAULT_LIBRARY,
       JSON.stringify(PROJECT),
     );
     await waitFor(app, "return document.querySelector('.project-open') !== null");
@@ -33,12 +31,9 @@ async function exportFromEditor(app: AppSession, seed: boolean): Promise<void> {
   }
   // The seeded project is a Google Play one; the default project is not.
   await waitFor(app, "return !!document.querySelector('.vq-store[aria-label=\"Google Play preview\"]')");
-  const press = (label: string) => `
-    const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)});
-    button.click(); return true;`;
-  await app.execute(press("Export"));
+  await app.execute(pressButton("Export"));
   await waitFor(app, "return !!document.querySelector('.vq-modal')");
-  await app.execute(press("Download ZIP package"));
+  await app.execute(pressButton("Download ZIP package"));
 }
 
 const dialogClosed = "return !document.querySelector('.vq-modal')";

@@ -5,7 +5,7 @@ import { packagePlan } from "../../ui/screenshots/export/packagePlan";
 import { dataUrl, solidPng } from "../support/iconProbe";
 import { checkPackage } from "../support/packageCheck";
 import { generatedStoreProject } from "../support/storeProjects";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { DEFAULT_LIBRARY, freshFolder, pressButton, startApp, waitFor, type AppSession } from "./harness";
 
 // The store package written in parts by the shell's file service in the real window: the
 // chosen file appears only whole, and a write that fails on the way leaves no file behind.
@@ -14,24 +14,19 @@ const PROJECT = generatedStoreProject("android", dataUrl("image/png", solidPng(2
   slides: 1,
   locales: ["en-US", "pt-BR"],
 });
-const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
-
-const press = (label: string) => `
-  const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)});
-  button.click(); return true;`;
 
 async function exportPackage(app: AppSession): Promise<void> {
   await app.execute(
     "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write('vesk-screenshots-project:default', arguments[1]); __quillaryRecords.flush(); location.reload(); return null",
-    LIBRARY,
+    DEFAULT_LIBRARY,
     JSON.stringify(PROJECT),
   );
   await waitFor(app, "return document.querySelector('.project-open') !== null");
   await app.execute("document.querySelector('.project-open').click(); return null");
   await waitFor(app, "return !!document.querySelector('.vq-store[aria-label=\"Google Play preview\"]')");
-  await app.execute(press("Export"));
+  await app.execute(pressButton("Export"));
   await waitFor(app, "return !!document.querySelector('.vq-modal')");
-  await app.execute(press("Download ZIP package"));
+  await app.execute(pressButton("Download ZIP package"));
 }
 
 async function until(check: () => boolean, timeoutMs = 60000): Promise<void> {

@@ -131,3 +131,33 @@ export async function waitFor(page: DrivenPage, script: string, timeoutMs = 1200
   }
   throw new Error(`timed out waiting for: ${script}`);
 }
+
+/** The key of the library's list of projects. */
+export const LIBRARY_KEY = "corvane-projects-v1";
+/** A library holding the one project "default". */
+export const DEFAULT_LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
+
+/** Presses the first element matching `selector` whose text contains `text`; whether there was one. */
+export const press = (page: DrivenPage, selector: string, text = "") =>
+  page.execute<boolean>(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+     if (!el) return false; el.click(); return true;`,
+    selector,
+    text,
+  );
+
+/** A script that presses the button whose text is exactly `label`. */
+export const pressButton = (label: string) => `
+  const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)});
+  button.click(); return true;`;
+
+/** Waits until an element matches `selector`. */
+export const shows = (page: DrivenPage, selector: string, timeoutMs?: number) =>
+  waitFor(page, `return document.querySelector(${JSON.stringify(selector)}) !== null`, timeoutMs);
+
+/** The library's list of projects as the record store holds it. */
+export const library = async (page: DrivenPage) =>
+  JSON.parse((await page.execute<string | null>("return __quillaryRecords.read(arguments[0])", LIBRARY_KEY)) ?? "[]") as {
+    id: string;
+    name: string;
+  }[];

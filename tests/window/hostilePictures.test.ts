@@ -4,13 +4,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { newScreenshotProject } from "../../ui/document";
 import { pictureBombs, photoJpegBase64 } from "../support/pictureBombs";
 import { processesNamed, watchPeaks } from "../support/processMemory";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { DEFAULT_LIBRARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
 
 // Hostile input in the real window: pictures whose header declares far more pixels than their
 // bytes hold, an icon import that finishes after its project was deleted, and a stored project
 // holding a set without slides.
 
-const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
 const SHOTS_KEY = "vesk-screenshots-project:default";
 const ICON_KEY = "vesk-icon-editor-v1:default";
 const recordFiles = (app: AppSession) => readdirSync(join(app.dataHome, "io.quillary.desktop", "records"));
@@ -20,7 +19,7 @@ async function openProject(records: Record<string, string> = {}): Promise<AppSes
   const app = await startApp({ dataHome: freshFolder("untrusted") });
   await app.execute(
     "for (const [key, text] of Object.entries(arguments[0])) __quillaryRecords.write(key, text); __quillaryRecords.flush(); setTimeout(() => location.reload(), 0); return null",
-    { "corvane-projects-v1": LIBRARY, ...records },
+    { "corvane-projects-v1": DEFAULT_LIBRARY, ...records },
   );
   await waitFor(app, "return document.documentElement.dataset.mounted === 'true' && document.querySelector('.project-open') !== null");
   await app.execute("document.querySelector('.project-open').click(); return null");

@@ -1,29 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { freshFolder, library, LIBRARY_KEY, press, shows, startApp, waitFor, type AppSession } from "./harness";
 
 // The project library in the real window (WebKitGTK), driven by scripts in the page: what a
 // restart keeps, ids made by the engine, a bundle larger than the page's storage, and the
 // mockups editor's pending write across a change of view and a closed window.
 
-const LIBRARY_KEY = "corvane-projects-v1";
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
-
-// Presses the first element matching `selector` whose text contains `text`.
-const press = (app: AppSession, selector: string, text = "") =>
-  app.execute<boolean>(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
-     if (!el) return false; el.click(); return true;`,
-    selector,
-    text,
-  );
 
 // The record files of the app's data folder.
 const recordFiles = (app: AppSession) => readdirSync(join(app.dataHome, "io.quillary.desktop", "records")).sort();
 const stored = (app: AppSession, key: string) => app.execute<string | null>("return __quillaryRecords.read(arguments[0])", key);
-const library = async (app: AppSession) => JSON.parse((await stored(app, LIBRARY_KEY)) ?? "[]") as { id: string; name: string }[];
-const shows = (app: AppSession, selector: string) => waitFor(app, `return document.querySelector(${JSON.stringify(selector)}) !== null`);
 
 async function createFromIconTemplate(app: AppSession, name: string): Promise<string> {
   expect(await press(app, ".library-sidebar button", "Icon templates")).toBe(true);

@@ -1,26 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { freshFolder, library, LIBRARY_KEY, press, shows, startApp, waitFor, type AppSession } from "./harness";
 
 // A real listing in the real window: realistic phone screenshots (1290 × 2796 PNG, made in the
 // page at run time) dropped into projects, kept in the record files across a restart byte for
 // byte, and a 40-screenshot project exported and imported again.
 
-const LIBRARY_KEY = "corvane-projects-v1";
 const shotsKey = (id: string) => `vesk-screenshots-project:${id}`;
-
-const press = (app: AppSession, selector: string, text = "") =>
-  app.execute<boolean>(
-    `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
-     if (!el) return false; el.click(); return true;`,
-    selector,
-    text,
-  );
-const shows = (app: AppSession, selector: string, timeoutMs?: number) =>
-  waitFor(app, `return document.querySelector(${JSON.stringify(selector)}) !== null`, timeoutMs);
-const library = async (app: AppSession) =>
-  JSON.parse((await app.execute<string | null>("return __quillaryRecords.read(arguments[0])", LIBRARY_KEY)) ?? "[]") as { id: string }[];
 
 // Draws `count` screenshots as a phone app would look (a photo, cards, rows of text), encodes
 // them as PNG and drops them onto the open screenshot editor; gives the PNG sizes.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { DEFAULT_LIBRARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
 
 // The screenshot editor in the real window: an edit made just before the window closes or the
 // page reloads is written all the same, and a record that could not be read is never written.
@@ -10,7 +10,6 @@ const storedSlides = `const text = __quillaryRecords.read('${KEY}'); return text
 
 // The window starts on the library; its project "default" (added on the first start) opens
 // from the home view.
-const LIBRARY = JSON.stringify([{ id: "default", name: "My app", favorite: false, updated: 0 }]);
 
 async function openDefaultProject(app: AppSession): Promise<void> {
   await waitFor(app, "return document.querySelector('.project-open') !== null");
@@ -23,7 +22,7 @@ async function openEditor(dataHome: string): Promise<AppSession> {
   if (await app.execute("return __quillaryRecords.read('corvane-projects-v1') === null")) {
     await app.execute(
       "__quillaryRecords.write('corvane-projects-v1', arguments[0]); setTimeout(() => location.reload(), 0); return null",
-      LIBRARY,
+      DEFAULT_LIBRARY,
     );
     await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
   }

@@ -1,0 +1,79 @@
+import { describe, expect, it } from "vitest";
+import { newScreenshotProject } from "../../ui/document/project";
+import { generatedStoreProject } from "../support/storeProjects";
+import { dialog, notice, openEditor, openExport, PICTURE } from "./exportSession";
+
+// The export dialog of the screenshot editor in Chromium: single images and their names, a
+// failing check instead of a package, and the storage notice across an export.
+
+describe("the export dialog", () => {
+  it("shows a failing check nested in the package notice and downloads nothing", async () => {
+    const page = await openEditor(newScreenshotProject());
+    let downloads = 0;
+    page.on("download", () => (downloads += 1));
+    await openExport(page);
+    expect(await dialog(page).locator(".vq-plan li").first().getAttribute("class")).toBe("miss");
+    await dialog(page).getByRole("button", { name: "Download ZIP package" }).click();
+    await expect
+      .poll(() => notice(page))
+      .toBe("Could not export the package. iPhone: slide 1, 2, 3, 4, 5 still uses a sample screen. Add the real app screenshot.");
+    expect(await dialog(page).getByRole("button", { name: "Download ZIP package" }).isEnabled()).toBe(true);
+    await page.waitForTimeout(500);
+    expect(downloads).toBe(0);
+  });
+
+  it("names single exports of a slide and of the banner, and keeps the dialog open", async () => {
+    const page = await openEditor(generatedStoreProject("ios", PICTURE, { locales: ["pt-BR"] }));
+    await page.getByRole("button", { name: "Open slide 3" }).first().click();
+    await openExport(page, "png");
+    const single = async () => {
+      const download = page.waitForEvent("download");
+      await dialog(page).getByRole("button", { name: "This slide only" }).click();
+      return (await download).suggestedFilename();
+    };
+    expect(await single()).toBe("screenshot-03-pt-BR.png");
+    expect(await dialog(page).count()).toBe(1);
+    await dialog(page).getByRole("button", { name: "JPG", exact: true }).click();
+    // A press on the backdrop closes the dialog; the file format stays chosen.
+    await dialog(page).click({ position: { x: 5, y: 5 } });
+    expect(await dialog(page).count()).toBe(0);
+    await page.getByRole("tab", { name: /Banner/ }).click();
+    await page.getByRole("button", { name: "Export", exact: true }).click();
+    expect(await single()).toBe("banner-01-pt-BR.jpg");
+  });
+});
+
+describe("an export while the project cannot be stored", () => {
+  it("keeps the storage notice after a successful export until a write succeeds", async () => {
+    const page = await openEditor(generatedStoreProject("ios", PICTURE, { slides: 2 }));
+    await page.waitForFunction(() => localStorage.getItem("vesk-screenshots-project:default") !== null);
+    // Fill the origin's storage to within a few hundred characters of its limit.
+    await page.evaluate(() => {
+      let size = 1 << 23;
+      let kept = 0;
+      for (; size >= 64; size >>= 1) {
+        try {
+          localStorage.setItem("filler", "x".repeat(kept + size));
+          kept += size;
+        } catch {
+          // Too large: try half as much on top of what fitted.
+        }
+      }
+    });
+    await page.getByRole("button", { name: "Duplicate slide" }).first().click();
+    const full = "Could not save locally. Storage may be full; remove large images in Images.";
+    await expect.poll(() => notice(page)).toBe(full);
+
+    await openExport(page);
+    const download = page.waitForEvent("download");
+    await dialog(page).getByRole("button", { name: "This slide only" }).click();
+    await download;
+    await page.waitForTimeout(200);
+    expect(await notice(page)).toBe(full);
+
+    await page.evaluate(() => localStorage.removeItem("filler"));
+    await dialog(page).getByRole("button", { name: "Close", exact: true }).click();
+    await page.getByRole("button", { name: "Delete slide" }).first().click();
+    await expect.poll(() => page.locator(".vq-notice").count()).toBe(0);
+  });
+});
