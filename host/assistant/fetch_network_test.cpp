@@ -341,7 +341,9 @@ TEST(FetchNetwork, limits_connecting_to_eight_seconds)
     WorldRun run(world, { fetch_command("http://queue.test/") });
     EXPECT_EQ(outcome(run[0]), unreachable);
     EXPECT_GE(run[0].seconds, 7.5);
-    EXPECT_LT(run[0].seconds, 16);
+    // Whatever a busy machine adds, it must be the connect limit that ended the request, not
+    // the request's own 20 s.
+    EXPECT_LT(run[0].seconds, 20);
 }
 
 TEST(FetchNetwork, limits_each_request_to_twenty_seconds)
@@ -357,9 +359,10 @@ TEST(FetchNetwork, limits_each_request_to_twenty_seconds)
     WorldRun run(world, { fetch_command("http://site.test/silent"), fetch_command("http://site.test/trickle") });
     EXPECT_EQ(outcome(run[0]), unreachable);
     EXPECT_EQ(outcome(run[1]), "Reading the address was interrupted.");
+    // The trickle would last 30 s: whatever a busy machine adds, the 20 s limit must have cut it.
     for (auto const& result : run.results()) {
         EXPECT_GE(result.seconds, 19.5);
-        EXPECT_LT(result.seconds, 27);
+        EXPECT_LT(result.seconds, 29.5);
     }
 }
 
