@@ -1,10 +1,12 @@
-#include "core/handlers.h"
+#include "app/commands.h"
 
 #include "assistant/fetch.h"
 #include "assistant/generate.h"
 #include "assistant/status.h"
 #include "assistant/vault.h"
 #include "install/install.h"
+
+#include <tuple>
 
 namespace quillary {
 
@@ -41,6 +43,58 @@ nlohmann::json as_plain_json(Json const& value)
     default:
         return nullptr;
     }
+}
+
+using NoArguments = std::tuple<>;
+
+Result<NoArguments> no_arguments(ArgumentReader&)
+{
+    return NoArguments {};
+}
+
+Result<std::tuple<std::string, std::string>> read_key(ArgumentReader& read)
+{
+    auto provider = TRY(read.text("provider"));
+    auto key = TRY(read.text("key"));
+    return std::tuple { std::move(provider), std::move(key) };
+}
+
+Result<std::tuple<std::string, std::optional<std::string>, bool>> read_fetch(ArgumentReader& read)
+{
+    auto url = TRY(read.text("url"));
+    auto page = TRY(read.optional_text("page"));
+    auto binary = TRY(read.flag("binary"));
+    return std::tuple { std::move(url), std::move(page), binary };
+}
+
+Result<std::tuple<std::string, std::optional<std::string>, std::string, std::string, Json>> read_generate(ArgumentReader& read)
+{
+    auto provider = TRY(read.text("provider"));
+    auto model = TRY(read.optional_text("model"));
+    auto system = TRY(read.text("system"));
+    auto prompt = TRY(read.text("prompt"));
+    auto schema = TRY(read.take("schema"));
+    return std::tuple { std::move(provider), std::move(model), std::move(system), std::move(prompt), std::move(schema) };
+}
+
+Result<std::tuple<std::string, std::string>> read_preview(ArgumentReader& read)
+{
+    auto archive_path = TRY(read.text("archivePath"));
+    auto project_path = TRY(read.text("projectPath"));
+    return std::tuple { std::move(archive_path), std::move(project_path) };
+}
+
+// The request record is read before the apply starts, so that a malformed one is an argument
+// error and nothing is touched.
+auto read_apply(std::function<Result<void>(Json const&)> read_request)
+{
+    return [read_request = std::move(read_request)](ArgumentReader& read) -> Result<std::tuple<Json>> {
+        auto request = TRY(read.take("request"));
+        auto readable = read_request(request);
+        if (readable.is_error())
+            return Error::from_message(argument_error(read.command(), "request", readable.error().message));
+        return std::tuple { std::move(request) };
+    };
 }
 
 }
@@ -81,6 +135,19 @@ CommandHandlers default_handlers()
         return Json(nullptr);
     };
     return handlers;
+}
+
+CommandTable command_table(CommandHandlers const& handlers)
+{
+    return {
+        command("ai_status", RunsOn::Worker, no_arguments, handlers.ai_status),
+        command("ai_set_key", RunsOn::Worker, read_key, handlers.ai_set_key),
+        command("ai_fetch", RunsOn::Worker, read_fetch, handlers.ai_fetch),
+        command("ai_generate", RunsOn::Worker, read_generate, handlers.ai_generate),
+        command("preview_export", RunsOn::WorkerInTurn, read_preview, handlers.preview_export),
+        command("apply_export", RunsOn::WorkerInTurn, read_apply(handlers.read_apply_request), handlers.apply_export),
+        command("undo_last_apply", RunsOn::WorkerInTurn, no_arguments, handlers.undo_last_apply),
+    };
 }
 
 }
