@@ -12,39 +12,6 @@ namespace quillary {
 
 namespace {
 
-// The install records read plain JSON. Arguments come from the one reader, so the depth of
-// this recursion is bounded.
-nlohmann::json as_plain_json(Json const& value)
-{
-    switch (value.type()) {
-    case Json::value_t::object: {
-        auto plain = nlohmann::json::object();
-        for (auto const& [key, member] : value.items())
-            plain[key] = as_plain_json(member);
-        return plain;
-    }
-    case Json::value_t::array: {
-        auto plain = nlohmann::json::array();
-        plain.get_ref<nlohmann::json::array_t&>().reserve(value.size());
-        for (auto const& element : value)
-            plain.push_back(as_plain_json(element));
-        return plain;
-    }
-    case Json::value_t::string:
-        return value.get_ref<std::string const&>();
-    case Json::value_t::boolean:
-        return value.get<bool>();
-    case Json::value_t::number_integer:
-        return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned:
-        return value.get<std::uint64_t>();
-    case Json::value_t::number_float:
-        return value.get<double>();
-    default:
-        return nullptr;
-    }
-}
-
 using NoArguments = std::tuple<>;
 
 Result<NoArguments> no_arguments(ArgumentReader&)
@@ -123,11 +90,11 @@ CommandHandlers default_handlers()
         return Json(install::to_json(preview));
     };
     handlers.read_apply_request = [](Json const& request) -> Result<void> {
-        TRY(install::read_apply_request(as_plain_json(request)));
+        TRY(install::read_apply_request(request));
         return {};
     };
     handlers.apply_export = [](HostHandle const& host, Json const& request) -> Result<Json> {
-        auto record = TRY(install::read_apply_request(as_plain_json(request)));
+        auto record = TRY(install::read_apply_request(request));
         return Json(TRY(install::apply_export(host.app_data_dir, record)));
     };
     handlers.undo_last_apply = [](HostHandle const& host) -> Result<Json> {
