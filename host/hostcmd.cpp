@@ -7,8 +7,8 @@
 // With "-" the arguments are read from standard input: one command-line argument cannot
 // carry the largest requests.
 
+#include "app/commands.h"
 #include "core/file_writer.h"
-#include "core/handlers.h"
 #include "core/paths.h"
 #include "core/router.h"
 
@@ -66,8 +66,12 @@ std::string read_standard_input()
 int main(int argc, char** argv)
 {
     using namespace quillary;
+    auto commands = command_table(default_handlers());
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: hostcmd NAME ['JSON-ARGUMENTS' | -]\n";
+        std::cerr << "usage: hostcmd NAME ['JSON-ARGUMENTS' | -]\nNAME is one of:";
+        for (auto name : commands.names())
+            std::cerr << " " << name;
+        std::cerr << "\n";
         return 2;
     }
     Json arguments = Json::object();
@@ -87,7 +91,7 @@ int main(int argc, char** argv)
     }
 
     auto* pool = new TaskPool();
-    Host host { HostHandle { app_data_dir() }, default_handlers(), pool };
+    Host host { HostHandle { app_data_dir() }, std::move(commands), pool };
     DriverServices services;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int status = 1;

@@ -13,12 +13,11 @@ namespace detail {
 
 namespace {
 
-using SortedJson = nlohmann::json;
-
 // Texts from the page are valid UTF-8 already; replacing keeps a stray byte from throwing.
-std::string dump(SortedJson const& value)
+// The services see every object's members in ascending order of their keys.
+std::string dump(Json const& value)
 {
-    return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
+    return to_sorted(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 struct Body {
@@ -74,7 +73,7 @@ std::string chat_body(ChatService const& service, std::optional<std::string> con
     std::string const& prompt, Json const& schema)
 {
     std::string system_text = system;
-    SortedJson format;
+    Json format;
     if (service.schema_in_system) {
         system_text += "\n\nAnswer with one JSON object that follows this JSON Schema exactly:\n" + sorted_compact_json(schema);
         format = { { "type", "json_object" } };
@@ -82,9 +81,9 @@ std::string chat_body(ChatService const& service, std::optional<std::string> con
         format
             = { { "json_schema", { { "name", "plan" }, { "schema", to_sorted(schema) }, { "strict", true } } }, { "type", "json_schema" } };
     }
-    SortedJson body = {
+    Json body = {
         { "messages",
-            SortedJson::array({ { { "content", system_text }, { "role", "system" } }, { { "content", prompt }, { "role", "user" } } }) },
+            Json::array({ { { "content", system_text }, { "role", "system" } }, { { "content", prompt }, { "role", "user" } } }) },
         { "model", model.value_or(service.default_model) },
         { "response_format", format },
     };
@@ -134,10 +133,10 @@ Result<std::string> chat_with_key(ChatService const& service, std::string const&
     if (code != CURLE_OK)
         return sentence(service, "{label} returned an invalid answer.");
 
-    auto read = read_json<SortedJson>(answer.text);
+    auto read = read_json(answer.text);
     if (!read)
         return sentence(service, "{label} returned an invalid answer.");
-    auto member = [](SortedJson const* object, char const* name) -> SortedJson const* {
+    auto member = [](Json const* object, char const* name) -> Json const* {
         if (!object || !object->is_object())
             return nullptr;
         auto found = object->find(name);
@@ -145,7 +144,7 @@ Result<std::string> chat_with_key(ChatService const& service, std::string const&
     };
     auto const& value = *read;
     auto const* choices = member(&value, "choices");
-    SortedJson const* first = (choices && choices->is_array() && !choices->empty()) ? &choices->front() : nullptr;
+    Json const* first = (choices && choices->is_array() && !choices->empty()) ? &choices->front() : nullptr;
     auto const* content = member(member(first, "message"), "content");
     if (!content || !content->is_string())
         return sentence(service, "{label} returned no text.");

@@ -19,7 +19,7 @@ std::optional<Result<Output>> run_status_command(std::string const& name, std::v
     return run(*command, {}, READINESS_LIMIT_SECONDS);
 }
 
-bool is_true_member(nlohmann::json const& value, char const* name)
+bool is_true_member(Json const& value, char const* name)
 {
     auto member = value.find(name);
     return member != value.end() && member->is_boolean() && member->get<bool>();
@@ -56,7 +56,7 @@ Provider claude_status(std::optional<Result<Output>> const& run)
     auto const& outcome = *run;
     if (outcome.is_error())
         return { "claude", false, messages::CLAUDE_LOGIN };
-    auto read = read_json<nlohmann::json>(trim_white_space(outcome.value().standard_output));
+    auto read = read_json<Json>(trim_white_space(outcome.value().standard_output));
     if (!read || !read->is_object() || !(is_true_member(*read, "loggedIn") || is_true_member(*read, "authenticated")))
         return { "claude", false, messages::CLAUDE_LOGIN };
     auto const& value = *read;

@@ -184,17 +184,26 @@ std::string lower_case(std::string_view text)
     throw std::runtime_error("Could not lower-case a text.");
 }
 
-nlohmann::json to_sorted(Json const& value)
+Json to_sorted(Json const& value)
 {
     switch (value.type()) {
     case Json::value_t::object: {
-        auto object = nlohmann::json::object();
-        for (auto const& [key, member] : value.items())
-            object[key] = to_sorted(member);
+        // An object keeps the order its members were put in, so they go in sorted.
+        std::vector<Json::object_t::value_type const*> members;
+        members.reserve(value.size());
+        for (auto const& member : value.get_ref<Json::object_t const&>())
+            members.push_back(&member);
+        std::sort(members.begin(), members.end(), [](auto const* a, auto const* b) { return a->first < b->first; });
+        auto object = Json::object();
+        auto& sorted = object.get_ref<Json::object_t&>();
+        sorted.reserve(members.size());
+        for (auto const* member : members)
+            sorted.emplace_back(member->first, to_sorted(member->second));
         return object;
     }
     case Json::value_t::array: {
-        auto array = nlohmann::json::array();
+        auto array = Json::array();
+        array.get_ref<Json::array_t&>().reserve(value.size());
         for (auto const& element : value)
             array.push_back(to_sorted(element));
         return array;
@@ -217,11 +226,6 @@ nlohmann::json to_sorted(Json const& value)
 std::string sorted_compact_json(Json const& value)
 {
     return to_sorted(value).dump();
-}
-
-std::string sorted_compact_json(nlohmann::json const& value)
-{
-    return value.dump();
 }
 
 }

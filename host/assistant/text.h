@@ -33,8 +33,7 @@ std::string lower_case(std::string_view text);
 // Compact JSON with the members of every object in ascending byte order of their keys.
 // Strings in `value` must be valid UTF-8 (true of every parsed value).
 // The same value with the members of every object in ascending byte order of their keys.
-nlohmann::json to_sorted(Json const& value);
+Json to_sorted(Json const& value);
 std::string sorted_compact_json(Json const& value);
-std::string sorted_compact_json(nlohmann::json const& value);
 
 }

@@ -141,7 +141,7 @@ Result<std::string> generate_with_claude(
 Result<std::string> claude_answer(Output const& output)
 {
     auto text = trim_white_space(output.standard_output);
-    auto read = read_json<nlohmann::json>(text);
+    auto read = read_json(text);
     if (!read)
         return Error::from_message(messages::CLAUDE_INVALID_ANSWER);
     auto const& value = *read;

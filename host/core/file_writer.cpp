@@ -104,18 +104,18 @@ Result<Replacement> begin_replacement(std::string const& path)
     if (replaces && ::access(target.c_str(), W_OK) != 0)
         return system_error("write", path, errno);
 
+    auto opened = open_folder(folder.string());
+    if (opened.is_error())
+        return system_error("write", path, opened.error().code);
+    auto file = PendingFile::create_unique(opened.release_value(), "." + target.filename().string() + ".", 0600);
+    if (file.is_error())
+        return system_error("write", path, file.error().code);
     Replacement replacement;
     replacement.path = path;
-    replacement.target = target.string();
-    replacement.folder = folder.string();
-    replacement.temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    replacement.file = UniqueFd(::mkostemp(replacement.temporary.data(), O_CLOEXEC));
-    if (!replacement.file) {
-        replacement.temporary.clear();
-        return system_error("write", path, errno);
-    }
+    replacement.target = target.filename().string();
+    replacement.file.emplace(file.release_value());
     // A new file gets the permissions that a plain create would give it under the user's mask.
-    if (::fchmod(replacement.file.get(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0) {
+    if (::fchmod(replacement.file->fd(), replaces ? (existing.st_mode & 07777) : (0666 & ~creation_mask())) != 0) {
         int code = errno;
         discard_replacement(replacement);
         return system_error("write", path, code);
@@ -125,16 +125,9 @@ Result<Replacement> begin_replacement(std::string const& path)
 
 Result<void> append_to_replacement(Replacement& replacement, std::uint8_t const* data, std::size_t size)
 {
-    std::size_t written = 0;
-    while (written < size) {
-        auto count = ::write(replacement.file.get(), data + written, size - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return system_error("write", replacement.path, errno);
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    auto appended = replacement.file->append(data, size);
+    if (appended.is_error())
+        return system_error("write", replacement.path, appended.error().code);
     return {};
 }
 
@@ -142,27 +135,17 @@ Result<void> commit_replacement(Replacement& replacement)
 {
     // Until the rename succeeds, every way out removes the temporary file.
     ScopeGuard discard_temporary([&] { discard_replacement(replacement); });
-    if (::fsync(replacement.file.get()) != 0)
-        return system_error("write", replacement.path, errno);
-    if (::close(replacement.file.release()) != 0)
-        return system_error("write", replacement.path, errno);
-    if (::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
-        return system_error("write", replacement.path, errno);
-    discard_temporary.dismiss();
-    replacement.temporary.clear();
-
-    UniqueFd directory(::open(replacement.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory)
-        ::fsync(directory.get());
+    WriteEffect effect = WriteEffect::None;
+    auto committed = replacement.file->commit(replacement.target, &effect);
+    // Once renamed, the new content is the file's: a folder that cannot be synced fails nothing.
+    if (committed.is_error() && effect == WriteEffect::None)
+        return system_error("write", replacement.path, committed.error().code);
     return {};
 }
 
 void discard_replacement(Replacement& replacement)
 {
     replacement.file.reset();
-    if (!replacement.temporary.empty())
-        ::unlink(replacement.temporary.c_str());
-    replacement.temporary.clear();
 }
 
 Result<void> write_file_atomically(std::string const& path, Bytes const& bytes)

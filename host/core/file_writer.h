@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/command.h"
 #include "core/result.h"
 #include "core/unique_fd.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -27,9 +29,7 @@ private:
 struct Replacement {
     std::string path;
     std::string target;
-    std::string folder;
-    std::string temporary;
-    UniqueFd file;
+    std::optional<PendingFile> file;
 };
 
 // Checks that `path` may be replaced and opens its temporary file, with the permission bits

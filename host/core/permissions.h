@@ -7,8 +7,8 @@
 namespace quillary {
 
 // The shell commands that the page of the window "main" may call, as full names
-// ("plugin:" module "|" command). The program's own seven commands are not in this table:
-// the page may always call them.
+// ("plugin:" module "|" command). The program's own commands, those of the host's command
+// table, are not in this one: the page may always call them.
 std::vector<std::string> const& granted_shell_commands();
 
 // True when `window` may call the shell command `name` from the app's own page.

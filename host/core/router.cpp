@@ -20,10 +20,13 @@ void route_call(CommandCall& call, Host& host, ShellServices& services)
             reply->fail(handled.error().message);
         return;
     }
-    auto reply = call.reply;
-    auto name = call.name;
-    if (!dispatch_command(call, host))
-        reply->fail("Command " + name + " not found");
+    // The host's command table is the whole list of the program's own commands: any other
+    // name reaches no handler.
+    if (!host.commands.find(call.name)) {
+        call.reply->fail("Command " + call.name + " not found");
+        return;
+    }
+    dispatch_command(call, host);
 }
 
 }

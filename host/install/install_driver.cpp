@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         std::ifstream file(argv[3]);
         std::stringstream text;
         text << file.rdbuf();
-        auto request = read_apply_request(nlohmann::json::parse(text.str()));
+        auto request = read_apply_request(quillary::Json::parse(text.str()));
         if (request.is_error()) {
             std::cout << request.error().message << std::endl;
             return 1;

@@ -7,26 +7,23 @@
 
 namespace quillary::install {
 
-using nlohmann::json;
-using nlohmann::ordered_json;
-
-ordered_json to_json(PreviewFile const& file)
+Json to_json(PreviewFile const& file)
 {
-    ordered_json value = ordered_json::object();
+    Json value = Json::object();
     value["source"] = file.source;
     value["target"] = file.target;
     value["size"] = file.size;
     value["existing"] = file.existing;
-    value["existingSha256"] = file.existing_sha256 ? ordered_json(*file.existing_sha256) : ordered_json(nullptr);
+    value["existingSha256"] = file.existing_sha256 ? Json(*file.existing_sha256) : Json(nullptr);
     return value;
 }
 
-ordered_json to_json(ApplyPreview const& preview)
+Json to_json(ApplyPreview const& preview)
 {
-    ordered_json files = ordered_json::array();
+    Json files = Json::array();
     for (auto const& file : preview.files)
         files.push_back(to_json(file));
-    ordered_json value = ordered_json::object();
+    Json value = Json::object();
     value["archiveSha256"] = preview.archive_sha256;
     value["projectKind"] = preview.project_kind;
     value["files"] = std::move(files);
@@ -34,22 +31,22 @@ ordered_json to_json(ApplyPreview const& preview)
     return value;
 }
 
-ordered_json to_json(BackupEntry const& entry)
+Json to_json(BackupEntry const& entry)
 {
-    ordered_json value = ordered_json::object();
+    Json value = Json::object();
     value["target"] = entry.target;
-    value["backupFile"] = entry.backup_file ? ordered_json(*entry.backup_file) : ordered_json(nullptr);
+    value["backupFile"] = entry.backup_file ? Json(*entry.backup_file) : Json(nullptr);
     value["existed"] = entry.existed;
     value["appliedSha256"] = entry.applied_sha256;
     return value;
 }
 
-ordered_json to_json(BackupManifest const& manifest)
+Json to_json(BackupManifest const& manifest)
 {
-    ordered_json files = ordered_json::array();
+    Json files = Json::array();
     for (auto const& entry : manifest.files)
         files.push_back(to_json(entry));
-    ordered_json value = ordered_json::object();
+    Json value = Json::object();
     value["transactionId"] = manifest.transaction_id;
     value["projectPath"] = manifest.project_path;
     value["files"] = std::move(files);
@@ -59,26 +56,26 @@ ordered_json to_json(BackupManifest const& manifest)
     return value;
 }
 
-std::string to_compact_text(ordered_json const& value)
+std::string to_compact_text(Json const& value)
 {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 namespace {
 
-Error invalid_type(json const& value, std::string_view expected)
+Error invalid_type(Json const& value, std::string_view expected)
 {
     return Error::from_message("invalid type: " + describe_json_value(value) + ", expected " + std::string(expected));
 }
 
-Result<std::string> read_string(json const& value)
+Result<std::string> read_string(Json const& value)
 {
     if (!value.is_string())
         return invalid_type(value, "a string");
     return value.get<std::string>();
 }
 
-Result<std::optional<std::string>> read_optional_string(json const& value)
+Result<std::optional<std::string>> read_optional_string(Json const& value)
 {
     if (value.is_null())
         return std::optional<std::string> {};
@@ -87,14 +84,14 @@ Result<std::optional<std::string>> read_optional_string(json const& value)
     return std::optional<std::string> { value.get<std::string>() };
 }
 
-Result<bool> read_boolean(json const& value)
+Result<bool> read_boolean(Json const& value)
 {
     if (!value.is_boolean())
         return invalid_type(value, "a boolean");
     return value.get<bool>();
 }
 
-Result<std::uint64_t> read_u64(json const& value)
+Result<std::uint64_t> read_u64(Json const& value)
 {
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
@@ -113,13 +110,13 @@ template<typename Record>
 struct Field {
     char const* name;
     bool required;
-    std::function<Result<void>(json const&, Record&)> read;
+    std::function<Result<void>(Json const&, Record&)> read;
 };
 
 // Object form: known keys are examined in byte order of their names, then the first missing
 // required key in table order is reported. Array form: exactly the table's values, in order.
 template<typename Record>
-Result<Record> read_record(json const& value, std::vector<Field<Record>> const& table, std::string_view record_name)
+Result<Record> read_record(Json const& value, std::vector<Field<Record>> const& table, std::string_view record_name)
 {
     Record record {};
     if (value.is_object()) {
@@ -152,31 +149,31 @@ Result<Record> read_record(json const& value, std::vector<Field<Record>> const& 
     return invalid_type(value, "struct " + std::string(record_name));
 }
 
-Result<PreviewFile> read_preview_file(json const& value)
+Result<PreviewFile> read_preview_file(Json const& value)
 {
     static std::vector<Field<PreviewFile>> const table {
         { "source", true,
-            [](json const& v, PreviewFile& r) -> Result<void> {
+            [](Json const& v, PreviewFile& r) -> Result<void> {
                 r.source = TRY(read_string(v));
                 return {};
             } },
         { "target", true,
-            [](json const& v, PreviewFile& r) -> Result<void> {
+            [](Json const& v, PreviewFile& r) -> Result<void> {
                 r.target = TRY(read_string(v));
                 return {};
             } },
         { "size", true,
-            [](json const& v, PreviewFile& r) -> Result<void> {
+            [](Json const& v, PreviewFile& r) -> Result<void> {
                 r.size = TRY(read_u64(v));
                 return {};
             } },
         { "existing", true,
-            [](json const& v, PreviewFile& r) -> Result<void> {
+            [](Json const& v, PreviewFile& r) -> Result<void> {
                 r.existing = TRY(read_boolean(v));
                 return {};
             } },
         { "existingSha256", false,
-            [](json const& v, PreviewFile& r) -> Result<void> {
+            [](Json const& v, PreviewFile& r) -> Result<void> {
                 r.existing_sha256 = TRY(read_optional_string(v));
                 return {};
             } },
@@ -184,7 +181,7 @@ Result<PreviewFile> read_preview_file(json const& value)
     return read_record(value, table, "PreviewFile");
 }
 
-Result<std::vector<PreviewFile>> read_preview_files(json const& value)
+Result<std::vector<PreviewFile>> read_preview_files(Json const& value)
 {
     if (!value.is_array())
         return invalid_type(value, "a sequence");
@@ -197,26 +194,26 @@ Result<std::vector<PreviewFile>> read_preview_files(json const& value)
 
 } // namespace
 
-Result<ApplyRequest> read_apply_request(json const& value)
+Result<ApplyRequest> read_apply_request(Json const& value)
 {
     static std::vector<Field<ApplyRequest>> const table {
         { "archivePath", true,
-            [](json const& v, ApplyRequest& r) -> Result<void> {
+            [](Json const& v, ApplyRequest& r) -> Result<void> {
                 r.archive_path = TRY(read_string(v));
                 return {};
             } },
         { "projectPath", true,
-            [](json const& v, ApplyRequest& r) -> Result<void> {
+            [](Json const& v, ApplyRequest& r) -> Result<void> {
                 r.project_path = TRY(read_string(v));
                 return {};
             } },
         { "archiveSha256", true,
-            [](json const& v, ApplyRequest& r) -> Result<void> {
+            [](Json const& v, ApplyRequest& r) -> Result<void> {
                 r.archive_sha256 = TRY(read_string(v));
                 return {};
             } },
         { "files", true,
-            [](json const& v, ApplyRequest& r) -> Result<void> {
+            [](Json const& v, ApplyRequest& r) -> Result<void> {
                 r.files = TRY(read_preview_files(v));
                 return {};
             } },
@@ -267,10 +264,10 @@ bool is_backup_name(std::string_view text)
 
 // Reads one stored record in object or array form; `fields` lists the keys in table order with
 // whether each may be missing. Gives the values in table order (a missing optional as null).
-std::optional<std::vector<json const*>> stored_fields(json const& value, std::vector<std::pair<char const*, bool>> const& fields)
+std::optional<std::vector<Json const*>> stored_fields(Json const& value, std::vector<std::pair<char const*, bool>> const& fields)
 {
-    static json const null_value = nullptr;
-    std::vector<json const*> values;
+    static Json const null_value = nullptr;
+    std::vector<Json const*> values;
     if (value.is_array()) {
         if (value.size() != fields.size())
             return std::nullopt;
@@ -293,7 +290,7 @@ std::optional<std::vector<json const*>> stored_fields(json const& value, std::ve
     return values;
 }
 
-std::optional<BackupEntry> stored_entry(json const& value)
+std::optional<BackupEntry> stored_entry(Json const& value)
 {
     auto fields = stored_fields(value, { { "target", false }, { "backupFile", true }, { "existed", false }, { "appliedSha256", false } });
     if (!fields)
@@ -323,7 +320,7 @@ std::optional<BackupManifest> read_backup_manifest(std::string_view bytes)
     if (bytes.starts_with("\xEF\xBB\xBF") || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
     // A key that stands twice makes the record invalid: the last one would silently win.
-    auto root = read_json<json>(bytes, RepeatedKeys::Refused);
+    auto root = read_json<Json>(bytes, RepeatedKeys::Refused);
     if (!root)
         return std::nullopt;
     std::vector<std::pair<char const*, bool>> names { { "transactionId", false }, { "projectPath", false }, { "files", false },

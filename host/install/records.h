@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/json.h"
 #include "core/result.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,18 +57,18 @@ struct BackupManifest {
 };
 
 // Writers keep the records' fixed key order and write an absent optional as null.
-nlohmann::ordered_json to_json(PreviewFile const&);
-nlohmann::ordered_json to_json(ApplyPreview const&);
-nlohmann::ordered_json to_json(BackupEntry const&);
-nlohmann::ordered_json to_json(BackupManifest const&);
+Json to_json(PreviewFile const&);
+Json to_json(ApplyPreview const&);
+Json to_json(BackupEntry const&);
+Json to_json(BackupManifest const&);
 
 // Compact JSON text: no white space outside strings, only the escapes JSON requires, and a
 // byte that is not UTF-8 written as U+FFFD rather than failing.
-std::string to_compact_text(nlohmann::ordered_json const&);
+std::string to_compact_text(Json const&);
 
 // Reads the `request` argument: an object, or an array of the values in key order. The error
 // message is the reader's own text, which the dispatcher wraps in its argument error.
-Result<ApplyRequest> read_apply_request(nlohmann::json const& value);
+Result<ApplyRequest> read_apply_request(Json const& value);
 
 // Reads the stored undo record. The file lives in a folder that the user can edit, so it is
 // read strictly: duplicate keys, trailing data, and a transaction id or backup name that could

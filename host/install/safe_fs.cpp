@@ -4,7 +4,7 @@
 #include "install/messages.h"
 #include "install/records.h"
 
-#include "core/scope_guard.h"
+#include "core/atomic_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -264,28 +264,15 @@ Result<void> atomic_write(std::string const& root, std::string const& target, st
     if (effect)
         *effect = WriteEffect::None;
     auto handle = TRY(parent_at(root, target, CreateFolders::Yes));
-    int folder = handle.folder.get();
 
     struct stat status { };
-    if (::fstatat(folder, handle.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
+    if (::fstatat(handle.folder.get(), handle.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode))
         return Error::from_message(messages::TARGET_NOT_REGULAR_FILE);
 
     std::string temporary = ".corvane-" + std::to_string(::getpid()) + "-" + to_decimal(now_nanos()) + ".tmp";
-    int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return last_os_error();
-    UniqueFd file(fd);
-    // Until the rename succeeds, every way out removes the temporary file.
-    ScopeGuard discard_temporary([&] { ::unlinkat(folder, temporary.c_str(), 0); });
-    TRY(write_all(file.get(), bytes));
-    TRY(sync_fd(file.get()));
-    file.reset();
-    if (::renameat(folder, temporary.c_str(), folder, handle.name.c_str()) != 0)
-        return last_os_error();
-    discard_temporary.dismiss();
-    if (effect)
-        *effect = WriteEffect::InPlace;
-    TRY(sync_fd(folder));
+    auto written = write_atomically(std::move(handle.folder), handle.name, std::move(temporary), bytes, 0600, effect);
+    if (written.is_error())
+        return display_error(OsError { written.error().code });
     return {};
 }
 
@@ -326,16 +313,13 @@ Result<void> atomic_write_absolute(std::filesystem::path const& path, std::strin
     auto folder = path.parent_path();
     if (folder.empty())
         return Error::from_message(messages::PATH_WITHOUT_FOLDER);
-    auto temporary = folder / (".latest-" + to_decimal(now_nanos()) + ".tmp");
-    TRY(write_new_file(temporary, bytes));
-    // A half-written or unrenamed temporary file would stay in the data folder for good.
-    ScopeGuard discard_temporary([&] { ::unlink(temporary.c_str()); });
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return last_os_error();
-    discard_temporary.dismiss();
-    if (effect)
-        *effect = WriteEffect::InPlace;
-    TRY(sync_dir(folder));
+    auto opened = open_folder(folder.string());
+    if (opened.is_error())
+        return display_error(OsError { opened.error().code });
+    auto temporary = ".latest-" + to_decimal(now_nanos()) + ".tmp";
+    auto written = write_atomically(opened.release_value(), path.filename().string(), std::move(temporary), bytes, 0666, effect);
+    if (written.is_error())
+        return display_error(OsError { written.error().code });
     return {};
 }
 

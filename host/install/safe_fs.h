@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/result.h"
 #include "core/unique_fd.h"
 
@@ -17,12 +18,7 @@ namespace quillary::install {
 
 inline constexpr std::uint64_t MAX_TARGET_SIZE = 33'554'432;
 
-// Whether a failed write had already put its new content in place: the rename happened and
-// only the sync of the folder that followed it failed.
-enum class WriteEffect {
-    None,
-    InPlace,
-};
+using quillary::WriteEffect;
 
 enum class CreateFolders {
     No,

@@ -1,8 +1,8 @@
 #include "shell/application.h"
 #include "shell/caret_blink.h"
 
+#include "app/commands.h"
 #include "core/config.h"
-#include "core/handlers.h"
 #include "core/paths.h"
 #include "shell/color_scheme.h"
 #include "shell/init_script.h"
@@ -225,7 +225,7 @@ int run_application(ShellOptions options)
     auto* shell = new Shell;
     shell->options = std::move(options);
     shell->host.handle = HostHandle { app_data_dir() };
-    shell->host.handlers = default_handlers();
+    shell->host.commands = command_table(default_handlers());
     shell->host.pool = new TaskPool();
     shell->services = std::make_unique<Services>(*shell);
     auto* color_scheme = new ColorSchemeWatcher;

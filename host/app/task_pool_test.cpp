@@ -1,4 +1,4 @@
-#include "core/dispatcher.h"
+#include "app/commands.h"
 #include "core/router.h"
 #include "core/test_support.h"
 
@@ -34,13 +34,13 @@ TEST(TaskPool, a_blocked_assistant_command_leaves_the_ui_loop_free)
 {
     std::latch release(1);
     TaskPool pool(2);
-    Host host;
-    host.pool = &pool;
-    host.handlers.ai_status = [&]() -> Result<Json> {
+    CommandHandlers handlers;
+    handlers.ai_status = [&]() -> Result<Json> {
         release.wait();
         return Json::array();
     };
-    host.handlers.undo_last_apply = [](HostHandle const&) -> Result<Json> { return Json(nullptr); };
+    handlers.undo_last_apply = [](HostHandle const&) -> Result<Json> { return Json(nullptr); };
+    Host host { {}, command_table(handlers), &pool };
 
     auto blocked = start(host, "ai_status", Json::object());
     auto inline_call = start(host, "undo_last_apply", Json::object());
@@ -57,14 +57,14 @@ TEST(TaskPool, replies_arrive_in_the_order_the_commands_finish)
     std::atomic<int> finished { 0 };
     std::vector<std::string> order;
     TaskPool pool(2);
-    Host host;
-    host.pool = &pool;
-    host.handlers.ai_fetch = [&](std::string const& url, std::optional<std::string> const&, bool) -> Result<Json> {
+    CommandHandlers handlers;
+    handlers.ai_fetch = [&](std::string const& url, std::optional<std::string> const&, bool) -> Result<Json> {
         if (url == "first")
             second_done.wait();
         ++finished;
         return Json(url);
     };
+    Host host { {}, command_table(handlers), &pool };
     auto first = start(host, "ai_fetch", { { "url", "first" }, { "binary", false } });
     auto second = start(host, "ai_fetch", { { "url", "second" }, { "binary", false } });
     EXPECT_TRUE(quillary::testing::spin_until([&] { return second->has_value(); }));

@@ -1,4 +1,4 @@
-#include "core/dispatcher.h"
+#include "app/commands.h"
 #include "core/router.h"
 #include "core/test_support.h"
 
@@ -67,7 +67,7 @@ protected:
     }
 
     TaskPool m_pool { 2 };
-    Host m_host { HostHandle { "/tmp/data" }, echo_handlers(), &m_pool };
+    Host m_host { HostHandle { "/tmp/data" }, command_table(echo_handlers()), &m_pool };
     NoServices m_services;
 };
 
