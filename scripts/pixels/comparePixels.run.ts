@@ -1,9 +1,9 @@
 import { chromium, type Browser, type Page } from "playwright-core";
-import { createHash } from "node:crypto";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { chromiumTarget, webKitTarget, type InPage, type ProbeTarget } from "../../tests/support/inPage";
-import { serveFolder, type StaticServer } from "../../tests/support/staticServer";
+import { REPOSITORY, serveFolder, type StaticServer } from "../../tests/support/staticServer";
 import { startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { AUTOMATION_BINARY, freshFolder, waitFor } from "../../tests/window/harness";
 
@@ -55,10 +55,6 @@ interface Engine {
   close(): Promise<void>;
 }
 
-type Pictures = Map<string, string>;
-
-const digest = (bytes: Buffer) => createHash("sha256").update(bytes).digest("hex");
-
 // In the page: the names of the gallery's items ("section/item").
 const galleryItems: InPage<null, string[]> = () =>
   (window as unknown as { gallery: { sections(): { id: string; items: { id: string }[] }[] } }).gallery
@@ -82,60 +78,113 @@ const itemHash: InPage<string, string> = async (name) => {
   return `${pixels.length}:${forward.toString(16)}:${backward.toString(16)}`;
 };
 
-// A view is settled once two screenshots in a row agree (fonts, pictures and canvases drawn).
+// In the page: holds the picture still for a screenshot, as playwright does for Chromium: the
+// caret hidden, finite animations at their end and endless ones stopped.
+const holdStill: InPage<null, null> = () => {
+  if (!document.getElementById("pixels-still")) {
+    const style = document.createElement("style");
+    style.id = "pixels-still";
+    style.textContent = "*, *::before, *::after { caret-color: transparent !important; }";
+    document.head.append(style);
+  }
+  for (const animation of document.getAnimations()) {
+    if (animation.effect?.getComputedTiming().endTime === Infinity) animation.cancel();
+    else animation.finish();
+  }
+  return null;
+};
+
+const nextFrame: InPage<null, null> = () => new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(null), 100)));
+
+// A view is settled once four screenshots in a row agree (fonts, pictures and canvases drawn,
+// a caret that was blinking has stopped).
 async function settledShot(engine: Engine): Promise<Buffer> {
   await engine.until("document.fonts.status === 'loaded'");
+  await engine.target.run(holdStill, null);
   let last = await engine.screenshot();
-  for (let attempt = 0; attempt < 40; attempt++) {
-    await engine.target.run(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))), null);
+  let same = 0;
+  for (let attempt = 0; attempt < 60 && same < 3; attempt++) {
+    await engine.target.run(nextFrame, null);
+    await engine.target.run(holdStill, null);
     const next = await engine.screenshot();
-    if (next.equals(last)) return next;
+    same = next.equals(last) ? same + 1 : 0;
     last = next;
   }
   return last;
 }
 
-async function views(
-  open: (folder: "dist" | "dist-gallery", path: string) => Promise<Engine>,
-  folder: "dist" | "dist-gallery",
-): Promise<Pictures> {
-  const pictures: Pictures = new Map();
+type Opener = (path: string) => Promise<Engine>;
+type Side = (folder: Folder, work: (open: Opener) => Promise<void>) => Promise<void>;
+type Folder = "dist" | "dist-gallery";
+
+const OUT = join(REPOSITORY, "build/pixels");
+
+// Takes each view of a folder on both sides and hashes the gallery's scenes. A view that differs
+// is taken again on both sides (twice at most), so that only a lasting difference counts; its
+// last pictures are kept in build/pixels/.
+async function compareFolder(folder: Folder, before: Side, after: Side, pictures: Map<string, boolean>, engineName: string): Promise<void> {
+  let pending = VIEWS.filter((view) => view.folder === folder);
+  const shots = { before: new Map<string, Buffer>(), after: new Map<string, Buffer>() };
+  for (let round = 0; round < 3 && pending.length > 0; round++) {
+    for (const [side, run] of [
+      ["before", before],
+      ["after", after],
+    ] as const) {
+      await run(folder, async (open) => {
+        for (const view of pending) {
+          const engine = await open(view.path);
+          await engine.until(view.ready);
+          shots[side].set(view.name, await settledShot(engine));
+          await engine.close();
+        }
+      });
+    }
+    pending = pending.filter((view) => !shots.before.get(view.name)!.equals(shots.after.get(view.name)!));
+  }
   for (const view of VIEWS.filter((entry) => entry.folder === folder)) {
-    const engine = await open(folder, view.path);
-    await engine.until(view.ready);
-    pictures.set(`view ${view.name}`, digest(await settledShot(engine)));
-    await engine.close();
+    const alike = !pending.includes(view);
+    pictures.set(`view ${view.name}`, alike);
+    if (alike) continue;
+    mkdirSync(OUT, { recursive: true });
+    for (const side of ["before", "after"] as const)
+      writeFileSync(join(OUT, `${engineName}-${view.name.replace(/\W+/g, "-")}-${side}.png`), shots[side].get(view.name)!);
   }
-  if (folder === "dist-gallery") {
-    const engine = await open(folder, "/?bare");
-    await engine.until("document.documentElement.dataset.galleryReady === 'true'");
-    for (const name of await engine.target.run(galleryItems, null)) pictures.set(`scene ${name}`, await engine.target.run(itemHash, name));
-    await engine.close();
+  if (folder !== "dist-gallery") return;
+  const hashes = { before: new Map<string, string>(), after: new Map<string, string>() };
+  for (const [side, run] of [
+    ["before", before],
+    ["after", after],
+  ] as const) {
+    await run(folder, async (open) => {
+      const engine = await open("/?bare");
+      await engine.until("document.documentElement.dataset.galleryReady === 'true'");
+      for (const name of await engine.target.run(galleryItems, null)) hashes[side].set(name, await engine.target.run(itemHash, name));
+      await engine.close();
+    });
   }
-  return pictures;
+  for (const name of new Set([...hashes.before.keys(), ...hashes.after.keys()]))
+    pictures.set(`scene ${name}`, hashes.before.get(name) !== undefined && hashes.before.get(name) === hashes.after.get(name));
 }
 
 const servers: StaticServer[] = [];
-const sessions: DrivenPage[] = [];
 let browser: Browser | undefined;
 afterAll(async () => {
   await browser?.close();
-  for (const session of sessions) await session.close();
   for (const server of servers) await server.close();
 });
 
-async function serve(side: string, folder: string): Promise<string> {
+async function serve(side: string, folder: Folder): Promise<string> {
   const server = await serveFolder(join(side, folder));
   servers.push(server);
   return server.origin;
 }
 
-async function inChromium(side: string): Promise<Pictures> {
-  browser ??= await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
-  const pictures: Pictures = new Map();
-  for (const folder of ["dist", "dist-gallery"] as const) {
+// Chromium: a fresh browser context for each page, so that no storage is shared.
+function chromiumSide(side: string): Side {
+  return async (folder, work) => {
+    browser ??= await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
     const origin = await serve(side, folder);
-    const open = async (_: string, path: string): Promise<Engine> => {
+    await work(async (path) => {
       const context = await browser!.newContext({ viewport: VIEWPORT });
       const page: Page = await context.newPage();
       await page.goto(origin + path);
@@ -145,57 +194,63 @@ async function inChromium(side: string): Promise<Pictures> {
         screenshot: () => page.screenshot({ animations: "disabled", caret: "hide" }),
         close: () => context.close(),
       };
-    };
-    for (const [name, hash] of await views(open, folder)) pictures.set(name, hash);
-  }
-  return pictures;
+    });
+  };
 }
 
 // The application window may visit one more origin: each built folder of each side gets a
 // window of its own, on a fresh data folder, so that both sides start from the same storage.
-async function inWindow(side: string): Promise<Pictures> {
-  const pictures: Pictures = new Map();
-  for (const folder of ["dist", "dist-gallery"] as const) {
+function windowSide(side: string): Side {
+  return async (folder, work) => {
     const origin = await serve(side, folder);
     const data = freshFolder("pixels");
-    const session = await startSession(AUTOMATION_BINARY, {
+    const session: DrivenPage = await startSession(AUTOMATION_BINARY, {
       ...process.env,
       XDG_DATA_HOME: data,
       XDG_CACHE_HOME: join(data, ".cache"),
       QUILLARY_TEST_VISITABLE_ORIGIN: origin,
     });
-    sessions.push(session);
-    await waitFor(session, "return document.documentElement.dataset.mounted === 'true'");
-    await session.resize(VIEWPORT.width, VIEWPORT.height);
-    const open = async (_: string, path: string): Promise<Engine> => {
-      await session.navigate(origin + path);
-      return {
-        target: webKitTarget(session),
-        until: (condition) => waitFor(session, `return ${condition}`),
-        screenshot: () => session.screenshot(),
-        close: async () => undefined,
-      };
-    };
-    for (const [name, hash] of await views(open, folder)) pictures.set(name, hash);
-  }
-  return pictures;
+    try {
+      await waitFor(session, "return document.documentElement.dataset.mounted === 'true'");
+      await session.resize(VIEWPORT.width, VIEWPORT.height);
+      await work(async (path) => {
+        await session.navigate(origin + path);
+        return {
+          target: webKitTarget(session),
+          until: (condition) => waitFor(session, `return ${condition}`),
+          screenshot: () => session.screenshot(),
+          close: async () => undefined,
+        };
+      });
+    } finally {
+      await session.close();
+      rmSync(data, { recursive: true, force: true });
+    }
+  };
 }
 
-function report(engine: string, before: Pictures, after: Pictures): string[] {
-  const names = [...new Set([...before.keys(), ...after.keys()])];
-  const different = names.filter((name) => before.get(name) !== after.get(name));
-  const scenes = names.filter((name) => name.startsWith("scene ")).length;
+function report(engine: string, pictures: Map<string, boolean>): number {
+  const different = [...pictures].filter(([, alike]) => !alike).map(([name]) => name);
+  const scenes = [...pictures.keys()].filter((name) => name.startsWith("scene ")).length;
   console.log(
-    `PIXELS ${engine}: ${names.length - different.length} identical, ${different.length} different (${names.length - scenes} views, ${scenes} scenes)`,
+    `PIXELS ${engine}: ${pictures.size - different.length} identical, ${different.length} different (${pictures.size - scenes} views, ${scenes} scenes)`,
   );
   for (const name of different) console.log(`PIXELS ${engine} differs: ${name}`);
-  return different;
+  return different.length;
 }
 
 it("renders both builds alike in both engines", async () => {
   if (!SIDES.before || !SIDES.after)
     throw new Error("Set QUILLARY_PIXELS_BEFORE and QUILLARY_PIXELS_AFTER (scripts/compare-pixels.sh does).");
-  const chromiumDiffs = report("chromium", await inChromium(SIDES.before), await inChromium(SIDES.after));
-  const windowDiffs = report("webkitgtk", await inWindow(SIDES.before), await inWindow(SIDES.after));
-  if (chromiumDiffs.length + windowDiffs.length > 0) throw new Error("Some pictures differ.");
+  let different = 0;
+  for (const [engine, side] of [
+    ["chromium", chromiumSide],
+    ["webkitgtk", windowSide],
+  ] as const) {
+    const pictures = new Map<string, boolean>();
+    for (const folder of ["dist", "dist-gallery"] as const)
+      await compareFolder(folder, side(SIDES.before), side(SIDES.after), pictures, engine);
+    different += report(engine, pictures);
+  }
+  if (different > 0) throw new Error("Some pictures differ: see build/pixels/.");
 });
