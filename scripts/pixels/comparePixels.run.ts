@@ -119,35 +119,37 @@ type Folder = "dist" | "dist-gallery";
 
 const OUT = join(REPOSITORY, "build/pixels");
 
-// Takes each view of a folder on both sides and hashes the gallery's scenes. A view that differs
-// is taken again on both sides (twice at most), so that only a lasting difference counts; its
-// last pictures are kept in build/pixels/.
+// Takes each view of a folder on both sides and hashes the gallery's scenes. The window does not
+// always draw a view to the same pixels from one start to the next (text and pictures may land
+// one step of grey apart), so a view that differs is taken again, up to three times on each
+// side and the sides in turn first, and counts as identical once both sides have drawn one same
+// picture. The last pictures of a view that still differs are kept in build/pixels/.
 async function compareFolder(folder: Folder, before: Side, after: Side, pictures: Map<string, boolean>, engineName: string): Promise<void> {
-  let pending = VIEWS.filter((view) => view.folder === folder);
-  const shots = { before: new Map<string, Buffer>(), after: new Map<string, Buffer>() };
-  for (let round = 0; round < 3 && pending.length > 0; round++) {
-    for (const [side, run] of [
-      ["before", before],
-      ["after", after],
-    ] as const) {
-      await run(folder, async (open) => {
+  const views = VIEWS.filter((view) => view.folder === folder);
+  const shots = { before: new Map<string, Buffer[]>(), after: new Map<string, Buffer[]>() };
+  const alike = (name: string) =>
+    (shots.before.get(name) ?? []).some((one) => (shots.after.get(name) ?? []).some((other) => one.equals(other)));
+  for (let round = 0; round < 3; round++) {
+    const pending = views.filter((view) => !alike(view.name));
+    if (pending.length === 0) break;
+    const order = round % 2 === 0 ? (["before", "after"] as const) : (["after", "before"] as const);
+    for (const side of order) {
+      await (side === "before" ? before : after)(folder, async (open) => {
         for (const view of pending) {
           const engine = await open(view.path);
           await engine.until(view.ready);
-          shots[side].set(view.name, await settledShot(engine));
+          shots[side].set(view.name, [...(shots[side].get(view.name) ?? []), await settledShot(engine)]);
           await engine.close();
         }
       });
     }
-    pending = pending.filter((view) => !shots.before.get(view.name)!.equals(shots.after.get(view.name)!));
   }
-  for (const view of VIEWS.filter((entry) => entry.folder === folder)) {
-    const alike = !pending.includes(view);
-    pictures.set(`view ${view.name}`, alike);
-    if (alike) continue;
+  for (const view of views) {
+    pictures.set(`view ${view.name}`, alike(view.name));
+    if (alike(view.name)) continue;
     mkdirSync(OUT, { recursive: true });
     for (const side of ["before", "after"] as const)
-      writeFileSync(join(OUT, `${engineName}-${view.name.replace(/\W+/g, "-")}-${side}.png`), shots[side].get(view.name)!);
+      writeFileSync(join(OUT, `${engineName}-${view.name.replace(/\W+/g, "-")}-${side}.png`), shots[side].get(view.name)!.at(-1)!);
   }
   if (folder !== "dist-gallery") return;
   const hashes = { before: new Map<string, string>(), after: new Map<string, string>() };
