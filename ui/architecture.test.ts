@@ -19,7 +19,21 @@ const ALLOWED: Record<string, string[]> = {
   assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
   install: ["foundation", "bridge"],
   library: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install"],
-  gallery: ["foundation", "render", "generator", "document", "screenshots", "icon", "mockups", "assistant", "install", "bridge", "assets"],
+  // The test pages take the product's sheets whole, the frame's and the library's included.
+  gallery: [
+    "foundation",
+    "render",
+    "generator",
+    "document",
+    "screenshots",
+    "icon",
+    "mockups",
+    "assistant",
+    "install",
+    "library",
+    "bridge",
+    "assets",
+  ],
   assets: [],
 };
 

@@ -8,7 +8,7 @@ const LIMIT = 500;
 const REPOSITORY = resolve(import.meta.dirname, "..");
 
 const PRODUCT = [
-  { folder: "ui", source: /\.tsx?$/, test: /\.test\.tsx?$|\.d\.ts$/ },
+  { folder: "ui", source: /\.(tsx?|css)$/, test: /\.test\.tsx?$|\.d\.ts$/ },
   { folder: "host", source: /\.(cpp|h)$/, test: /_test\.cpp$|(^|\/)test_support\.(cpp|h)$/ },
 ];
 const DATA_TABLE = /(Tables|Texts)\.ts$/;

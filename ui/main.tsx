@@ -1,8 +1,10 @@
 import "./foundation/i18n";
+import "./foundation/fonts.css";
+import "./foundation/tokens.css";
+import "./foundation/base.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./library/App";
-import "./assets/styles.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -1,3 +1,4 @@
+import "./assistant.css";
 import { translate, translateHostMessage } from "../foundation/i18n";
 import type { AiProject } from "./buildAiProject";
 import { aiProviders } from "./providers";

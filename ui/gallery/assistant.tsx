@@ -1,10 +1,10 @@
 import "../foundation/i18n";
+import "./productStyles";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AiModeView, type AiProject } from "../assistant";
 import { analyseSite, type SiteFacts } from "../assistant/analyseSite";
 import { pickSiteIcon, type IconCandidate, type SiteIcon } from "../assistant/siteIcon";
-import "../assets/styles.css";
 
 // The assistant's page alone, for tests that drive it with a stand-in for the shell. What the
 // view hands over is kept in `created`; `answer` decides what the library would say, and

@@ -1,8 +1,8 @@
 import "../foundation/i18n";
+import "./productStyles";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { InstallPanel } from "../install";
-import "../assets/styles.css";
 
 // The install panel alone, for tests that drive it with a stand-in for the shell. Leaving the
 // panel and coming back is `show(false)` then `show(true)`: every showing is a new panel.

@@ -3,7 +3,7 @@
 // of rendered items. With "?bare" in the address nothing is rendered on load, so that tests
 // start from a cold page (no fonts or pictures loaded yet) and drive it through window.gallery.
 
-import "../assets/styles.css";
+import "./productStyles";
 import "./gallery.css";
 import { setImageLoadedCallback } from "../render/images";
 import { createGalleryApi, type GalleryApi } from "./api";

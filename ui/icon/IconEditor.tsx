@@ -1,3 +1,5 @@
+import "./icon.css";
+import "./phone.css";
 import type { DragEvent } from "react";
 import { translate } from "../foundation/i18n";
 import type { IconEditorServices, OfferedFile } from "./iconEditorModel";

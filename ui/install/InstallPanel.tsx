@@ -1,3 +1,4 @@
+import "./install.css";
 import type { ApplyPreview } from "../bridge";
 import { translate } from "../foundation/i18n";
 import type { InstallFlows } from "./installFlows";

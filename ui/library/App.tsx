@@ -5,6 +5,8 @@ import { IconEditor, type IconTemplate } from "../icon";
 import { InstallPanel } from "../install";
 import { MockupsEditor } from "../mockups/MockupsEditor";
 import { ScreenshotEditor } from "../screenshots/ScreenshotEditor";
+import "./frame.css";
+import "./library.css";
 import { AppHeader } from "./AppHeader";
 import { ErrorBoundary } from "./ErrorBoundary";
 import { HomeView } from "./HomeView";

@@ -1,6 +1,11 @@
 // The mockups editor: a thin view over useMockupsEditor. The top bar, the dock with the shared
 // panels, the stage with the one slide canvas, the foot and the floating layers.
 
+import "../screenshots/editor.css";
+import "../screenshots/stage.css";
+import "../screenshots/overlays.css";
+import "../screenshots/panels/panels.css";
+import "../screenshots/panels/cards.css";
 import { useRef, type PointerEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";

@@ -1,6 +1,12 @@
 // The screenshot editor: a project's store screenshots and banner. The state lives in
 // useScreenshotEditor; this view lays out its regions and forwards their events.
 
+import "./editor.css";
+import "./stage.css";
+import "./overlays.css";
+import "./panels/panels.css";
+import "./panels/cards.css";
+import "./preview/preview.css";
 import { useRef } from "react";
 import { EditorDock } from "./EditorDock";
 import { railTabs } from "./editorView";

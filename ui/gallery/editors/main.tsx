@@ -3,7 +3,7 @@
 // and gives tests and benchmarks a script interface (window.gallery). Later editors add their
 // entry to `harnesses`.
 
-import "../../assets/styles.css";
+import "../productStyles";
 import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";

@@ -1,5 +1,5 @@
 import "../../foundation/i18n";
-import "../../assets/styles.css";
+import "../productStyles";
 import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { IconEditor } from "../../icon/IconEditor";

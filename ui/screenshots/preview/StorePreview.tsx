@@ -83,7 +83,7 @@ export function StorePreview(props: StorePreviewProps) {
   const subtitle = subtitleLine(setDoc, project.locale);
   const ios = format.platform === "ios";
   const fallback = fallbackIcon(setDoc.bg, appName);
-  // Below this width the preview floats over the stage (styles.css) and acts as a modal.
+  // Below this width the preview floats over the stage (preview.css) and acts as a modal.
   const floating = useMediaQuery("(max-width: 1180px)");
   const modal = useModal<HTMLElement>(props.onClose, { enabled: floating });
 
