@@ -11,10 +11,15 @@ let used = new Map<string, string>();
 // The objects being written, to refuse a cycle as JSON.stringify does.
 const open = new Set<object>();
 
+// What JSON.stringify writes other than as it is: quotes, backslashes, control characters and
+// (here, to be safe) every surrogate.
+const ESCAPED = /["\\\u0000-\u001f\ud800-\udfff]/;
+
 function stringText(text: string): string {
   if (text.length < LARGE) return JSON.stringify(text);
   let json = used.get(text) ?? kept.get(text);
-  if (json === undefined) json = JSON.stringify(text);
+  // A text with nothing to escape is joined to its quotes rather than copied.
+  if (json === undefined) json = ESCAPED.test(text) ? JSON.stringify(text) : '"' + text + '"';
   used.set(text, json);
   return json;
 }
