@@ -1,6 +1,6 @@
 // The web-process side of the record store: puts `window.__quillaryRecords` into our page's
 // main world, for our own origin's main frame only, and reads and writes the records' files
-// here, synchronously for the page.
+// here: reads at once, writes in parts that a worker thread puts on disk (see RecordWriter).
 
 #include "records/page_script.h"
 #include "records/record_writer.h"
@@ -54,10 +54,11 @@ JSCValue* thrown(JSCContext* context, std::string const& message)
     return jsc_value_new_undefined(context);
 }
 
-JSCValue* text_value(JSCContext* context, std::string const& bytes)
+JSCValue* text_value(JSCContext* context, std::string_view bytes)
 {
     if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) {
-        GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+        // The engine copies the text; the bytes need not outlive the call.
+        GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
         JSCValue* value = jsc_value_new_string_from_bytes(context, data);
         g_bytes_unref(data);
         return value;
@@ -69,6 +70,20 @@ JSCValue* text_value(JSCContext* context, std::string const& bytes)
     return array;
 }
 
+JSCValue* string_or_null(JSCContext* context, std::optional<std::string> const& text)
+{
+    return text ? jsc_value_new_string(context, text->c_str()) : jsc_value_new_null(context);
+}
+
+RecordWriter::WriteId write_id(GPtrArray* args)
+{
+    if (args->len == 0)
+        return 0;
+    auto* value = static_cast<JSCValue*>(g_ptr_array_index(args, 0));
+    return jsc_value_is_number(value) ? static_cast<RecordWriter::WriteId>(jsc_value_to_double(value)) : 0;
+}
+
+// Gives [text, version], or null when the key holds no record.
 JSCValue* native_read(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
@@ -77,28 +92,92 @@ JSCValue* native_read(GPtrArray* args, gpointer)
     std::string key;
     if (!argument_bytes(args, 0, key))
         return thrown(context, "A record key must be a string.");
-    auto found = g_extension->writer->read(key);
+    auto found = g_extension->writer->map(key);
     if (found.is_error())
         return thrown(context, found.error().message);
     if (!found.value())
         return jsc_value_new_null(context);
-    return text_value(context, *found.value());
+    JSCValue* text = text_value(context, found.value()->bytes());
+    JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
+    JSCValue* pair = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, version, G_TYPE_NONE);
+    g_object_unref(text);
+    g_object_unref(version);
+    return pair;
 }
 
-// Gives null when the record is kept, else the sentence that says why not.
-JSCValue* native_write(GPtrArray* args, gpointer)
+// The record's version, which changes whenever its file is replaced, or null.
+JSCValue* native_version(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    if (!g_extension->writer)
+        return thrown(context, g_extension->open_error);
+    std::string key;
+    if (!argument_bytes(args, 0, key))
+        return thrown(context, "A record key must be a string.");
+    auto found = g_extension->writer->version(key);
+    if (found.is_error())
+        return thrown(context, found.error().message);
+    return string_or_null(context, found.value());
+}
+
+// Gives the number of a write in parts, else the sentence that says why it cannot be kept.
+JSCValue* native_begin(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
     if (!g_extension->writer)
         return jsc_value_new_string(context, g_extension->open_error.c_str());
     std::string key;
-    std::string text;
-    if (!argument_bytes(args, 0, key) || !argument_bytes(args, 1, text))
-        return jsc_value_new_string(context, "A record key and text must be strings.");
-    auto written = g_extension->writer->write(key, std::move(text));
-    if (written.is_error())
-        return jsc_value_new_string(context, written.error().message.c_str());
-    return jsc_value_new_null(context);
+    if (!argument_bytes(args, 0, key) || args->len < 2 || !jsc_value_is_number(static_cast<JSCValue*>(g_ptr_array_index(args, 1))))
+        return jsc_value_new_string(context, "A record key must be a string.");
+    auto reserve = jsc_value_to_double(static_cast<JSCValue*>(g_ptr_array_index(args, 1)));
+    auto begun = g_extension->writer->begin(key, reserve > 0 ? static_cast<std::size_t>(reserve) : 0);
+    if (begun.is_error())
+        return jsc_value_new_string(context, begun.error().message.c_str());
+    return jsc_value_new_number(context, static_cast<double>(begun.value()));
+}
+
+JSCValue* native_append(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    std::string bytes;
+    if (g_extension->writer && argument_bytes(args, 1, bytes))
+        g_extension->writer->append(write_id(args), std::move(bytes));
+    return jsc_value_new_undefined(context);
+}
+
+JSCValue* native_finish(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    if (g_extension->writer)
+        g_extension->writer->finish(write_id(args));
+    return jsc_value_new_undefined(context);
+}
+
+// Null while the write is under way; then { version } or { error }.
+JSCValue* native_outcome(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    if (!g_extension->writer)
+        return thrown(context, g_extension->open_error);
+    auto outcome = g_extension->writer->outcome(write_id(args));
+    if (!outcome)
+        return jsc_value_new_null(context);
+    JSCValue* result = jsc_value_new_object(context, nullptr, nullptr);
+    JSCValue* text = jsc_value_new_string(context, outcome->is_error() ? outcome->error().message.c_str() : outcome->value().c_str());
+    jsc_value_object_set_property(result, outcome->is_error() ? "error" : "version", text);
+    g_object_unref(text);
+    return result;
+}
+
+// The failure of an earlier background write of the key, once, or null.
+JSCValue* native_failure(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    std::string key;
+    if (!g_extension->writer || !argument_bytes(args, 0, key))
+        return jsc_value_new_null(context);
+    auto failure = g_extension->writer->take_failure(key);
+    return failure ? jsc_value_new_string(context, failure->message.c_str()) : jsc_value_new_null(context);
 }
 
 JSCValue* native_remove(GPtrArray* args, gpointer)
@@ -148,7 +227,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     JSCValue* native = jsc_value_new_object(context, nullptr, nullptr);
     add_function(context, native, "read", native_read);
-    add_function(context, native, "write", native_write);
+    add_function(context, native, "version", native_version);
+    add_function(context, native, "begin", native_begin);
+    add_function(context, native, "append", native_append);
+    add_function(context, native, "finish", native_finish);
+    add_function(context, native, "outcome", native_outcome);
+    add_function(context, native, "failure", native_failure);
     add_function(context, native, "remove", native_remove);
     add_function(context, native, "flush", native_flush);
     JSCValue* install = jsc_context_evaluate(context, quillary::records::PAGE_SCRIPT, -1);

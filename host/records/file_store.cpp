@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <openssl/sha.h>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,37 @@ std::string random_suffix()
     return out;
 }
 
+std::string version_of(struct stat const& info)
+{
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "."
+        + std::to_string(info.st_mtim.tv_nsec);
+}
+
+}
+
+MappedRecord::MappedRecord(MappedRecord&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_version(std::move(other.m_version))
+{
+}
+
+MappedRecord& MappedRecord::operator=(MappedRecord&& other) noexcept
+{
+    if (this != &other) {
+        if (m_data)
+            ::munmap(m_data, m_size);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_version = std::move(other.m_version);
+    }
+    return *this;
+}
+
+MappedRecord::~MappedRecord()
+{
+    if (m_data)
+        ::munmap(m_data, m_size);
 }
 
 std::string file_name_for_key(std::string_view key)
@@ -164,7 +196,44 @@ Result<std::optional<std::string>> FileStore::read(std::string_view key) const
     return std::optional<std::string> { std::move(bytes) };
 }
 
-Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view bytes)
+Result<std::optional<MappedRecord>> FileStore::map(std::string_view key) const
+{
+    std::string name = file_name_for_key(key);
+    UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file) {
+        if (errno == ENOENT)
+            return std::optional<MappedRecord> {};
+        return failure("read a record", errno);
+    }
+    struct stat info { };
+    if (::fstat(file.get(), &info) != 0)
+        return failure("read a record", errno);
+    if (!S_ISREG(info.st_mode))
+        return failure("read a record", EISDIR);
+    if (info.st_size == 0)
+        return std::optional<MappedRecord> { MappedRecord(nullptr, 0, version_of(info)) };
+    auto size = static_cast<std::size_t>(info.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    if (data == MAP_FAILED)
+        return failure("read a record", errno);
+    return std::optional<MappedRecord> { MappedRecord(data, size, version_of(info)) };
+}
+
+Result<std::optional<std::string>> FileStore::version(std::string_view key) const
+{
+    std::string name = file_name_for_key(key);
+    struct stat info { };
+    if (::fstatat(m_folder_fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return std::optional<std::string> {};
+        return failure("read a record", errno);
+    }
+    if (!S_ISREG(info.st_mode))
+        return failure("read a record", EISDIR);
+    return std::optional<std::string> { version_of(info) };
+}
+
+Result<StagedRecord> FileStore::open_staged(std::string_view key, std::size_t reserve)
 {
     StagedRecord staged;
     staged.target_name = file_name_for_key(key);
@@ -172,7 +241,17 @@ Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view byt
     staged.file = UniqueFd(::openat(m_folder_fd.get(), staged.temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!staged.file)
         return failure("save a record", errno);
-    ScopeGuard discard_temporary([&] { ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0); });
+    if (reserve > 0 && ::fallocate(staged.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserve)) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS) {
+        int code = errno;
+        discard(std::move(staged));
+        return failure("save a record", code);
+    }
+    return staged;
+}
+
+Result<void> FileStore::append(StagedRecord& staged, std::string_view bytes)
+{
     std::size_t written = 0;
     while (written < bytes.size()) {
         auto count = ::write(staged.file.get(), bytes.data() + written, bytes.size() - written);
@@ -183,21 +262,35 @@ Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view byt
         }
         written += static_cast<std::size_t>(count);
     }
-    discard_temporary.dismiss();
+    staged.size += written;
+    return {};
+}
+
+Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view bytes)
+{
+    auto staged = TRY(open_staged(key, bytes.size()));
+    if (auto appended = append(staged, bytes); appended.is_error()) {
+        discard(std::move(staged));
+        return appended.release_error();
+    }
     return staged;
 }
 
-Result<void> FileStore::commit(StagedRecord staged)
+Result<std::string> FileStore::commit(StagedRecord staged)
 {
     ScopeGuard discard_temporary([&] { ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0); });
     if (::fsync(staged.file.get()) != 0)
+        return failure("save a record", errno);
+    struct stat info { };
+    if (::fstat(staged.file.get(), &info) != 0)
         return failure("save a record", errno);
     if (::close(staged.file.release()) != 0)
         return failure("save a record", errno);
     if (::renameat(m_folder_fd.get(), staged.temporary_name.c_str(), m_folder_fd.get(), staged.target_name.c_str()) != 0)
         return failure("save a record", errno);
     discard_temporary.dismiss();
-    return sync_folder();
+    TRY(sync_folder());
+    return version_of(info);
 }
 
 void FileStore::discard(StagedRecord staged)
@@ -208,7 +301,8 @@ void FileStore::discard(StagedRecord staged)
 
 Result<void> FileStore::write(std::string_view key, std::string_view bytes)
 {
-    return commit(TRY(stage(key, bytes)));
+    TRY(commit(TRY(stage(key, bytes))));
+    return {};
 }
 
 Result<void> FileStore::remove(std::string_view key)

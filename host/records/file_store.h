@@ -24,6 +24,32 @@ struct StagedRecord {
     std::string temporary_name;
     std::string target_name;
     UniqueFd file;
+    // The bytes written so far; the file may hold more room than that.
+    std::size_t size { 0 };
+};
+
+// A record's file mapped into memory for reading. The record's text stays as it was read even
+// when the record is replaced meanwhile.
+class MappedRecord {
+public:
+    MappedRecord() = default;
+    MappedRecord(void* data, std::size_t size, std::string version)
+        : m_data(data)
+        , m_size(size)
+        , m_version(std::move(version))
+    {
+    }
+    MappedRecord(MappedRecord&& other) noexcept;
+    MappedRecord& operator=(MappedRecord&& other) noexcept;
+    ~MappedRecord();
+
+    std::string_view bytes() const { return { static_cast<char const*>(m_data), m_size }; }
+    std::string const& version() const { return m_version; }
+
+private:
+    void* m_data { nullptr };
+    std::size_t m_size { 0 };
+    std::string m_version;
 };
 
 // One file per record in one folder (0700, files 0600). A record is replaced whole or not at
@@ -36,13 +62,22 @@ public:
 
     // The record's bytes, or nothing when the key holds no record.
     Result<std::optional<std::string>> read(std::string_view key) const;
+    // The same without copying, with the record's version (see `commit`).
+    Result<std::optional<MappedRecord>> map(std::string_view key) const;
+    // The record's version (see `commit`), or nothing when the key holds no record.
+    Result<std::optional<std::string>> version(std::string_view key) const;
     Result<void> write(std::string_view key, std::string_view bytes);
     // Writes the bytes to a temporary file: the part of a write that meets a full disk or a
     // quota. The earlier record is untouched until `commit`.
     Result<StagedRecord> stage(std::string_view key, std::string_view bytes);
-    // Syncs the staged file, renames it over the record and syncs the folder. On an error the
-    // temporary file is gone and the earlier record stays whole.
-    Result<void> commit(StagedRecord staged);
+    // A temporary file for a record written in parts, with room for at least `reserve` bytes
+    // taken at once where the file system can, so that a disk without that room fails here.
+    Result<StagedRecord> open_staged(std::string_view key, std::size_t reserve);
+    Result<void> append(StagedRecord& staged, std::string_view bytes);
+    // Syncs the staged file, renames it over the record and syncs the folder; gives the
+    // record's version, a text that changes whenever the record's file is replaced. On an error
+    // the temporary file is gone and the earlier record stays whole.
+    Result<std::string> commit(StagedRecord staged);
     void discard(StagedRecord staged);
     Result<void> remove(std::string_view key);
 

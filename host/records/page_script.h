@@ -4,7 +4,9 @@ namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
 // the native calls and defines `window.__quillaryRecords` (read, write, remove, flush) on the
-// page, fixed so that no later script replaces it. A string that is not well-formed UTF-16
+// page, fixed so that no later script replaces it. A write is kept in the file store's temporary
+// file at once as far as room goes (so a full disk is its own error) and its text reaches the
+// disk in parts over the next tasks; `flush` hands over and syncs everything. A string that is not well-formed UTF-16
 // (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a Uint8Array, and a
 // stored record that is not plain UTF-8 comes back the same way, so every text round-trips
 // exactly.
@@ -50,14 +52,142 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     return wellFormed(text) ? text : toBytes(text);
   };
   const unpack = (value) => (value === null || typeof value === "string" ? value : fromBytes(value));
+
+  // A write hands its text over in parts, a few per task, so that a large record never holds
+  // the page for long; until its file is in place, a read of that key gives the text itself.
+  const PART = 1 << 18;
+  const SLICE_MS = 6;
+  const later = window.setTimeout.bind(window);
+  const now = performance.now.bind(performance);
+  const pending = new Map();
+  let scheduled = false;
+  const handOver = (entry) => {
+    const { text } = entry;
+    let end = Math.min(entry.offset + PART, text.length);
+    // A surrogate pair stays in one part.
+    if (end < text.length && end > entry.offset + 1) {
+      const unit = text.charCodeAt(end - 1);
+      if (unit >= 0xd800 && unit <= 0xdbff) end -= 1;
+    }
+    if (end > entry.offset) native.append(entry.id, pack(text.slice(entry.offset, end)));
+    entry.offset = end;
+    if (end === text.length) {
+      native.finish(entry.id);
+      entry.finished = true;
+    }
+  };
+  // Hands over parts until `deadline` (every part when there is none); gives whether all went.
+  const handOverAll = (deadline) => {
+    for (const entry of pending.values()) {
+      while (!entry.finished) {
+        handOver(entry);
+        if (deadline !== undefined && now() >= deadline) return [...pending.values()].every((each) => each.finished);
+      }
+    }
+    return true;
+  };
+  const schedule = () => {
+    if (scheduled) return;
+    scheduled = true;
+    later(() => {
+      scheduled = false;
+      if (!handOverAll(now() + SLICE_MS)) schedule();
+    }, 0);
+  };
+  // What the page leaves behind is handed over before it goes; the process keeps writing it.
+  window.addEventListener("pagehide", () => handOverAll());
+  window.addEventListener("unload", () => handOverAll());
+
+  // Texts read lately, by key, with the version of the file they came from: a record that did
+  // not change is not read again. Kept to a bound in UTF-16 units, the least recently used
+  // going first.
+  const CACHE_UNITS = 80 * 1024 * 1024;
+  const cache = new Map();
+  let cachedUnits = 0;
+  const forget = (key) => {
+    const hit = cache.get(key);
+    if (!hit) return;
+    cache.delete(key);
+    cachedUnits -= hit.text.length;
+  };
+  const remember = (key, version, text) => {
+    forget(key);
+    cache.set(key, { version, text });
+    cachedUnits += text.length;
+    for (const [oldest] of cache) {
+      if (cachedUnits <= CACHE_UNITS || oldest === key) break;
+      forget(oldest);
+    }
+  };
+
+  // The write of `key` that is still under way, or null once its file is in place (or failed:
+  // the disk then keeps the earlier record, and the next write reports the failure).
+  const underWay = (key) => {
+    const entry = pending.get(key);
+    if (!entry) return null;
+    if (!entry.finished) return entry;
+    const outcome = native.outcome(entry.id);
+    if (outcome === null) return entry;
+    pending.delete(key);
+    if (typeof outcome.version === "string") remember(key, outcome.version, entry.text);
+    return null;
+  };
+  const read = (key) => {
+    const entry = underWay(key);
+    if (entry) return entry.text;
+    const packed = pack(key);
+    const version = native.version(packed);
+    if (version === null) {
+      forget(key);
+      return null;
+    }
+    const hit = cache.get(key);
+    if (hit && hit.version === version) {
+      cache.delete(key);
+      cache.set(key, hit);
+      return hit.text;
+    }
+    const found = native.read(packed);
+    if (found === null) return null;
+    const text = unpack(found[0]);
+    remember(key, found[1], text);
+    return text;
+  };
+  const write = (key, value) => {
+    const text = String(value);
+    const packed = pack(key);
+    const earlier = native.failure(packed);
+    const id = native.begin(packed, text.length);
+    if (typeof id === "string") return { ok: false, error: new Error(id) };
+    forget(key);
+    const entry = { id, text, offset: 0, finished: false };
+    pending.set(key, entry);
+    if (text.length === 0) handOver(entry);
+    else schedule();
+    return earlier === null ? { ok: true } : { ok: false, error: new Error(earlier) };
+  };
+  const remove = (key) => {
+    pending.delete(key);
+    forget(key);
+    native.remove(pack(key));
+  };
+  // Every write so far on disk. Later reads go to the files again.
+  const flush = () => {
+    handOverAll();
+    try {
+      native.flush();
+    } finally {
+      for (const key of [...pending.keys()]) underWay(key);
+      pending.clear();
+      cache.clear();
+      cachedUnits = 0;
+    }
+  };
   const store = Object.freeze({
-    read: (key) => unpack(native.read(pack(key))),
-    write: (key, text) => {
-      const error = native.write(pack(key), pack(text));
-      return error === null ? { ok: true } : { ok: false, error: new Error(error) };
-    },
-    remove: (key) => void native.remove(pack(key)),
-    flush: () => void native.flush(),
+    read: (key) => read(String(key)),
+    write: (key, text) => write(String(key), text),
+    remove: (key) => remove(String(key)),
+    flush: () => void flush(),
   });
   Object.defineProperty(window, "__quillaryRecords", { value: store, writable: false, configurable: false, enumerable: false });
 })JS";

@@ -2,6 +2,7 @@
 // the editor opens), at once when the editor closes or the page goes away, never for a record
 // that could not be read. Pure: the timers and the write are passed in.
 
+import { recordText } from "../foundation/recordText";
 import type { RecordStore } from "../foundation/storage";
 
 export const saveDelayMs = 500;
@@ -86,7 +87,7 @@ export function createSaveScheduler<T>(options: SaveSchedulerOptions<T>): SaveSc
  */
 export function writeRecord(store: RecordStore, key: string, record: unknown): boolean {
   try {
-    const text = JSON.stringify(record);
+    const text = recordText(record);
     return typeof text === "string" && store.write(key, text).ok;
   } catch {
     return false;
