@@ -192,7 +192,15 @@ export interface ShadowCaster {
   h: number;
   /** Draws the caster on the context given, whose transform and shadow are already set. */
   draw(ctx: DrawContext): void;
+  /**
+   * Stands for what `draw` draws (a kept picture), when it never changes: the reduced shadow is
+   * then kept with it and drawn again while it would come out the same.
+   */
+  keep?: object;
 }
+
+// Reduced shadows of kept casters, each with the inputs it was made from.
+const keptShadows = new WeakMap<object, { inputs: string; canvas: ScratchCanvas }>();
 
 // The caster's corners in output pixels, grown by `reach` on every side and rounded out.
 function outputBounds(ctx: DrawContext, caster: ShadowCaster, reach: number): { x0: number; y0: number; x1: number; y1: number } {
@@ -277,7 +285,58 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
     castExactly(ctx, caster, shadow);
     return;
   }
-  reuse(scratch, width, height);
+  const shade = reducedShadow(caster, shadow, factor, m, x0, y0, width, height, scratch);
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
+  ctx.drawImage(shade as unknown as Picture, 0, 0, width, height);
+  ctx.restore();
+  ctx.save();
+  withoutShadow(ctx);
+  caster.draw(ctx);
+  ctx.restore();
+}
+
+// The caster's shadow blurred on a canvas reduced by `factor`: on `scratch`, or for a kept
+// caster on its own canvas, made again only when its inputs change.
+function reducedShadow(
+  caster: ShadowCaster,
+  shadow: CastShadow,
+  factor: number,
+  m: ReturnType<DrawContext["getTransform"]>,
+  x0: number,
+  y0: number,
+  width: number,
+  height: number,
+  scratch: ScratchCanvas,
+): ScratchCanvas {
+  const inputs = caster.keep
+    ? [
+        m.a,
+        m.b,
+        m.c,
+        m.d,
+        m.e - x0,
+        m.f - y0,
+        width,
+        height,
+        factor,
+        shadow.blur,
+        shadow.color,
+        caster.x,
+        caster.y,
+        caster.w,
+        caster.h,
+      ].join()
+    : "";
+  const kept = caster.keep ? keptShadows.get(caster.keep) : undefined;
+  if (kept && kept.inputs === inputs) return kept.canvas;
+  const canvas = caster.keep ? (kept?.canvas ?? createCanvas(width, height) ?? scratch) : scratch;
+  const small = canvas.getContext("2d")!;
+  if (caster.keep && canvas !== scratch) keptShadows.set(caster.keep, { inputs, canvas });
+  reuse(canvas, width, height);
   // The caster itself lands one canvas width to the right, off the scratch canvas, and only
   // its shadow, moved back by the offset, falls on it.
   const shift = width;
@@ -290,17 +349,7 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
   small.setTransform(m.a / factor, m.b / factor, m.c / factor, m.d / factor, (m.e - x0) / factor + shift, (m.f - y0) / factor);
   caster.draw(small);
   small.restore();
-  ctx.save();
-  withoutShadow(ctx);
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "low";
-  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-  ctx.drawImage(scratch as unknown as Picture, 0, 0, width, height);
-  ctx.restore();
-  ctx.save();
-  withoutShadow(ctx);
-  caster.draw(ctx);
-  ctx.restore();
+  return canvas;
 }
 
 /** Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it casts. */
@@ -314,7 +363,7 @@ export function drawCastingShadow(
   shadow: CastShadow,
   scratch?: ScratchCanvas,
 ): void {
-  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h) }, shadow, scratch);
+  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch);
 }
 
 function withoutShadow(ctx: DrawContext): void {
