@@ -289,7 +289,7 @@ describe("drawDevice", () => {
       return { width, height, getContext: () => rec };
     });
     const layer = device({ tiltY: 20, shadow: 0.6, screen: "up:missing" });
-    const blurs = () => made.flatMap((canvas) => canvas.drawn).filter((op) => op.shadowBlur > 0).length;
+    const blurs = () => made.flatMap((canvas) => canvas.drawn).filter((op) => (op.shadowBlur ?? 0) > 0).length;
     const draw = (dx: number) => {
       const rec = new RecordingContext();
       rec.translate(dx, 0);
