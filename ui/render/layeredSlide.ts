@@ -96,8 +96,10 @@ function layerReach(layer: Layer, locale: string): Area {
   const most = Math.max(w, h);
   let spill: number;
   switch (layer.type) {
-    case "text": {
-      // A word wider than the box runs over its sides: a level text reaches across the frame.
+    case "text":
+    case "sticker": {
+      // A word wider than the box (or a sticker of several characters) runs over its sides: a
+      // level text reaches across the frame.
       if (turn !== 0) return everywhere;
       const size = Number.isFinite(layer.size) ? Math.abs(layer.size) : Infinity;
       return { x0: -Infinity, x1: Infinity, y0: layer.y - h / 2 - 1.2 * size, y1: layer.y + h / 2 + 1.2 * size };
@@ -112,6 +114,10 @@ function layerReach(layer: Layer, locale: string): Area {
     }
     case "badge":
       spill = 1.5 * most;
+      break;
+    case "shape":
+      // A ring's stroke is centred on its outline.
+      spill = 0.6 * most + Math.abs(Number(layer.thick) || 0) * Math.min(w, h);
       break;
     default:
       spill = 0.6 * most;
