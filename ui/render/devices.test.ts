@@ -290,20 +290,21 @@ describe("drawDevice", () => {
     });
     const layer = device({ tiltY: 20, shadow: 0.6, screen: "up:missing" });
     const blurs = () => made.flatMap((canvas) => canvas.drawn).filter((op) => (op.shadowBlur ?? 0) > 0).length;
-    const draw = (dx: number) => {
+    const draw = (dx: number, shadow = 0.6) => {
       const rec = new RecordingContext();
       rec.translate(dx, 0);
       rec.scale(0.5, 0.5);
-      drawDevice(rec, layer);
+      drawDevice(rec, { ...layer, shadow });
       return rec.drawn.map((op) => op.box);
     };
     const first = draw(0);
     expect(blurs()).toBe(1);
-    // Whole output pixels further on: the same shadow, moved.
+    // Moved (a drag), the device takes the same shadow along, laid on whole pixels.
     expect(draw(3)).toEqual(first.map((box) => ({ ...box, x0: box.x0 + 3, x1: box.x1 + 3 })));
+    expect(draw(3.4)[0]).toEqual(draw(3)[0]);
     expect(blurs()).toBe(1);
-    // Between pixels it comes out otherwise, and is made again.
-    draw(3.5);
+    // Another shadow is made anew.
+    draw(3, 0.3);
     expect(blurs()).toBe(2);
   });
 

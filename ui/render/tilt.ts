@@ -203,9 +203,12 @@ export interface ShadowCaster {
 const keptShadows = new WeakMap<object, { inputs: string; canvas: ScratchCanvas }>();
 
 // The caster's corners in output pixels, grown by `reach` on every side and rounded out.
-function outputBounds(ctx: DrawContext, caster: ShadowCaster, reach: number): { x0: number; y0: number; x1: number; y1: number } {
+function outputBounds(
+  m: Pick<DOMMatrix, "a" | "b" | "c" | "d" | "e" | "f">,
+  caster: ShadowCaster,
+  reach: number,
+): { x0: number; y0: number; x1: number; y1: number } {
   const { x, y, w, h } = caster;
-  const m = ctx.getTransform();
   const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
   const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
   return {
@@ -238,7 +241,7 @@ function castExactly(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow)
 // Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
 function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): boolean {
   // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
-  const { x0, y0, x1, y1 } = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + 1);
+  const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + 1);
   const width = x1 - x0;
   const height = y1 - y0;
   if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
@@ -275,9 +278,12 @@ function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastSha
 export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
-  const m = ctx.getTransform();
+  const exact = ctx.getTransform();
+  // A kept caster's shadow is laid on whole pixels (within half a pixel of the caster, nothing
+  // to see in a blur this wide), so that a caster moved about keeps its shadow too.
+  const m = caster.keep ? { a: exact.a, b: exact.b, c: exact.c, d: exact.d, e: Math.round(exact.e), f: Math.round(exact.f) } : exact;
   // The gaussian reaches three deviations (one and a half blurs) beyond the caster.
-  const bounds = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + factor);
+  const bounds = outputBounds(m, caster, Math.ceil(1.5 * shadow.blur) + factor);
   const { x0, y0 } = bounds;
   const width = Math.ceil((bounds.x1 - x0) / factor);
   const height = Math.ceil((bounds.y1 - y0) / factor);
@@ -305,7 +311,7 @@ function reducedShadow(
   caster: ShadowCaster,
   shadow: CastShadow,
   factor: number,
-  m: ReturnType<DrawContext["getTransform"]>,
+  m: Pick<DOMMatrix, "a" | "b" | "c" | "d" | "e" | "f">,
   x0: number,
   y0: number,
   width: number,
