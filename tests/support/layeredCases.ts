@@ -1,7 +1,8 @@
 // The slide and the series of edits on which both engines' render tests hold the layered slide
-// drawing to a full renderSlide: a grained mesh background, a shape, a tilted phone with a
-// shadow, a semi-transparent shape over it and a title on top. Typing changes the title, a drag
-// moves the phone (under the title) and then the bottom shape, and the title is typed again.
+// drawing to a full renderSlide: a grained mesh background, a small tag at the very bottom of
+// the stack, a shape, a tilted phone with a shadow, a semi-transparent shape over it and a title
+// on top. Typing changes the title, a drag moves the phone (under the title) and then the bottom
+// shape, the title is typed again, and then the tag, under layers that mostly lie far from it.
 
 export const layeredDoc = {
   theme: "blank",
@@ -21,6 +22,21 @@ export const layeredDoc = {
       id: "s",
       layers: [
         { id: "ring", type: "shape", shape: "ring", w: 700, x: 300, y: 2300, fill: ["#00c2a8", "#ffd166"] },
+        {
+          id: "tag",
+          type: "text",
+          text: "New",
+          x: 660,
+          y: 150,
+          w: 600,
+          font: "Inter",
+          weight: 600,
+          size: 40,
+          lh: 1.1,
+          ls: 0,
+          color: "#ffd166",
+          align: "center",
+        },
         {
           id: "phone",
           type: "device",
@@ -55,18 +71,20 @@ export const layeredDoc = {
   ],
 };
 
-const typed = (text: string) => ({ index: 3, fields: { text } });
+const typed = (text: string, index = 4) => ({ index, fields: { text } });
 const moved = (index: number, x: number, y: number) => ({ index, fields: { x, y } });
 
 export const layeredEdits = [
   typed("Plan "),
   typed("Plan y"),
   typed("Plan yo"),
-  moved(1, 640, 1580),
-  moved(1, 610, 1560),
+  moved(2, 640, 1580),
+  moved(2, 610, 1560),
   typed("Plan you"),
   moved(0, 340, 2280),
   typed("Plan your\nday"),
+  typed("New!", 1),
+  typed("New!!", 1),
 ];
 
 // Drawing sizes: the editor's strip card and a size with a fractional frame offset.

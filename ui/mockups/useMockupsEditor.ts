@@ -63,6 +63,7 @@ export function useMockupsEditor({ projectId, appName }: MockupsEditorProps, ser
 
   const autosave = useAutosave(key, project, {
     protected: loaded.protected,
+    latest: history.ref,
     store,
     timers: services.timers,
     onWrite: (kept) => setNotice(noticeAfterWrite(noticeRef.current, kept, translate(storageFullNotice))),

@@ -259,8 +259,10 @@ describe("drawDevice", () => {
       expect(rec.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" })]);
       return;
     }
-    expect(shadowCanvases).toHaveLength(1);
-    const [canvas] = shadowCanvases;
+    // One canvas holds the shadow (a preview's kept beside the unused shared scratch).
+    const shadowsDrawn = shadowCanvases.filter((made) => made.drawn.length > 0);
+    expect(shadowsDrawn).toHaveLength(1);
+    const [canvas] = shadowsDrawn;
     if (kind === "reduced") {
       expect(canvas!.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 5, shadowColor: "rgba(0,0,0,0.3)" })]);
     } else {
@@ -277,6 +279,33 @@ describe("drawDevice", () => {
     }
     expect(rec.drawn.map((o) => o.shadowBlur)).toEqual([0, 0]);
     expect(first!.box.y1).toBeGreaterThan(second!.box.y1 + 20);
+  });
+
+  it("keeps a tilted device's reduced shadow while a redraw would make the same one", () => {
+    const made: RecordingContext[] = [];
+    setCanvasFactory((width, height) => {
+      const rec = new RecordingContext(width, height);
+      made.push(rec);
+      return { width, height, getContext: () => rec };
+    });
+    const layer = device({ tiltY: 20, shadow: 0.6, screen: "up:missing" });
+    const blurs = () => made.flatMap((canvas) => canvas.drawn).filter((op) => (op.shadowBlur ?? 0) > 0).length;
+    const draw = (dx: number, shadow = 0.6) => {
+      const rec = new RecordingContext();
+      rec.translate(dx, 0);
+      rec.scale(0.5, 0.5);
+      drawDevice(rec, { ...layer, shadow });
+      return rec.drawn.map((op) => op.box);
+    };
+    const first = draw(0);
+    expect(blurs()).toBe(1);
+    // Moved (a drag), the device takes the same shadow along, laid on whole pixels.
+    expect(draw(3)).toEqual(first.map((box) => ({ ...box, x0: box.x0 + 3, x1: box.x1 + 3 })));
+    expect(draw(3.4)[0]).toEqual(draw(3)[0]);
+    expect(blurs()).toBe(1);
+    // Another shadow is made anew.
+    draw(3, 0.3);
+    expect(blurs()).toBe(2);
   });
 
   // Widths that give a blur of 40 or 48, worked out at an eighth of the size; a laptop's lid and

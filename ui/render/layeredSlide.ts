@@ -6,10 +6,16 @@
 //
 // The result is the same pixels as renderSlide: the kept picture is exactly the canvas after
 // the same first steps, and is copied one to one onto the cleared canvas.
+//
+// When the canvas still shows the previous draw and the changed layers leave paint only within
+// part of it, only that part is drawn again: cleared, the picture copied into it, and the
+// layers from the picture up drawn clipped to it, leaving out those whose reach lies wholly
+// outside it. A layer's reach is its turned box grown by what may spill over it (shadows,
+// glyphs above and below their lines, a word wider than its box, a tilt's perspective).
 
 import { paintBackgroundCached } from "./background";
 import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
-import { drawLayer, renderSlide, type RenderOptions } from "./slide";
+import { drawLayer, measureLayer, renderSlide, type RenderOptions } from "./slide";
 import type { Layer, SceneDocument, Slide } from "./types";
 
 /** What one canvas keeps between its draws; made by `layeredCache`, emptied by `releaseLayered`. */
@@ -21,9 +27,11 @@ export interface LayeredCache {
   /** The picture of the background and `below` (null while there is none). */
   picture: ScratchCanvas | null;
   below: readonly Layer[];
+  /** The context whose canvas shows the last draw, unchanged since. */
+  shown: DrawContext | null;
 }
 
-export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [] });
+export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [], shown: null });
 
 // The canvases that hold pictures, oldest use first: only the few slides being worked on keep one.
 const holders: LayeredCache[] = [];
@@ -54,6 +62,116 @@ function commonStart(a: readonly Layer[], b: readonly Layer[]): number {
   let n = 0;
   while (n < a.length && n < b.length && a[n] === b[n]) n++;
   return n;
+}
+
+/** A rectangle: in reference units for a reach, in canvas pixels for a part of the canvas. */
+interface Area {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+const everywhere: Area = { x0: -Infinity, y0: -Infinity, x1: Infinity, y1: Infinity };
+
+// A tilt's perspective enlarges the near side of a picture by at most this factor.
+const tiltGrowth = (degrees: number | undefined): number =>
+  1.6 / (1.6 - 0.5 * Math.abs(Math.sin((Math.min(Math.abs(degrees || 0), 89) * Math.PI) / 180)));
+
+/** Where a layer can leave paint, in reference units. */
+function layerReach(layer: Layer, locale: string): Area {
+  let w: number;
+  let h: number;
+  try {
+    ({ w, h } = measureLayer(layer, locale));
+  } catch {
+    return everywhere;
+  }
+  if (![w, h, layer.x, layer.y].every(Number.isFinite)) return everywhere;
+  const turn = ((layer.rot || 0) * Math.PI) / 180;
+  const cos = Math.abs(Math.cos(turn));
+  const sin = Math.abs(Math.sin(turn));
+  let halfW = (w / 2) * cos + (h / 2) * sin;
+  let halfH = (w / 2) * sin + (h / 2) * cos;
+  const most = Math.max(w, h);
+  let spill: number;
+  switch (layer.type) {
+    case "text":
+    case "sticker": {
+      // A word wider than the box (or a sticker of several characters) runs over its sides: a
+      // level text reaches across the frame.
+      if (turn !== 0) return everywhere;
+      const size = Number.isFinite(layer.size) ? Math.abs(layer.size) : Infinity;
+      return { x0: -Infinity, x1: Infinity, y0: layer.y - h / 2 - 1.2 * size, y1: layer.y + h / 2 + 1.2 * size };
+    }
+    case "device": {
+      const grow = tiltGrowth(layer.tiltX) * tiltGrowth(layer.tiltY);
+      halfW *= grow;
+      halfH *= grow;
+      // The shadow reaches a fifth of the narrow side; buttons and a computer's base a little.
+      spill = 0.25 * Math.min(w, h) + 0.08 * most;
+      break;
+    }
+    case "badge":
+      spill = 1.5 * most;
+      break;
+    case "shape":
+      // A ring's stroke is centred on its outline.
+      spill = 0.6 * most + Math.abs(Number(layer.thick) || 0) * Math.min(w, h);
+      break;
+    default:
+      spill = 0.6 * most;
+  }
+  spill += 8;
+  return { x0: layer.x - halfW - spill, y0: layer.y - halfH - spill, x1: layer.x + halfW + spill, y1: layer.y + halfH + spill };
+}
+
+// Reaches by layer object (the records are never changed in place), for the drawing token
+// they were measured under: a font that arrives changes a text's measure and the token.
+const reaches = new WeakMap<Layer, { locale: string; token: unknown; reach: Area }>();
+
+function reachOf(layer: Layer, locale: string, token: unknown): Area {
+  const known = reaches.get(layer);
+  if (known && known.locale === locale && known.token === token) return known.reach;
+  const reach = layerReach(layer, locale);
+  reaches.set(layer, { locale, token, reach });
+  return reach;
+}
+
+const meets = (a: Area, b: Area): boolean => a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+
+/**
+ * The part of a width × height canvas that the changed layers can paint, before or after the
+ * change, in whole pixels with a pixel to spare; null where it is not worth a part.
+ */
+function changedPart(
+  before: readonly Layer[],
+  after: readonly Layer[],
+  frame: ReturnType<typeof frameOf>,
+  width: number,
+  height: number,
+  locale: string,
+  token: unknown,
+): Area | null {
+  if (before.length !== after.length) return null;
+  let part: Area | null = null;
+  for (let i = 0; i < after.length; i++) {
+    if (before[i] === after[i]) continue;
+    for (const layer of [before[i]!, after[i]!]) {
+      const r = reachOf(layer, locale, token);
+      part = part
+        ? { x0: Math.min(part.x0, r.x0), y0: Math.min(part.y0, r.y0), x1: Math.max(part.x1, r.x1), y1: Math.max(part.y1, r.y1) }
+        : r;
+    }
+  }
+  if (!part) return null;
+  const x0 = Math.max(0, Math.floor(frame.dx + part.x0 * frame.m) - 1);
+  const y0 = Math.max(0, Math.floor(frame.dy + part.y0 * frame.m) - 1);
+  const x1 = Math.min(width, Math.ceil(frame.dx + part.x1 * frame.m) + 1);
+  const y1 = Math.min(height, Math.ceil(frame.dy + part.y1 * frame.m) + 1);
+  // A part of most of the canvas saves nothing over drawing the whole.
+  if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > 0.6 * width * height) return null;
+  return { x0, y0, x1, y1 };
 }
 
 function frameOf(width: number, height: number, doc: SceneDocument) {
@@ -101,10 +219,14 @@ export function renderSlideLayered(
   const sameKey = cache.key !== null && key.length === cache.key.length && key.every((value, i) => value === cache.key![i]);
   const changed = sameKey ? commonStart(layers, cache.last) : 0;
   cache.key = key;
+  const before = cache.last;
+  const shown = cache.shown === ctx;
+  cache.shown = null;
   cache.last = layers;
   if (!sameKey || changed === 0) {
     releaseLayered(cache);
     renderSlide(ctx, width, height, doc, slide, options);
+    cache.shown = ctx;
     return;
   }
   const frame = frameOf(width, height, doc);
@@ -116,6 +238,7 @@ export function renderSlideLayered(
     if (!cache.picture || !pictureCtx) {
       releaseLayered(cache);
       renderSlide(ctx, width, height, doc, slide, options);
+      cache.shown = ctx;
       return;
     }
     if (cache.picture.width !== width) cache.picture.width = width;
@@ -133,9 +256,38 @@ export function renderSlideLayered(
     cache.below = layers.slice(0, changed);
   }
   hold(cache);
+  const picture = cache.picture as unknown as CanvasImageSource;
+  const part = shown ? changedPart(before, layers, frame, width, height, options.locale, token) : null;
+  if (!part) {
+    ctx.save();
+    ctx.clearRect(0, 0, width, height);
+    ctx.drawImage(picture, 0, 0);
+    ctx.restore();
+    drawRange(ctx, frame, layers, cache.below.length, layers.length, options.locale);
+    cache.shown = ctx;
+    return;
+  }
+  const { x0, y0, x1, y1 } = part;
+  const partInFrame: Area = {
+    x0: (x0 - frame.dx) / frame.m,
+    y0: (y0 - frame.dy) / frame.m,
+    x1: (x1 - frame.dx) / frame.m,
+    y1: (y1 - frame.dy) / frame.m,
+  };
   ctx.save();
-  ctx.clearRect(0, 0, width, height);
-  ctx.drawImage(cache.picture as unknown as CanvasImageSource, 0, 0);
+  ctx.beginPath();
+  ctx.rect(x0, y0, x1 - x0, y1 - y0);
+  ctx.clip();
+  ctx.clearRect(x0, y0, x1 - x0, y1 - y0);
+  ctx.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+  ctx.beginPath();
+  ctx.translate(frame.dx, frame.dy);
+  ctx.scale(frame.m, frame.m);
+  for (let i = cache.below.length; i < layers.length; i++) {
+    const layer = layers[i]!;
+    if (layer === before[i] && !meets(reachOf(layer, options.locale, token), partInFrame)) continue;
+    drawLayer(ctx, layer, options.locale);
+  }
   ctx.restore();
-  drawRange(ctx, frame, layers, cache.below.length, layers.length, options.locale);
+  cache.shown = ctx;
 }

@@ -192,12 +192,23 @@ export interface ShadowCaster {
   h: number;
   /** Draws the caster on the context given, whose transform and shadow are already set. */
   draw(ctx: DrawContext): void;
+  /**
+   * Stands for what `draw` draws (a kept picture), when it never changes: the reduced shadow is
+   * then kept with it and drawn again while it would come out the same.
+   */
+  keep?: object;
 }
 
+// Reduced shadows of kept casters, each with the inputs it was made from.
+const keptShadows = new WeakMap<object, { inputs: string; canvas: ScratchCanvas }>();
+
 // The caster's corners in output pixels, grown by `reach` on every side and rounded out.
-function outputBounds(ctx: DrawContext, caster: ShadowCaster, reach: number): { x0: number; y0: number; x1: number; y1: number } {
+function outputBounds(
+  m: Pick<DOMMatrix, "a" | "b" | "c" | "d" | "e" | "f">,
+  caster: ShadowCaster,
+  reach: number,
+): { x0: number; y0: number; x1: number; y1: number } {
   const { x, y, w, h } = caster;
-  const m = ctx.getTransform();
   const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
   const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
   return {
@@ -230,7 +241,7 @@ function castExactly(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow)
 // Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
 function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): boolean {
   // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
-  const { x0, y0, x1, y1 } = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + 1);
+  const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + 1);
   const width = x1 - x0;
   const height = y1 - y0;
   if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
@@ -267,9 +278,12 @@ function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastSha
 export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
-  const m = ctx.getTransform();
+  const exact = ctx.getTransform();
+  // A kept caster's shadow is laid on whole pixels (within half a pixel of the caster, nothing
+  // to see in a blur this wide), so that a caster moved about keeps its shadow too.
+  const m = caster.keep ? { a: exact.a, b: exact.b, c: exact.c, d: exact.d, e: Math.round(exact.e), f: Math.round(exact.f) } : exact;
   // The gaussian reaches three deviations (one and a half blurs) beyond the caster.
-  const bounds = outputBounds(ctx, caster, Math.ceil(1.5 * shadow.blur) + factor);
+  const bounds = outputBounds(m, caster, Math.ceil(1.5 * shadow.blur) + factor);
   const { x0, y0 } = bounds;
   const width = Math.ceil((bounds.x1 - x0) / factor);
   const height = Math.ceil((bounds.y1 - y0) / factor);
@@ -277,7 +291,58 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
     castExactly(ctx, caster, shadow);
     return;
   }
-  reuse(scratch, width, height);
+  const shade = reducedShadow(caster, shadow, factor, m, x0, y0, width, height, scratch);
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
+  ctx.drawImage(shade as unknown as Picture, 0, 0, width, height);
+  ctx.restore();
+  ctx.save();
+  withoutShadow(ctx);
+  caster.draw(ctx);
+  ctx.restore();
+}
+
+// The caster's shadow blurred on a canvas reduced by `factor`: on `scratch`, or for a kept
+// caster on its own canvas, made again only when its inputs change.
+function reducedShadow(
+  caster: ShadowCaster,
+  shadow: CastShadow,
+  factor: number,
+  m: Pick<DOMMatrix, "a" | "b" | "c" | "d" | "e" | "f">,
+  x0: number,
+  y0: number,
+  width: number,
+  height: number,
+  scratch: ScratchCanvas,
+): ScratchCanvas {
+  const inputs = caster.keep
+    ? [
+        m.a,
+        m.b,
+        m.c,
+        m.d,
+        m.e - x0,
+        m.f - y0,
+        width,
+        height,
+        factor,
+        shadow.blur,
+        shadow.color,
+        caster.x,
+        caster.y,
+        caster.w,
+        caster.h,
+      ].join()
+    : "";
+  const kept = caster.keep ? keptShadows.get(caster.keep) : undefined;
+  if (kept && kept.inputs === inputs) return kept.canvas;
+  const canvas = caster.keep ? (kept?.canvas ?? createCanvas(width, height) ?? scratch) : scratch;
+  const small = canvas.getContext("2d")!;
+  if (caster.keep && canvas !== scratch) keptShadows.set(caster.keep, { inputs, canvas });
+  reuse(canvas, width, height);
   // The caster itself lands one canvas width to the right, off the scratch canvas, and only
   // its shadow, moved back by the offset, falls on it.
   const shift = width;
@@ -290,17 +355,7 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
   small.setTransform(m.a / factor, m.b / factor, m.c / factor, m.d / factor, (m.e - x0) / factor + shift, (m.f - y0) / factor);
   caster.draw(small);
   small.restore();
-  ctx.save();
-  withoutShadow(ctx);
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "low";
-  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-  ctx.drawImage(scratch as unknown as Picture, 0, 0, width, height);
-  ctx.restore();
-  ctx.save();
-  withoutShadow(ctx);
-  caster.draw(ctx);
-  ctx.restore();
+  return canvas;
 }
 
 /** Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it casts. */
@@ -314,7 +369,7 @@ export function drawCastingShadow(
   shadow: CastShadow,
   scratch?: ScratchCanvas,
 ): void {
-  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h) }, shadow, scratch);
+  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch);
 }
 
 function withoutShadow(ctx: DrawContext): void {

@@ -53,13 +53,13 @@ export const paintedSlides = createPaintedSlides<HTMLCanvasElement>();
 
 export interface CopySchedulerClock {
   now(): number;
-  /** Runs the callback before the next frame is painted. */
+  /** Runs the callback at the start of a later frame. */
   frame(callback: () => void): void;
   wait(callback: () => void, ms: number): void;
 }
 
 /**
- * Runs the jobs asked for at the next animation frame, but no sooner than `interval` ms after
+ * Runs the jobs asked for at the clock's frame, but no sooner than `interval` ms after
  * the previous run: while keys follow each other quickly, the copies follow at that pace. A job
  * asked for several times before its run runs once.
  */
@@ -91,7 +91,9 @@ export function createCopyScheduler(clock: CopySchedulerClock, interval: number)
 
 const browserClock: CopySchedulerClock = {
   now: () => performance.now(),
-  frame: (callback) => void requestAnimationFrame(() => callback()),
+  // The animation frame after the next one: the frame that shows an edit is not delayed by its
+  // copies, which are painted with the frame after it.
+  frame: (callback) => void requestAnimationFrame(() => requestAnimationFrame(() => callback())),
   wait: (callback, ms) => void setTimeout(callback, ms),
 };
 

@@ -1,14 +1,20 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { createSaveScheduler, windowTimers, writeRecord, type SaveScheduler, type Timers } from "./saveScheduler";
 
-export interface AutosaveOptions {
+export interface AutosaveOptions<T> {
   /** The record could not be read: nothing is ever written. */
   protected: boolean;
   store?: RecordStore;
   timers?: Timers;
   /** Told after every write whether the store kept it. */
   onWrite?: (kept: boolean) => void;
+  /**
+   * The newest record, ahead of the rendered one (an undo history's reference, moved at commit
+   * time). Every write takes it, so a rendered record that an edit has already overtaken is never
+   * the last one written, and a page that goes away between an edit and its render keeps the edit.
+   */
+  latest?: RefObject<T>;
 }
 
 export interface Autosave {
@@ -23,10 +29,15 @@ export interface Autosave {
  * mount, and writes a pending record at once on unmount and when the page is hidden or unloaded,
  * so that no edit is lost when the editor or the window closes.
  */
-export function useAutosave<T>(key: string, record: T, options: AutosaveOptions): Autosave {
+export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<T>): Autosave {
   const { protected: isProtected, store = pageRecordStore, timers = windowTimers } = options;
   const recordRef = useRef(record);
   recordRef.current = record;
+  const latestRef = options.latest ?? recordRef;
+  const keyRef = useRef(key);
+  keyRef.current = key;
+  // The record last handed to the store, so that a flush knows whether the newest one is written.
+  const writtenRef = useRef<T | null>(null);
   const onWriteRef = useRef(options.onWrite);
   onWriteRef.current = options.onWrite;
   const failedRef = useRef(false);
@@ -38,6 +49,7 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions)
     const scheduler = createSaveScheduler<T>({
       timers,
       write: (value) => {
+        writtenRef.current = value;
         const kept = writeRecord(store, key, value);
         failedRef.current = !kept;
         setLastWriteFailed(!kept);
@@ -46,18 +58,25 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions)
       },
     });
     schedulerRef.current = scheduler;
-    scheduler.change(recordRef.current);
-    const flush = () => scheduler.flush();
+    writtenRef.current = null;
+    scheduler.change(latestRef.current);
+    // The newest record is written even when no render has queued it yet.
+    const flush = () => {
+      if (writtenRef.current !== latestRef.current) scheduler.change(latestRef.current);
+      scheduler.flush();
+    };
     window.addEventListener("pagehide", flush);
     window.addEventListener("beforeunload", flush);
     return () => {
       window.removeEventListener("pagehide", flush);
       window.removeEventListener("beforeunload", flush);
-      scheduler.flush();
+      // Under a new key the newest record belongs to that key: only what was queued here is written.
+      if (keyRef.current === key) flush();
+      else scheduler.flush();
       scheduler.dispose();
       if (schedulerRef.current === scheduler) schedulerRef.current = null;
     };
-  }, [key, isProtected, store, timers]);
+  }, [key, isProtected, store, timers, latestRef]);
 
   const opened = useRef(false);
   useEffect(() => {
@@ -66,8 +85,9 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions)
       opened.current = true;
       return;
     }
-    schedulerRef.current?.change(record);
-  }, [record]);
+    // Each change queues the newest record, never one that a later edit has overtaken.
+    schedulerRef.current?.change(latestRef.current);
+  }, [record, latestRef]);
 
   const didLastWriteFail = useCallback(() => failedRef.current, []);
   return { lastWriteFailed, didLastWriteFail };

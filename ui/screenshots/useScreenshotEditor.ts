@@ -100,6 +100,7 @@ export function useScreenshotEditor(
   const storageText = translate(storageFullNotice);
   const autosave = useAutosave(key, project, {
     protected: load.protected,
+    latest: history.ref,
     onWrite: (kept) => setNotice((old) => noticeAfterWrite(old, kept, storageText)),
   });
 

@@ -52,6 +52,7 @@ export function resetScreenCache(): void {
   cache.clear();
   cache.limit = defaultLimit;
   fontRequested = false;
+  fontArrived = false;
 }
 
 type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };
@@ -62,10 +63,14 @@ function fontSet(): FontSet | null {
 }
 
 let fontRequested = false;
+// A font that has arrived stays: asking the engine again on every device drawn costs more than
+// the cached screen's whole draw.
+let fontArrived = false;
 
 // Whether the screen font has arrived. Where it has not, its load is asked for once, and its
 // arrival drops every screen drawn in a fallback font.
 function screenFontReady(): boolean {
+  if (fontArrived) return true;
   const fonts = fontSet();
   if (!fonts) return true;
   let ready: boolean;
@@ -78,6 +83,7 @@ function screenFontReady(): boolean {
     fontRequested = true;
     fonts.load(screenFont).then(dropProvisional, () => undefined);
   }
+  fontArrived = ready;
   return ready;
 }
 
