@@ -1,7 +1,7 @@
 # make run    set up, build and start Quillary
 # make test   set up, build and run every test layer
 # make build  build the programs only: build/quillary, build/quillary-automation, build/hostcmd
-# make bench  the benchmarks, side by side with their references
+# make bench  the benchmarks, side by side with their references (BENCHMARKS="library icon": only those)
 # make format formats the C++ (clang-format) and TypeScript (Prettier) sources
 
 SHELL := /bin/bash
@@ -63,7 +63,7 @@ test: build
 	@scripts/test.sh
 
 bench: build
-	@scripts/bench.sh
+	@scripts/bench.sh $(BENCHMARKS)
 
 format: setup
 	@scripts/format.sh --write
