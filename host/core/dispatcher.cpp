@@ -102,7 +102,7 @@ void answer(Reply& reply, Result<Json> result)
     if (result.is_error())
         reply.fail(result.error().message);
     else
-        reply.succeed(result.value());
+        reply.succeed(std::move(result).value());
 }
 
 // The body of one assistant task: read the arguments, call the handler, answer.
