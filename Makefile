@@ -2,7 +2,7 @@
 # make test   set up, build and run every test layer
 # make build  build the programs (build/quillary, build/quillary-automation, build/hostcmd, the
 #             window tests' X tool), the type check and the scene gallery
-# make bench  the benchmarks, side by side with their references
+# make bench  the benchmarks, side by side with their references (BENCHMARKS="library icon": only those)
 # make format formats the C++ (clang-format) and TypeScript (Prettier) sources
 
 SHELL := /bin/bash
@@ -75,7 +75,7 @@ test: build
 	@scripts/test.sh
 
 bench: build
-	@scripts/bench.sh
+	@scripts/bench.sh $(BENCHMARKS)
 
 format: setup
 	@scripts/format.sh --write

@@ -2,7 +2,8 @@
 # Runs every benchmark under its own X display, each printing its own lines, and ends with one
 # table of every figure: benchmark, figure, goal, met. A benchmark reports a figure with a line
 #   BENCH name|figure|goal|met        (met: yes, no, or - where there is no goal)
-# and one that gives none appears in the table as not met.
+# and one that gives none appears in the table as not met. Names given as arguments (library,
+# store-package) run only those benchmarks.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export PATH="$PWD/.node/bin:$PATH"
@@ -12,8 +13,13 @@ export QUILLARY_SCRIPT_TIMEOUT_MS=${QUILLARY_SCRIPT_TIMEOUT_MS:-900000}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-for runner in bench/*/run; do
-  [ -x "$runner" ] || continue
+runners=(bench/*/run)
+if [ $# -gt 0 ]; then
+  runners=()
+  for name in "$@"; do runners+=("bench/${name#bench/}/run"); done
+fi
+for runner in "${runners[@]}"; do
+  [ -x "$runner" ] || { echo "no benchmark named ${runner%/run}" >&2; status=1; continue; }
   name=${runner%/run}
   echo "== $name"
   output=$(mktemp)

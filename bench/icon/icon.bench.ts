@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
-import { percentile } from "../report";
+import { percentile, reportBench } from "../report";
 
 // The icon editor in WebKitGTK (its reference browser), each against a reference in the same run:
 // - the icon package: time to the archive's bytes, against drawing the same twenty surfaces with
@@ -36,7 +36,14 @@ async function waitForTrue(page: DrivenPage, script: string): Promise<void> {
   throw new Error(`timed out waiting for: ${script}`);
 }
 
-function report(print: (line: string) => void, title: string, { ours, reference }: { ours: number[]; reference: number[] }, goal: string) {
+function report(
+  print: (line: string) => void,
+  title: string,
+  { ours, reference }: { ours: number[]; reference: number[] },
+  goal: string,
+  figure: string,
+  most: number,
+) {
   const [a, b] = [percentile(ours, 0.5), percentile(reference, 0.5)];
   print(`${title} (${goal})`);
   const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length;
@@ -44,6 +51,7 @@ function report(print: (line: string) => void, title: string, { ours, reference 
   print(`  ours       ${fixed(a)}${fixed(percentile(ours, 0.95))}${fixed(mean(ours), 10, 2)}`);
   print(`  reference  ${fixed(b)}${fixed(percentile(reference, 0.95))}${fixed(mean(reference), 10, 2)}`);
   print(`  ratio of medians ${(a / b).toFixed(2)}`);
+  reportBench("icon", `${figure} / reference ${(a / b).toFixed(2)}`, `≤ ${most}`, a / b <= most);
 }
 
 it("icon: package and slider move in WebKitGTK", async () => {
@@ -56,7 +64,7 @@ it("icon: package and slider move in WebKitGTK", async () => {
     await waitForTrue(page, "return document.documentElement.dataset.iconPageReady === 'true'");
 
     const packaged = await run<{ ours: number[]; reference: number[] }>(page, "window.iconPage.benchPackage(arguments[0])", PACKAGE_RUNS);
-    report(print, `WebKitGTK: icon package, ${PACKAGE_RUNS} runs`, packaged, "goal: at most 1.5 × the reference");
+    report(print, `WebKitGTK: icon package, ${PACKAGE_RUNS} runs`, packaged, "goal: at most 1.5 × the reference", "package", 1.5);
 
     const size = await run<number>(
       page,
@@ -78,6 +86,8 @@ it("icon: package and slider move in WebKitGTK", async () => {
       `WebKitGTK: slider move with a ${(size / 1e6).toFixed(1)} MB picture, ${SLIDER_RUNS} moves`,
       moved,
       "goal: median at most 1.3 × the reference",
+      "slider move",
+      1.3,
     );
     print(
       `  of ours, median ms to the record stored ${percentile(moved.stored, 0.5).toFixed(1)}, to both canvases drawn ${percentile(moved.painted, 0.5).toFixed(1)}`,

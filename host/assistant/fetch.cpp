@@ -18,6 +18,8 @@ constexpr int request_budget = 6;
 constexpr size_t text_cap = 2 * 1024 * 1024;
 constexpr size_t image_cap = 3 * 1024 * 1024;
 constexpr size_t svg_window = 600;
+// What an answer adds around its body: the record's other member and the envelope.
+constexpr size_t answer_room = 4096;
 
 constexpr char const* user_agent
     = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Safari/605.1.15";
@@ -44,11 +46,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
     auto& transfer = *static_cast<Transfer*>(user);
     size_t length = size * count;
     if (transfer.body.empty()) {
-        // The announced length only sizes the buffer; what counts is what arrives.
+        // The announced length only sizes the buffer; what counts is what arrives. A text
+        // body becomes the answer where it is: the room beyond it is for its escapes and the
+        // record around it, and is only touched when used.
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0)
-            transfer.body.reserve(std::min(static_cast<size_t>(announced), transfer.cap + 1));
+        if (announced > 0) {
+            size_t expected = std::min(static_cast<size_t>(announced), transfer.cap + 1);
+            transfer.body.reserve(expected + expected / 16 + answer_room);
+        }
     }
     size_t room = transfer.cap + 1 - transfer.body.size();
     transfer.body.append(data, std::min(length, room));
@@ -132,12 +138,18 @@ Result<Answer> request(Url const& target, bool binary, bool exempt, FetchLimits 
     return Answer { transfer.head.status, transfer.head.header("Location"), std::move(transfer.body) };
 }
 
-std::string base64(std::string_view bytes)
+// The data URL of an image, written once into a buffer with room for the answer around it.
+std::string data_url(std::string_view mime, std::string_view bytes)
 {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(
-        reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(written));
+    std::string const prefix = "data:" + std::string(mime) + ";base64,";
+    size_t encoded = 4 * ((bytes.size() + 2) / 3);
+    std::string out;
+    out.reserve(prefix.size() + encoded + answer_room);
+    out = prefix;
+    out.resize(prefix.size() + encoded);
+    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + prefix.size()),
+        reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(prefix.size() + static_cast<size_t>(written));
     return out;
 }
 
@@ -196,7 +208,7 @@ Result<Fetched> ai_fetch(std::string const& url, std::optional<std::string> cons
         auto mime = image_mime(answer.body);
         if (!mime)
             return Error::from_message("The address did not return an image.");
-        return Fetched { target.serialise(), "data:" + std::string(*mime) + ";base64," + base64(answer.body) };
+        return Fetched { target.serialise(), data_url(*mime, answer.body) };
     }
 }
 

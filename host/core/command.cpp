@@ -4,6 +4,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace quillary {
@@ -14,25 +17,44 @@ Reply::~Reply()
         fail("The call ended without an answer.");
 }
 
+namespace {
+
+// The JSON text of a value that is read or used up, with room for the envelope around it; the
+// failure text instead (the library's own words where it names the fault) when the value cannot
+// be written.
+template<typename Value>
+bool json_text(Value&& value, std::string& text)
+{
+    text.reserve(ENVELOPE_ROOM);
+    try {
+        if (write_json(std::forward<Value>(value), text))
+            return true;
+        value.dump();
+        text = "The answer could not be written as JSON.";
+    } catch (std::exception const& error) {
+        text = error.what();
+    }
+    return false;
+}
+
+}
+
 void Reply::succeed(Json const& value)
 {
     std::string text;
-    // Room for the envelope, which is then written around the value in place.
-    text.reserve(ENVELOPE_ROOM);
-    bool written = false;
-    try {
-        written = write_json(value, text);
-        if (!written)
-            value.dump();
-    } catch (std::exception const& error) {
-        fail(error.what());
-        return;
-    }
-    if (!written) {
-        fail("The answer could not be written as JSON.");
-        return;
-    }
-    deliver(true, std::move(text));
+    if (json_text(value, text))
+        deliver(true, std::move(text));
+    else
+        fail(text);
+}
+
+void Reply::succeed(Json&& value)
+{
+    std::string text;
+    if (json_text(std::move(value), text))
+        deliver(true, std::move(text));
+    else
+        fail(text);
 }
 
 void Reply::fail(std::string const& text)
@@ -161,17 +183,130 @@ bool write_string(std::string_view text, std::string& out)
     return true;
 }
 
+// Gives the length of `text` once escaped for a JSON string, or nothing when it holds invalid
+// UTF-8.
+std::optional<std::size_t> escaped_length(std::string_view text)
+{
+    std::size_t length = text.size();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto c = static_cast<unsigned char>(text[at]);
+        if (PLAIN[c]) {
+            ++at;
+            continue;
+        }
+        if (c >= 0x80) {
+            auto sequence = utf8_sequence(text, at);
+            if (sequence == 0)
+                return std::nullopt;
+            at += sequence;
+            continue;
+        }
+        bool named = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';
+        length += named ? 1 : 5;
+        ++at;
+    }
+    return length;
 }
 
-bool write_json(Json const& value, std::string& out)
+// Escapes `text` for a JSON string in its own buffer, from the end backwards, so that a long
+// text grows where it is instead of being copied into a second one. Leaves it as it was and
+// gives false when it holds invalid UTF-8.
+bool escape_in_place(std::string& text)
 {
+    static constexpr char hex[] = "0123456789abcdef";
+    auto length = escaped_length(text);
+    if (!length)
+        return false;
+    std::size_t read = text.size();
+    std::size_t write = *length;
+    text.resize(*length);
+    char* data = text.data();
+    auto escaped = [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; };
+    while (read > 0) {
+        std::size_t run_end = read;
+        while (read > 0 && !escaped(static_cast<unsigned char>(data[read - 1])))
+            --read;
+        std::size_t run = run_end - read;
+        write -= run;
+        if (write != read)
+            std::memmove(data + write, data + read, run);
+        if (read == 0)
+            break;
+        auto c = static_cast<unsigned char>(data[--read]);
+        char letter = 0;
+        switch (c) {
+        case '"':
+            letter = '"';
+            break;
+        case '\\':
+            letter = '\\';
+            break;
+        case '\b':
+            letter = 'b';
+            break;
+        case '\f':
+            letter = 'f';
+            break;
+        case '\n':
+            letter = 'n';
+            break;
+        case '\r':
+            letter = 'r';
+            break;
+        case '\t':
+            letter = 't';
+            break;
+        default:
+            break;
+        }
+        if (letter) {
+            write -= 2;
+            data[write] = '\\';
+            data[write + 1] = letter;
+        } else {
+            write -= 6;
+            std::memcpy(data + write, "\\u00", 4);
+            data[write + 4] = hex[c >> 4];
+            data[write + 5] = hex[c & 15];
+        }
+    }
+    return true;
+}
+
+// Strings from this length on are escaped in place when the value may be taken apart.
+constexpr std::size_t LONG_STRING = 64 * 1024;
+
+// Writes a long string of a value that is being consumed: the string is escaped in its own
+// buffer, and the text written so far goes in front of it. The string stays as it was when it
+// holds invalid UTF-8.
+bool take_long_string(std::string& value, std::string& out)
+{
+    std::string taken = std::move(value);
+    if (!escape_in_place(taken)) {
+        value = std::move(taken);
+        return false;
+    }
+    // The room asked for here is only used when the buffer has it: a buffer without it moves once.
+    out += '"';
+    taken.insert(0, out);
+    taken += '"';
+    out.swap(taken);
+    return true;
+}
+
+// The writer over a value that is read (`Value` const) or consumed.
+template<typename Value>
+bool write_value(Value& value, std::string& out)
+{
+    constexpr bool consumed = !std::is_const_v<Value>;
     // One entry per open array or object: the container and how far it was written.
     struct Open {
-        Json const* container;
+        Value* container;
         std::size_t next;
     };
     std::vector<Open> open;
-    Json const* current = &value;
+    Value* current = &value;
     for (;;) {
         if (current) {
             switch (current->type()) {
@@ -180,19 +315,28 @@ bool write_json(Json const& value, std::string& out)
                 out += current->is_object() ? '{' : '[';
                 open.push_back(Open { current, 0 });
                 break;
-            case Json::value_t::string:
-                if (!write_string(current->get_ref<std::string const&>(), out))
+            case Json::value_t::string: {
+                auto& text = current->template get_ref<std::conditional_t<consumed, std::string&, std::string const&>>();
+                if constexpr (consumed) {
+                    if (text.size() >= LONG_STRING) {
+                        if (!take_long_string(text, out))
+                            return false;
+                        break;
+                    }
+                }
+                if (!write_string(text, out))
                     return false;
                 break;
+            }
             case Json::value_t::number_integer: {
                 char digits[24];
-                auto end = std::to_chars(digits, digits + sizeof(digits), current->get<std::int64_t>()).ptr;
+                auto end = std::to_chars(digits, digits + sizeof(digits), current->template get<std::int64_t>()).ptr;
                 out.append(digits, end);
                 break;
             }
             case Json::value_t::number_unsigned: {
                 char digits[24];
-                auto end = std::to_chars(digits, digits + sizeof(digits), current->get<std::uint64_t>()).ptr;
+                auto end = std::to_chars(digits, digits + sizeof(digits), current->template get<std::uint64_t>()).ptr;
                 out.append(digits, end);
                 break;
             }
@@ -206,7 +350,7 @@ bool write_json(Json const& value, std::string& out)
         if (open.empty())
             return true;
         auto& top = open.back();
-        auto const& container = *top.container;
+        auto& container = *top.container;
         if (top.next == container.size()) {
             out += container.is_object() ? '}' : ']';
             open.pop_back();
@@ -215,7 +359,8 @@ bool write_json(Json const& value, std::string& out)
         if (top.next > 0)
             out += ',';
         if (container.is_object()) {
-            auto const& member = *(container.get_ref<Json::object_t const&>().begin() + static_cast<std::ptrdiff_t>(top.next));
+            auto& members = container.template get_ref<std::conditional_t<consumed, Json::object_t&, Json::object_t const&>>();
+            auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(top.next));
             if (!write_string(member.first, out))
                 return false;
             out += ':';
@@ -225,6 +370,18 @@ bool write_json(Json const& value, std::string& out)
         }
         ++top.next;
     }
+}
+
+}
+
+bool write_json(Json const& value, std::string& out)
+{
+    return write_value(value, out);
+}
+
+bool write_json(Json&& value, std::string& out)
+{
+    return write_value(value, out);
 }
 
 }

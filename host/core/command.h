@@ -34,6 +34,8 @@ public:
     Reply& operator=(Reply const&) = delete;
 
     void succeed(Json const& value);
+    // The same for a value that is no longer needed: its long strings become the answer's text.
+    void succeed(Json&& value);
     void fail(std::string const& text);
     bool answered() const { return m_answered.load(); }
 

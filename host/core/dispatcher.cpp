@@ -11,7 +11,7 @@ void answer(Reply& reply, Result<Json> result)
     if (result.is_error())
         reply.fail(result.error().message);
     else
-        reply.succeed(result.value());
+        reply.succeed(std::move(result).value());
 }
 
 }

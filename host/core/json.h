@@ -36,6 +36,11 @@ std::optional<BasicJson> read_json(
 // unspecified, when a string holds invalid UTF-8 (the library's dump() then names the fault).
 bool write_json(Json const& value, std::string& out);
 
+// The same text from a value that is used up: a long string is escaped in its own buffer and
+// becomes the text, so that an answer of megabytes is never copied whole. On false, the string
+// with invalid UTF-8 is left in `value` as it was.
+bool write_json(Json&& value, std::string& out);
+
 // How a JSON reader names a value that it did not expect, in its type-mismatch texts
 // ("invalid type: " + this + ", expected " + what it wanted).
 template<typename BasicJson>

@@ -101,17 +101,24 @@ TEST(JsonReader, stored_records_refuse_a_repeated_key)
     EXPECT_EQ(read_json<nlohmann::json>(R"({"a":1,"b":{"c":1,"d":2}})", RepeatedKeys::Refused)->dump(), R"({"a":1,"b":{"c":1,"d":2}})");
 }
 
-// The fast writer writes what the library writes, and a value that the library cannot write
+// The fast writer writes what the library writes, whether it reads the value or uses it up
+// (long strings then escaped in their own buffers), and a value that the library cannot write
 // still settles its call with the library's text.
 TEST(JsonWriter, writes_what_the_library_writes)
 {
     std::string control;
     for (int c = 0; c < 0x20; ++c)
         control += static_cast<char>(c);
+    std::string const mixed = control + "\"\\/\x7F caf\xC3\xA9 \xF0\x9F\x98\x83";
+    std::string long_mixed;
+    while (long_mixed.size() < (100 << 10))
+        long_mixed += mixed + "plain text between the escapes ";
     std::vector<Json> values {
         Json::parse(R"({"b":1,"a":[true,false,null,-5,18446744073709551615,1.5,1e300,0.1],"c":{"":"","x":[[],{}]}})"),
-        Json(control + "\"\\/\x7F caf\xC3\xA9 \xF0\x9F\x98\x83"),
+        Json(mixed),
         Json { { "url", "https://a.example/" }, { "body", std::string(3 << 20, 'x') + "\n\"" } },
+        Json { { "first", long_mixed }, { "list", { 1, "\t" + long_mixed, std::string(70 << 10, 'y') } } },
+        Json(long_mixed),
         Json::array(),
         Json::object(),
         Json(nullptr),
@@ -120,9 +127,16 @@ TEST(JsonWriter, writes_what_the_library_writes)
         std::string text;
         ASSERT_TRUE(write_json(value, text));
         EXPECT_EQ(text, value.dump());
+        Json used_up = value;
+        std::string taken;
+        ASSERT_TRUE(write_json(std::move(used_up), taken));
+        EXPECT_EQ(taken, value.dump());
     }
     std::string text;
     EXPECT_FALSE(write_json(Json { { "a", "bad\xFF" } }, text));
+    Json bad_long = Json { { "a", long_mixed + "\xFF" } };
+    EXPECT_FALSE(write_json(std::move(bad_long), text));
+    EXPECT_EQ(bad_long["a"].get<std::string>(), long_mixed + "\xFF");
 }
 
 TEST(JsonWriter, writes_a_deep_value_without_recursing)

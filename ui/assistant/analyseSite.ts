@@ -35,6 +35,7 @@ const hostAccess: SiteAccess = { fetchText, pickIcon: pickSiteIcon };
 
 const SHEETS = 3;
 const SHEET_SCAN = 400_000;
+const TEXT = 4000;
 
 /** The typed address as an absolute URL ("https://" added when no http scheme is written). */
 export function typedAddress(address: string): string {
@@ -114,7 +115,7 @@ export async function analyseSite(address: string, progress: (label: string) => 
     description: clipText(metaValue(doc, "description", "og:description", "twitter:description"), 400),
     lang: clipText(doc.documentElement.getAttribute("lang"), 12),
     headings: headings.slice(0, 16),
-    text: clipText(bodyText(doc), 4000),
+    text: clipText(bodyText(doc, TEXT), TEXT),
     colors: brandColors(declared, icon, pageColors(doc, sheets)),
     icon: icon?.png ?? null,
     iconBg: icon?.bg ?? null,

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { bodyText, declaredHex, declaredSize, iconCandidates, metaValue, readManifest } from "./siteDocument";
+import { clipText } from "./text";
 
 const parse = (html: string) => new DOMParser().parseFromString(html, "text/html");
 const FINAL = "https://www.tidy.example/app/start";
@@ -88,5 +89,14 @@ describe("page reading", () => {
     expect(bodyText(doc)).toBe("Planless");
     expect(doc.querySelectorAll("script, svg, iframe")).toHaveLength(3);
     expect(bodyText(parse("<frameset></frameset>"))).toBe("");
+  });
+
+  it("stops reading once it has enough text, and the text cut to that length stays the same", () => {
+    const doc = parse(`<body>${"<p>  Plan \n your <b>day</b>,</p><script>skip</script>".repeat(500)}</body>`);
+    for (const most of [1, 7, 40]) {
+      const part = bodyText(doc, most);
+      expect(part.length).toBeLessThan(200);
+      expect(clipText(part, most)).toBe(clipText(bodyText(doc), most));
+    }
   });
 });

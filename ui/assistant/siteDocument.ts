@@ -98,11 +98,25 @@ export function declaredHex(value: unknown): string | null {
 
 const HIDDEN = "script, style, noscript, svg, template, iframe";
 
-/** The text of the body without scripts, styles and other hidden parts; "" without a body. */
-export function bodyText(doc: Document): string {
+/**
+ * The text of the body without scripts, styles and other hidden parts; "" without a body. With
+ * `most`, the walk ends once the text holds more than `most` characters other than white space:
+ * a text that is then cut to `most` characters on one line is the same as the whole one's.
+ */
+export function bodyText(doc: Document, most = Infinity): string {
   if (!doc.body) return "";
-  // The copy belongs to the same inert document and is never attached anywhere.
-  const copy = doc.body.cloneNode(true) as HTMLElement;
-  for (const element of copy.querySelectorAll(HIDDEN)) element.remove();
-  return copy.textContent ?? "";
+  // The document is walked where it is, hidden parts skipped whole: a copy of a page of
+  // megabytes costs more than reading it.
+  const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, (node) =>
+    node.nodeType === Node.ELEMENT_NODE && (node as Element).matches(HIDDEN) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT,
+  );
+  const parts: string[] = [];
+  let visible = 0;
+  for (let node = walker.nextNode(); node && visible <= most + 1; node = walker.nextNode()) {
+    if (node.nodeType !== Node.TEXT_NODE) continue;
+    const text = node.nodeValue ?? "";
+    parts.push(text);
+    if (most !== Infinity) visible += text.replace(/\s+/g, "").length;
+  }
+  return parts.join("");
 }

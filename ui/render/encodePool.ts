@@ -1,15 +1,18 @@
-// Exported pictures encoded in parallel: a few workers, each with an off-screen canvas, take a
-// bitmap of the drawn picture and give back the file's bytes, while the page draws the next
+// Exported pictures encoded in parallel: a few workers take the rows of the drawn picture (or,
+// for a JPEG, a bitmap of it) and give back the file's bytes, while the page draws the next
 // picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
 // the picture is encoded on the page as before.
 
 import { exportCanvas, type ExportCanvas } from "./png";
 
-export interface EncodeRequest {
-  id: number;
-  bitmap: ImageBitmap;
-  format: string;
-}
+/**
+ * A picture for a worker: a PNG as the canvas's rows, read on the page a band at a time (the
+ * canvas is let go at once, and no full-size copy waits in the worker), or a JPEG as a bitmap
+ * for the engine's own encoder.
+ */
+export type EncodeRequest =
+  | { id: number; format: "png"; width: number; height: number; rows: number; bands: Uint8ClampedArray[] }
+  | { id: number; format: string; bitmap: ImageBitmap };
 
 export interface EncodeReply {
   id: number;
@@ -86,6 +89,19 @@ function workersReady(): Promise<boolean> {
   return ready;
 }
 
+// Rows per band that the page reads of a drawn picture.
+const BAND_ROWS = 128;
+
+// The canvas's pixels (non-premultiplied RGBA), a band of rows at a time.
+function readBands(canvas: ExportCanvas): Uint8ClampedArray[] {
+  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
+  const bands: Uint8ClampedArray[] = [];
+  for (let y = 0; y < canvas.height; y += BAND_ROWS)
+    bands.push(ctx.getImageData(0, y, canvas.width, Math.min(BAND_ROWS, canvas.height - y)).data);
+  return bands;
+}
+
 async function freeSlot(): Promise<Slot> {
   for (;;) {
     if (slots.length === 0) throw new Error("The picture encoder stopped.");
@@ -95,12 +111,11 @@ async function freeSlot(): Promise<Slot> {
   }
 }
 
-function onWorker(slot: Slot, bitmap: ImageBitmap, format: string): Promise<EncodeReply> {
-  const id = nextId++;
+function onWorker(slot: Slot, request: EncodeRequest, transfer: Transferable[]): Promise<EncodeReply> {
   slot.busy = true;
   return new Promise<EncodeReply>((resolve, reject) => {
-    answers.set(id, { resolve, reject });
-    slot.worker.postMessage({ id, bitmap, format } satisfies EncodeRequest, [bitmap]);
+    answers.set(request.id, { resolve, reject });
+    slot.worker.postMessage(request, transfer);
   }).finally(() => {
     slot.busy = false;
     waiting.shift()?.();
@@ -109,9 +124,9 @@ function onWorker(slot: Slot, bitmap: ImageBitmap, format: string): Promise<Enco
 
 /**
  * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
- * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read before the file
- * is made (a bitmap is taken of it), and `taken` is then called: the caller may let the canvas
- * go while the file is still being made.
+ * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read once a worker is
+ * free and before the file is made (its rows, or a bitmap of it), and `taken` is then called:
+ * the caller may let the canvas go while the file is still being made.
  */
 export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
@@ -120,9 +135,19 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   }
   const slot = await freeSlot();
-  const bitmap = await createImageBitmap(canvas);
-  taken?.();
-  const reply = await onWorker(slot, bitmap, format);
+  const id = nextId++;
+  let reply: EncodeReply;
+  if (format === "png") {
+    const { width, height } = canvas;
+    const bands = readBands(canvas);
+    taken?.();
+    const buffers = bands.map((band) => band.buffer);
+    reply = await onWorker(slot, { id, format, width, height, rows: BAND_ROWS, bands }, buffers);
+  } else {
+    const bitmap = await createImageBitmap(canvas);
+    taken?.();
+    reply = await onWorker(slot, { id, format, bitmap }, [bitmap]);
+  }
   if (reply.error) throw new Error(reply.error);
   if (reply.bytes && reply.crc !== undefined) checksums.set(reply.bytes, reply.crc);
   return reply.bytes;

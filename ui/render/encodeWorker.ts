@@ -1,11 +1,28 @@
-// Encodes exported pictures away from the page's thread: the picture arrives as a bitmap, is
-// flattened on black and written as the RGB PNG or the JPEG of every export, and goes back as
-// bytes. The steps that hold a full-size copy give it up as soon as the next has its own.
+// Encodes exported pictures away from the page's thread: a PNG arrives as the picture's rows,
+// a band at a time, each flattened on black and dropped once compressed; a JPEG arrives as a
+// bitmap, is flattened on black on an off-screen canvas and written by the engine. Both go back
+// as bytes.
 
-import { crc32, encodePngRgbBands } from "./png";
+import { crc32, encodePngRgbBands, flattenRowsOnBlack } from "./png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
-async function encode({ bitmap, format }: EncodeRequest): Promise<Uint8Array | null> {
+async function encode(request: EncodeRequest): Promise<Uint8Array | null> {
+  if ("bands" in request) {
+    const { width, height, rows, bands } = request;
+    let next = 0;
+    return encodePngRgbBands(
+      width,
+      height,
+      (_y, count) => {
+        const band = bands[next];
+        if (!band || band.length !== width * count * 4) throw new Error("The picture's rows did not arrive whole.");
+        bands[next++] = new Uint8ClampedArray(0);
+        return flattenRowsOnBlack(band);
+      },
+      rows,
+    );
+  }
+  const { bitmap } = request;
   const { width, height } = bitmap;
   const canvas = new OffscreenCanvas(width, height);
   try {
@@ -15,9 +32,6 @@ async function encode({ bitmap, format }: EncodeRequest): Promise<Uint8Array | n
     ctx.fillRect(0, 0, width, height);
     ctx.drawImage(bitmap, 0, 0);
     bitmap.close();
-    // The pixels are read a band at a time: a worker holds the canvas and one band, not a second
-    // and a third full-size copy of the picture.
-    if (format === "png") return await encodePngRgbBands(width, height, (y, rows) => ctx.getImageData(0, y, width, rows).data);
     const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.94 }).catch(() => null);
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   } finally {

@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
-import { crc32, encodePngRgbPixels, pngChunk } from "./png";
+import { crc32, encodePngRgbPixels, flattenRowsOnBlack, pngChunk } from "./png";
 
 const hex = (bytes: Uint8Array) =>
   Buffer.from(bytes)
@@ -99,5 +99,16 @@ describe("encodePngRgbPixels", () => {
 
   it("refuses too few pixels rather than writing a broken file", async () => {
     await expect(encodePngRgbPixels(new Uint8Array(4), 2, 1)).rejects.toThrow("Expected 8 bytes");
+  });
+});
+
+describe("flattenRowsOnBlack", () => {
+  it.each([
+    ["keeps an opaque pixel", [10, 200, 30, 255], [10, 200, 30, 255]],
+    ["makes a clear pixel black", [10, 200, 30, 0], [0, 0, 0, 255]],
+    ["scales a half-covered pixel by its alpha", [255, 100, 3, 128], [128, 50, 2, 255]],
+  ])("%s", (_, pixel, flat) => {
+    const rows = new Uint8ClampedArray([...pixel, 1, 2, 3, 255]);
+    expect([...flattenRowsOnBlack(rows)]).toEqual([...flat, 1, 2, 3, 255]);
   });
 });

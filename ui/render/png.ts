@@ -125,6 +125,22 @@ export async function encodePngRgbBands(
   return pngFile(width, height, new Uint8Array(await compressed));
 }
 
+/**
+ * Non-premultiplied RGBA pixels flattened onto opaque black where they are: each colour is
+ * scaled by its alpha, which becomes opaque. Opaque pixels stay as they are.
+ */
+export function flattenRowsOnBlack(rgba: Uint8ClampedArray): Uint8ClampedArray {
+  for (let i = 3; i < rgba.length; i += 4) {
+    const alpha = rgba[i]!;
+    if (alpha === 255) continue;
+    rgba[i - 3] = Math.round((rgba[i - 3]! * alpha) / 255);
+    rgba[i - 2] = Math.round((rgba[i - 2]! * alpha) / 255);
+    rgba[i - 1] = Math.round((rgba[i - 1]! * alpha) / 255);
+    rgba[i] = 255;
+  }
+  return rgba;
+}
+
 /** A canvas that export can read: an on-page canvas or an off-screen one. */
 export type ExportCanvas = HTMLCanvasElement | OffscreenCanvas;
 
