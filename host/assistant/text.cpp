@@ -1,5 +1,7 @@
 #include "assistant/text.h"
 
+#include "core/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -13,56 +15,13 @@ namespace {
 constexpr std::array<char32_t, 25> WHITE_SPACE { 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
     0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000 };
 
-constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
-
-// The length of the well-formed sequence that `lead` starts and the range of its second byte
-// (the Unicode standard's table of well-formed UTF-8); length 0 for a byte that starts none.
-struct SequenceShape {
-    int length { 0 };
-    unsigned char low { 0x80 };
-    unsigned char high { 0xBF };
-};
-
-SequenceShape shape_of(unsigned char lead)
-{
-    if (lead < 0x80)
-        return { 1 };
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return { 2 };
-    if (lead == 0xE0)
-        return { 3, 0xA0, 0xBF };
-    if (lead == 0xED)
-        return { 3, 0x80, 0x9F };
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return { 3 };
-    if (lead == 0xF0)
-        return { 4, 0x90, 0xBF };
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return { 4 };
-    if (lead == 0xF4)
-        return { 4, 0x80, 0x8F };
-    return {};
-}
-
 // How many bytes from `offset` form a valid sequence (its length), or, as a negative count,
 // the maximal invalid subpart that starts there (at least one byte).
 int measure_sequence(std::string_view bytes, std::size_t offset)
 {
-    auto lead = static_cast<unsigned char>(bytes[offset]);
-    auto shape = shape_of(lead);
-    if (shape.length == 0)
-        return -1;
-    int taken = 1;
-    for (; taken < shape.length; ++taken) {
-        if (offset + taken >= bytes.size())
-            return -taken;
-        auto next = static_cast<unsigned char>(bytes[offset + taken]);
-        auto low = taken == 1 ? shape.low : 0x80;
-        auto high = taken == 1 ? shape.high : 0xBF;
-        if (next < low || next > high)
-            return -taken;
-    }
-    return taken;
+    auto sequence = utf8_sequence_at(bytes, offset);
+    auto length = static_cast<int>(sequence.length);
+    return sequence.valid ? length : -length;
 }
 
 char32_t code_point_at(std::string_view bytes, std::size_t offset, int length)
@@ -138,27 +97,7 @@ std::string_view trim_white_space(std::string_view text)
 
 std::string decode_lossy(std::string_view bytes)
 {
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        std::size_t run = offset;
-        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
-            ++run;
-        text.append(bytes.substr(offset, run - offset));
-        offset = run;
-        if (offset == bytes.size())
-            break;
-        int length = measure_sequence(bytes, offset);
-        if (length > 0) {
-            text.append(bytes.substr(offset, static_cast<std::size_t>(length)));
-            offset += static_cast<std::size_t>(length);
-        } else {
-            text.append(REPLACEMENT);
-            offset += static_cast<std::size_t>(-length);
-        }
-    }
-    return text;
+    return utf8_lossy(bytes);
 }
 
 std::string lower_case(std::string_view text)

@@ -58,17 +58,6 @@ void append_encoded(std::string& out, unsigned char c, EncodeSet set)
     out += hex[c & 15];
 }
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Url::is_special() const
 {
     return special_scheme(scheme);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hex.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@ bool special_scheme(std::string_view scheme);
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
 void append_encoded(std::string& out, unsigned char c, EncodeSet set);
 
-// The value of a hexadecimal digit, or -1.
-int hex_value(char c);
+using quillary::hex_value;
 
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "core/utf8.h"
 
 namespace quillary::assistant {
 
-bool is_valid_utf8(std::string_view bytes);
+using quillary::is_valid_utf8;
 
 }

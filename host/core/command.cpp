@@ -1,6 +1,7 @@
 #include "core/command.h"
 
 #include "core/main_thread.h"
+#include "core/utf8.h"
 
 #include <array>
 #include <charconv>
@@ -98,34 +99,6 @@ constexpr std::array<bool, 256> plain_bytes()
 
 constexpr auto PLAIN = plain_bytes();
 
-std::size_t utf8_sequence(std::string_view text, std::size_t at)
-{
-    auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    unsigned lead = byte(at);
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
 bool write_string(std::string_view text, std::string& out)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -143,11 +116,11 @@ bool write_string(std::string_view text, std::string& out)
             break;
         auto c = static_cast<unsigned char>(text[at]);
         if (c >= 0x80) {
-            auto length = utf8_sequence(text, at);
-            if (length == 0)
+            auto sequence = utf8_sequence_at(text, at);
+            if (!sequence.valid)
                 return false;
-            out.append(text.data() + at, length);
-            at += length;
+            out.append(text.data() + at, sequence.length);
+            at += sequence.length;
             continue;
         }
         switch (c) {

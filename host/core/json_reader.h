@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "hex.h"
 #include "json_limits.h"
 
 namespace quillary {
@@ -229,17 +230,6 @@ private:
             return std::nullopt;
         }
         return BasicJson(number);
-    }
-
-    static int hex_value(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 
     std::optional<unsigned> read_hex4()

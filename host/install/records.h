@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "core/utf8.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,7 +76,6 @@ Result<ApplyRequest> read_apply_request(Json const& value);
 // lead outside the transaction folder make it invalid (nullopt).
 std::optional<BackupManifest> read_backup_manifest(std::string_view bytes);
 
-// Replaces every maximal invalid UTF-8 sequence with U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using quillary::utf8_lossy;
 
 } // namespace quillary::install
