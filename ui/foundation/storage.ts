@@ -10,8 +10,15 @@ export interface RecordStore {
   read(key: string): string | null;
   /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
   write(key: string, text: string): WriteResult;
+  /** Stores the text that the parts make joined, where the store can do so without joining them. */
+  writeParts?(key: string, parts: readonly string[]): WriteResult;
   /** Removes the key; what the engine throws is passed on. */
   remove(key: string): void;
+}
+
+/** Writes the text that `parts` make joined, through `writeParts` where the store has it. */
+export function writeParts(store: RecordStore, key: string, parts: readonly string[]): WriteResult {
+  return store.writeParts ? store.writeParts(key, parts) : store.write(key, parts.join(""));
 }
 
 /** The engine's local storage, looked up at each call so that a page without one fails per call. */
@@ -44,6 +51,7 @@ function chosenStore(): RecordStore {
 export const pageRecordStore: RecordStore = {
   read: (key) => chosenStore().read(key),
   write: (key, text) => chosenStore().write(key, text),
+  writeParts: (key, parts) => writeParts(chosenStore(), key, parts),
   remove: (key) => chosenStore().remove(key),
 };
 
