@@ -71,7 +71,7 @@ const SCREENSHOTS = `
   done(urls);`;
 
 // Opens project number `index` of the home view; gives the milliseconds from the click to the
-// end of the first drawing of a slide canvas.
+// end of the first drawing of a slide canvas (the first task after it), and to its start.
 const OPEN = `
   const [index, done] = arguments;
   const original = HTMLCanvasElement.prototype.getContext;
@@ -85,7 +85,7 @@ const OPEN = `
   const tick = () => {
     if (drawn !== null) {
       HTMLCanvasElement.prototype.getContext = original;
-      return setTimeout(() => done(performance.now() - began));
+      return setTimeout(() => done({ ms: performance.now() - began, started: drawn - began }));
     }
     setTimeout(tick);
   };
@@ -143,12 +143,12 @@ const TYPE = `
     return { ms, stall };
   })().then(done, (error) => done({ error: String(error) }));`;
 
-async function openProject(app: AppSession, index: number): Promise<number> {
+async function openProject(app: AppSession, index: number): Promise<{ ms: number; started: number }> {
   await app.execute("document.querySelector('.app-brand').click(); return null");
   await waitFor(app, "return document.querySelectorAll('.project-open').length > 0");
-  const ms = await app.executeAsync<number>(OPEN, index);
+  const opened = await app.executeAsync<{ ms: number; started: number }>(OPEN, index);
   await waitFor(app, "return document.querySelector('.vq-app') !== null");
-  return ms;
+  return opened;
 }
 
 // Milliseconds to the first painted frame of the settled home view; Infinity when it did not
@@ -192,7 +192,7 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       [shotsKey("one")]: one,
     }),
   });
-  const open = await openProject(app, 0);
+  const { ms: open, started: openStarted } = await openProject(app, 0);
   const forty = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
   const parse = await app.execute<number>(
     "const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
@@ -211,7 +211,7 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       `record of the 40-screenshot project: ${(big.length / 1e6).toFixed(1)} M characters`,
       `typing p50/p95: 40 screenshots ${percentile(forty.ms, 0.5).toFixed(1)}/${p95(forty.ms).toFixed(1)} ms, one upload ${percentile(single.ms, 0.5).toFixed(1)}/${p95(single.ms).toFixed(1)} ms`,
       `longest stall around the autosave: 40 screenshots ${forty.stall.toFixed(1)} ms, one upload ${single.stall.toFixed(1)} ms`,
-      `open to the first drawn slide ${open.toFixed(0)} ms; JSON.parse ${parse.toFixed(0)} ms + one slide redraw ${bare.toFixed(1)} ms`,
+      `open to the first drawn slide ${open.toFixed(0)} ms (its drawing began at ${openStarted.toFixed(0)} ms); JSON.parse ${parse.toFixed(0)} ms + one slide redraw ${bare.toFixed(1)} ms`,
     ].join("\n"),
   );
   reportBench(

@@ -3,10 +3,10 @@
 namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
-// the native calls and defines `window.__quillaryRecords` (read, write, remove, flush) on the
-// page, fixed so that no later script replaces it. A write is kept in the file store's temporary
-// file at once as far as room goes (so a full disk is its own error) and its text reaches the
-// disk in parts over the next tasks; `flush` hands over and syncs everything. A string that is not well-formed UTF-16
+// the native calls and defines `window.__quillaryRecords` (read, write, writeParts, remove,
+// flush) on the page, fixed so that no later script replaces it. A write takes its room on disk
+// at once (so a full disk is its own error), and its text reaches the disk in pieces over the
+// next tasks; `flush` hands over and syncs everything. A string that is not well-formed UTF-16
 // (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a Uint8Array, and a
 // stored record that is not plain UTF-8 comes back the same way, so every text round-trips
 // exactly.
@@ -61,17 +61,23 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   const now = performance.now.bind(performance);
   const pending = new Map();
   let scheduled = false;
+  // The text that a write's parts make, joined only when a reader asks for it.
+  const textOf = (entry) => (entry.text ??= entry.parts.length === 1 ? entry.parts[0] : entry.parts.join(""));
   const handOver = (entry) => {
-    const { text } = entry;
-    let end = Math.min(entry.offset + PART, text.length);
-    // A surrogate pair stays in one part.
-    if (end < text.length && end > entry.offset + 1) {
-      const unit = text.charCodeAt(end - 1);
+    const part = entry.parts[entry.index] ?? "";
+    let end = Math.min(entry.offset + PART, part.length);
+    // A surrogate pair stays in one piece.
+    if (end < part.length && end > entry.offset + 1) {
+      const unit = part.charCodeAt(end - 1);
       if (unit >= 0xd800 && unit <= 0xdbff) end -= 1;
     }
-    if (end > entry.offset) native.append(entry.id, pack(text.slice(entry.offset, end)));
+    if (end > entry.offset) native.append(entry.id, pack(part.slice(entry.offset, end)));
     entry.offset = end;
-    if (end === text.length) {
+    if (end === part.length) {
+      entry.index += 1;
+      entry.offset = 0;
+    }
+    if (entry.index >= entry.parts.length) {
       native.finish(entry.id);
       entry.finished = true;
     }
@@ -108,12 +114,13 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     const hit = cache.get(key);
     if (!hit) return;
     cache.delete(key);
-    cachedUnits -= hit.text.length;
+    cachedUnits -= hit.length;
   };
-  const remember = (key, version, text) => {
+  const remember = (key, version, entry) => {
     forget(key);
-    cache.set(key, { version, text });
-    cachedUnits += text.length;
+    cache.set(key, entry);
+    entry.version = version;
+    cachedUnits += entry.length;
     for (const [oldest] of cache) {
       if (cachedUnits <= CACHE_UNITS || oldest === key) break;
       forget(oldest);
@@ -129,12 +136,12 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     const outcome = native.outcome(entry.id);
     if (outcome === null) return entry;
     pending.delete(key);
-    if (typeof outcome.version === "string") remember(key, outcome.version, entry.text);
+    if (typeof outcome.version === "string") remember(key, outcome.version, entry);
     return null;
   };
   const read = (key) => {
     const entry = underWay(key);
-    if (entry) return entry.text;
+    if (entry) return textOf(entry);
     const packed = pack(key);
     const version = native.version(packed);
     if (version === null) {
@@ -145,24 +152,33 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     if (hit && hit.version === version) {
       cache.delete(key);
       cache.set(key, hit);
-      return hit.text;
+      return textOf(hit);
     }
     const found = native.read(packed);
     if (found === null) return null;
     const text = unpack(found[0]);
-    remember(key, found[1], text);
+    remember(key, found[1], { parts: [text], text, length: text.length });
     return text;
   };
-  const write = (key, value) => {
-    const text = String(value);
+  // The text is the parts joined; each part is handed over as it is. A surrogate pair split
+  // between two parts is put back together first.
+  const writeParts = (key, given) => {
+    const parts = [];
+    for (const value of given) {
+      const part = String(value);
+      const last = parts.length - 1;
+      if (last >= 0 && /[\ud800-\udbff]$/.test(parts[last]) && /^[\udc00-\udfff]/.test(part)) parts[last] += part;
+      else parts.push(part);
+    }
+    const length = parts.reduce((sum, part) => sum + part.length, 0);
     const packed = pack(key);
     const earlier = native.failure(packed);
-    const id = native.begin(packed, text.length);
+    const id = native.begin(packed, length);
     if (typeof id === "string") return { ok: false, error: new Error(id) };
     forget(key);
-    const entry = { id, text, offset: 0, finished: false };
+    const entry = { id, parts, length, index: 0, offset: 0, finished: false };
     pending.set(key, entry);
-    if (text.length === 0) handOver(entry);
+    if (length === 0) handOver(entry);
     else schedule();
     return earlier === null ? { ok: true } : { ok: false, error: new Error(earlier) };
   };
@@ -185,7 +201,8 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   };
   const store = Object.freeze({
     read: (key) => read(String(key)),
-    write: (key, text) => write(String(key), text),
+    write: (key, text) => writeParts(String(key), [text]),
+    writeParts: (key, parts) => writeParts(String(key), [...parts]),
     remove: (key) => remove(String(key)),
     flush: () => void flush(),
   });

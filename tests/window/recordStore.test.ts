@@ -19,13 +19,17 @@ describe("the record store in the real window", () => {
       const texts = keys.map((key, i) => i % 2 ? "text " + i + " \\ud83d alone, \\u0000 nul" : JSON.stringify({ i, key }));
       const store = window.__quillaryRecords;
       const results = keys.map((key, i) => store.write(key, texts[i]));
+      // A text written in parts, one of them splitting a surrogate pair.
+      results.push(store.writeParts("in parts", ["a\ud83d", "\ude42b", "", "c"]));
+      keys.push("in parts");
+      texts.push("a🙂bc");
       return { same: keys.map((key, i) => store.read(key) === texts[i]), results };`);
     expect(outcome.results.every((result) => (result as { ok: boolean }).ok)).toBe(true);
     expect(outcome.same.every(Boolean)).toBe(true);
     await app.closeWindow();
 
     const files = readdirSync(recordsOf(dataHome));
-    expect(files).toHaveLength(16);
+    expect(files).toHaveLength(17);
     expect(files.every((name) => !name.startsWith(".") && !name.includes("/") && name.length <= 255)).toBe(true);
     expect(readdirSync(join(dataHome))).not.toContain("x");
 
@@ -36,6 +40,7 @@ describe("the record store in the real window", () => {
       return keys.map((key) => typeof window.__quillaryRecords.read(key) === "string");`);
     expect(same).toEqual([true, true, true, true, true]);
     expect(await again.execute("return window.__quillaryRecords.read('lone \\udfff low')")).toBe("text 11 \ud83d alone, \u0000 nul");
+    expect(await again.execute("return window.__quillaryRecords.read('in parts')")).toBe("a🙂bc");
     await again.close();
   });
 

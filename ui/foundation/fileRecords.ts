@@ -8,6 +8,8 @@ import type { RecordStore, WriteResult } from "./recordStore";
 export interface HostRecords {
   read(key: string): string | null;
   write(key: string, text: string): WriteResult;
+  /** The same for the text that the parts make joined, handed over without joining them. */
+  writeParts?(key: string, parts: readonly string[]): WriteResult;
   remove(key: string): void;
   /** Waits until every write so far is on disk; throws what the disk reported. */
   flush(): void;
@@ -72,6 +74,7 @@ export function fileRecordStore(files: HostRecords, legacy: LegacyStorage | null
       return text !== null || !legacy ? text : legacy.getItem(key);
     },
     write: (key, text) => files.write(key, text),
+    writeParts: (key, parts) => (files.writeParts ? files.writeParts(key, parts) : files.write(key, parts.join(""))),
     remove: (key) => {
       files.remove(key);
       legacy?.removeItem(key);

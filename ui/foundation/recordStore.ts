@@ -7,6 +7,8 @@ export interface RecordStore {
   read(key: string): string | null;
   /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
   write(key: string, text: string): WriteResult;
+  /** Stores the text that the parts make joined, where the store can do so without joining them. */
+  writeParts?(key: string, parts: readonly string[]): WriteResult;
   /** Removes the key; what the engine throws is passed on. */
   remove(key: string): void;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { recordText } from "./recordText";
+import { recordParts, recordText } from "./recordText";
 
 const large = (fill: string) => "data:image/jpeg;base64," + fill.repeat(20000);
 
@@ -13,14 +13,17 @@ describe("recordText", () => {
     ["nothing to write", undefined],
   ])("writes %s exactly as JSON.stringify", (_name, value) => {
     expect(recordText(value)).toBe(JSON.stringify(value));
-    expect(recordText(value)).toBe(JSON.stringify(value));
+    expect(recordParts(value)?.join("")).toBe(JSON.stringify(value));
   });
 
   it("follows a large string that changed between saves", () => {
     const project = { uploads: { a: large("A"), b: large("B") } };
     expect(recordText(project)).toBe(JSON.stringify(project));
     const changed = { uploads: { a: large("C"), b: project.uploads.b } };
-    expect(recordText(changed)).toBe(JSON.stringify(changed));
+    const parts = recordParts(changed)!;
+    expect(parts.join("")).toBe(JSON.stringify(changed));
+    // Each large string is a part of its own.
+    expect(parts.map((part) => part.length > 20000)).toEqual([false, true, false, true, false]);
   });
 
   it("refuses a record that refers to itself", () => {

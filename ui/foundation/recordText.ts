@@ -1,7 +1,7 @@
 // The JSON text of a stored record, exactly as `JSON.stringify(value)` gives it, made so that a
 // record whose large strings (pictures as data URLs) did not change since the last save does
-// not escape and copy them again: their JSON texts are kept between calls and the record's text
-// is joined from pieces without copying them.
+// not escape and copy them again: their JSON texts are kept between calls, and the record is
+// given as a list of parts that a store can write one after the other without joining them.
 
 // Strings at least this long (UTF-16 units) keep their JSON text between calls.
 const LARGE = 16 * 1024;
@@ -15,8 +15,7 @@ const open = new Set<object>();
 // (here, to be safe) every surrogate.
 const ESCAPED = /["\\\u0000-\u001f\ud800-\udfff]/;
 
-function stringText(text: string): string {
-  if (text.length < LARGE) return JSON.stringify(text);
+function largeText(text: string): string {
   let json = used.get(text) ?? kept.get(text);
   // A text with nothing to escape is joined to its quotes rather than copied.
   if (json === undefined) json = ESCAPED.test(text) ? JSON.stringify(text) : '"' + text + '"';
@@ -24,55 +23,97 @@ function stringText(text: string): string {
   return json;
 }
 
+// The text is written as a list of parts: each large string's JSON text is a part of its own,
+// and what lies between them is joined into one.
+let parts: string[] = [];
+let current = "";
+
+function emitLarge(json: string): void {
+  if (current !== "") parts.push(current);
+  parts.push(json);
+  current = "";
+}
+
 function isBoxed(value: object): boolean {
   return value instanceof Number || value instanceof String || value instanceof Boolean;
 }
 
-// The text of `value` as the member `key` of its holder, or undefined where JSON.stringify
-// leaves the member out.
-function valueText(key: string, value: unknown): string | undefined {
+// The value that JSON.stringify writes for the member `key`: what its toJSON gives, if any.
+function prepared(key: string, value: unknown): unknown {
   if (value !== null && (typeof value === "object" || typeof value === "bigint")) {
     const toJSON = (value as { toJSON?: unknown }).toJSON;
-    if (typeof toJSON === "function") value = toJSON.call(value, key);
+    if (typeof toJSON === "function") return toJSON.call(value, key);
   }
-  if (typeof value === "string") return stringText(value);
-  if (value === null || typeof value !== "object" || isBoxed(value)) return JSON.stringify(value);
+  return value;
+}
+
+// Values that JSON.stringify leaves out of an object and writes as null in an array.
+const omitted = (value: unknown) => value === undefined || typeof value === "function" || typeof value === "symbol";
+
+function write(value: unknown): void {
+  if (typeof value === "string") {
+    if (value.length >= LARGE) emitLarge(largeText(value));
+    else current += JSON.stringify(value);
+    return;
+  }
+  if (value === null || typeof value !== "object" || isBoxed(value)) {
+    current += JSON.stringify(value);
+    return;
+  }
   if (open.has(value)) throw new TypeError("A record refers to itself.");
   open.add(value);
   try {
-    return containerText(value);
+    writeContainer(value);
   } finally {
     open.delete(value);
   }
 }
 
-function containerText(value: object): string {
+function writeContainer(value: object): void {
   if (Array.isArray(value)) {
-    let text = "[";
+    current += "[";
     for (let index = 0; index < value.length; index++) {
-      if (index > 0) text += ",";
-      text += valueText(String(index), value[index]) ?? "null";
+      if (index > 0) current += ",";
+      const item = prepared(String(index), value[index]);
+      if (omitted(item)) current += "null";
+      else write(item);
     }
-    return text + "]";
+    current += "]";
+    return;
   }
-  let text = "{";
+  current += "{";
   let first = true;
   for (const member of Object.keys(value)) {
-    const part = valueText(member, (value as Record<string, unknown>)[member]);
-    if (part === undefined) continue;
-    text += (first ? "" : ",") + JSON.stringify(member) + ":" + part;
+    const item = prepared(member, (value as Record<string, unknown>)[member]);
+    if (omitted(item)) continue;
+    current += (first ? "" : ",") + JSON.stringify(member) + ":";
     first = false;
+    write(item);
   }
-  return text + "}";
+  current += "}";
 }
 
-/** `JSON.stringify(value)`, with the JSON texts of large strings kept from the last call. */
-export function recordText(value: unknown): string | undefined {
+/** `JSON.stringify(value)` as a list of parts to be joined, with the JSON texts of large strings
+ *  kept from the last call; undefined where JSON.stringify gives undefined. */
+export function recordParts(value: unknown): string[] | undefined {
   used = new Map();
   open.clear();
+  parts = [];
+  current = "";
   try {
-    return valueText("", value);
+    const root = prepared("", value);
+    if (omitted(root)) return undefined;
+    write(root);
+    if (current !== "") parts.push(current);
+    return parts;
   } finally {
     kept = used;
+    parts = [];
+    current = "";
   }
+}
+
+/** `JSON.stringify(value)`, made as `recordParts` makes it. */
+export function recordText(value: unknown): string | undefined {
+  return recordParts(value)?.join("");
 }

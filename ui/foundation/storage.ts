@@ -6,6 +6,11 @@ import type { RecordStore } from "./recordStore";
 
 export type { RecordStore, WriteResult } from "./recordStore";
 
+/** Writes the text that `parts` make joined, through `writeParts` where the store has it. */
+export function writeParts(store: RecordStore, key: string, parts: readonly string[]): WriteResult {
+  return store.writeParts ? store.writeParts(key, parts) : store.write(key, parts.join(""));
+}
+
 /** The engine's local storage, looked up at each call so that a page without one fails per call. */
 export const localRecordStore: RecordStore = {
   read: (key) => window.localStorage.getItem(key),
@@ -36,6 +41,7 @@ function chosenStore(): RecordStore {
 export const pageRecordStore: RecordStore = {
   read: (key) => chosenStore().read(key),
   write: (key, text) => chosenStore().write(key, text),
+  writeParts: (key, parts) => writeParts(chosenStore(), key, parts),
   remove: (key) => chosenStore().remove(key),
 };
 

@@ -2,8 +2,8 @@
 // the editor opens), at once when the editor closes or the page goes away, never for a record
 // that could not be read. Pure: the timers and the write are passed in.
 
-import { recordText } from "../foundation/recordText";
-import type { RecordStore } from "../foundation/storage";
+import { recordParts } from "../foundation/recordText";
+import { writeParts, type RecordStore } from "../foundation/storage";
 
 export const saveDelayMs = 500;
 
@@ -87,8 +87,8 @@ export function createSaveScheduler<T>(options: SaveSchedulerOptions<T>): SaveSc
  */
 export function writeRecord(store: RecordStore, key: string, record: unknown): boolean {
   try {
-    const text = recordText(record);
-    return typeof text === "string" && store.write(key, text).ok;
+    const parts = recordParts(record);
+    return parts !== undefined && writeParts(store, key, parts).ok;
   } catch {
     return false;
   }
