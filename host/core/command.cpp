@@ -169,10 +169,10 @@ std::optional<std::size_t> escaped_length(std::string_view text)
             continue;
         }
         if (c >= 0x80) {
-            auto sequence = utf8_sequence(text, at);
-            if (sequence == 0)
+            auto sequence = utf8_sequence_at(text, at);
+            if (!sequence.valid)
                 return std::nullopt;
-            at += sequence;
+            at += sequence.length;
             continue;
         }
         bool named = c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t';

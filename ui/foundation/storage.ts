@@ -2,7 +2,7 @@
 // loaders and editors run in Node against the in-memory store and tests can make any call fail.
 
 import { openFileRecords, type HostRecords } from "./fileRecords";
-import type { RecordStore } from "./recordStore";
+import type { RecordStore, WriteResult } from "./recordStore";
 
 export type { RecordStore, WriteResult } from "./recordStore";
 
