@@ -12,33 +12,39 @@ const ALLOWED: Record<string, string[]> = {
   render: ["foundation"],
   generator: ["foundation", "render"],
   document: ["foundation", "render", "generator"],
-  // The store listing preview shows the project's icon with the icon editor's own renderer.
-  screenshots: ["foundation", "render", "generator", "document", "icon", "bridge"],
+  // What both scene editors are made of: history, autosave, layer editing, canvas, dock, panels.
+  editor: ["foundation", "render", "generator", "document"],
   icon: ["foundation", "render", "bridge"],
-  mockups: ["foundation", "render", "generator", "document", "screenshots", "bridge"],
+  // The store listing preview shows the project's icon with the icon editor's own renderer.
+  screenshots: ["foundation", "render", "generator", "document", "editor", "icon", "bridge"],
+  mockups: ["foundation", "render", "generator", "document", "editor", "bridge"],
   assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
   install: ["foundation", "bridge"],
-  library: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install"],
+  library: ["foundation", "bridge", "render", "generator", "document", "editor", "icon", "mockups", "assistant"],
+  // The app's frame: the header, the error boundary, and the view that mounts every editor.
+  app: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install", "library"],
   // The test pages take the product's sheets whole, the frame's and the library's included.
   gallery: [
     "foundation",
     "render",
     "generator",
     "document",
+    "editor",
     "screenshots",
     "icon",
     "mockups",
     "assistant",
     "install",
     "library",
+    "app",
     "bridge",
     "assets",
   ],
   assets: [],
 };
 
-// The root files (main.tsx, App.tsx) mount the root view over every product folder; nothing
-// below them may import them.
+// The root file (main.tsx) mounts the app over every product folder; nothing below it may
+// import it.
 const ROOT = "the root view";
 const ROOT_ALLOWED = Object.keys(ALLOWED).filter((folder) => folder !== "gallery");
 
@@ -187,12 +193,12 @@ describe("module boundaries", () => {
   });
 });
 
-describe("the screenshot editor's pure modules", () => {
-  it("no .ts file of screenshots whose name does not begin with use imports React", () => {
-    const folder = join(UI, "screenshots");
+describe("the scene editors' pure modules", () => {
+  it.each(["editor", "screenshots"])("no .ts file of %s whose name does not begin with use imports React", (name) => {
+    const folder = join(UI, name);
     const offending = readdirSync(folder)
-      .filter((name) => /\.ts$/.test(name) && !name.startsWith("use"))
-      .filter((name) => /from\s+"react(-dom)?(\/[^"]*)?"/.test(readFileSync(join(folder, name), "utf8")));
+      .filter((file) => /\.ts$/.test(file) && !file.startsWith("use"))
+      .filter((file) => /from\s+"react(-dom)?(\/[^"]*)?"/.test(readFileSync(join(folder, file), "utf8")));
     expect(offending).toEqual([]);
   });
 });

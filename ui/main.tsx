@@ -4,7 +4,7 @@ import "./foundation/tokens.css";
 import "./foundation/base.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./library/App";
+import { App } from "./app/App";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -4,7 +4,7 @@ import { pageDrawQueue } from "../foundation/drawQueue";
 import { translate } from "../foundation/i18n";
 import { themeCategories, themes, type Theme } from "../generator";
 import { backgroundCss } from "../render/background";
-import { SlideThumbnails } from "../screenshots/SlideThumbnails";
+import { SlideThumbnails } from "../editor/SlideThumbnails";
 import { CategoryChips } from "./CategoryChips";
 
 export interface ScreenshotTemplatePickerProps {

@@ -4,7 +4,7 @@ import { createMemoryStore } from "../foundation/storage";
 import { IconEditorModel, type IconEditorServices } from "../icon/iconEditorModel";
 import { defaultIconSettings, loadIconSettings, readProjectIcon } from "../icon/settings";
 import { defaultMockupProject, loadMockupProject } from "../mockups/mockupProject";
-import { createSaveScheduler, writeRecord, type Timers } from "../screenshots/saveScheduler";
+import { createSaveScheduler, writeRecord, type Timers } from "../editor/saveScheduler";
 import { importProject } from "./bundle";
 import { initialLibraryState, libraryKey, projectKeys, saveLibrary, type LibraryEnv } from "./library";
 import { chooseThumbSource } from "./thumbSource";

@@ -1,18 +1,18 @@
 // The mockups editor: a thin view over useMockupsEditor. The top bar, the dock with the shared
 // panels, the stage with the one slide canvas, the foot and the floating layers.
 
-import "../screenshots/editor.css";
-import "../screenshots/stage.css";
-import "../screenshots/overlays.css";
-import "../screenshots/panels/panels.css";
-import "../screenshots/panels/cards.css";
+import "../editor/editor.css";
+import "../editor/stage.css";
+import "../editor/overlays.css";
+import "../editor/panels/panels.css";
+import "../editor/panels/cards.css";
 import { useRef, type PointerEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
-import { SlideCanvas } from "../screenshots/SlideCanvas";
-import { useStageSize } from "../screenshots/useRedrawSignals";
-import { EditorDock } from "../screenshots/EditorDock";
-import { editorTabs } from "../screenshots/editorView";
+import { SlideCanvas } from "../editor/SlideCanvas";
+import { useStageSize } from "../editor/useRedrawSignals";
+import { EditorDock } from "../editor/EditorDock";
+import { editorTabs } from "../editor/editorView";
 import { MockupExportDialog } from "./MockupExportDialog";
 import { mockupLocale } from "./mockupOps";
 import { mockupAspects } from "./mockupProject";

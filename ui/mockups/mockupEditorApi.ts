@@ -8,10 +8,10 @@ import { mockupLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { currentPalette } from "../generator/recolor";
 import type { SceneDocument } from "../render/types";
-import type { Point } from "../screenshots/canvasGeometry";
-import { findLayer } from "../screenshots/documentEdits";
-import type { EditorApi, EditorSelection, SetSelection } from "../screenshots/editorApi";
-import type { LayerEditing } from "../screenshots/useLayerEditing";
+import type { Point } from "../editor/canvasGeometry";
+import { findLayer } from "../document/documentEdits";
+import type { EditorApi, EditorSelection, SetSelection } from "../editor/editorApi";
+import type { LayerEditing } from "../editor/useLayerEditing";
 import {
   applyDrop,
   changeMockupFormat,

@@ -4,7 +4,7 @@ import { devicesOfSlide } from "../document/screens";
 import { createMemoryStore } from "../foundation/storage";
 import { currentPalette } from "../generator/recolor";
 import type { DeviceLayer, Layer, TextLayer } from "../render/types";
-import { commitHistory, createHistory, type HistoryState } from "../screenshots/history";
+import { commitHistory, createHistory, type HistoryState } from "../editor/history";
 import { mockupOperations } from "./mockupEditorApi";
 import {
   applyDrop,

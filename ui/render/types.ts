@@ -5,6 +5,12 @@
 /** The width of every reference frame, in reference units. */
 export const referenceWidth = 1000;
 
+/** A position in reference units. */
+export interface Point {
+  x: number;
+  y: number;
+}
+
 /** A document's reference frame: `w` is always 1000, `h` follows the pixel size it is made for. */
 export interface RefFrame {
   w: number;

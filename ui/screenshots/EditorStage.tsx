@@ -4,7 +4,7 @@ import type { RefObject } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { EditorFoot } from "./EditorFoot";
-import { SlideCanvas } from "./SlideCanvas";
+import { SlideCanvas } from "../editor/SlideCanvas";
 import type { ScreenshotEditorState } from "./useScreenshotEditor";
 
 function StageTop({ editor }: { editor: ScreenshotEditorState }) {

@@ -1,15 +1,15 @@
 // The screenshot editor: a project's store screenshots and banner. The state lives in
 // useScreenshotEditor; this view lays out its regions and forwards their events.
 
-import "./editor.css";
-import "./stage.css";
-import "./overlays.css";
-import "./panels/panels.css";
-import "./panels/cards.css";
+import "../editor/editor.css";
+import "../editor/stage.css";
+import "../editor/overlays.css";
+import "../editor/panels/panels.css";
+import "../editor/panels/cards.css";
 import "./preview/preview.css";
 import { useRef } from "react";
-import { EditorDock } from "./EditorDock";
-import { railTabs } from "./editorView";
+import { EditorDock } from "../editor/EditorDock";
+import { railTabs } from "../editor/editorView";
 import { EditorNotices } from "./EditorOverlays";
 import { EditorStage } from "./EditorStage";
 import { EditorTopBar } from "./EditorTopBar";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { formatById, profileKey } from "../document/formats";
 import { editableProject, newScreenshotProject } from "../document";
-import { changeFormat, switchStore } from "./formatOps";
-import { commitHistory, createHistory, undoHistory } from "./history";
+import { changeFormat, switchStore } from "../editor/formatOps";
+import { commitHistory, createHistory, undoHistory } from "../editor/history";
 
 // A stored project may hold a set without slides for a profile other than the current one: it
 // loads, and switching to it must give a set the editor can show, as one step of the history.

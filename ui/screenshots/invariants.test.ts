@@ -6,10 +6,10 @@ import { isScreenshotProject } from "../document/validate";
 import { themes } from "../generator/themes";
 import { bannerLayouts } from "../generator/layouts";
 import type { SceneDocument } from "../render/types";
-import { dragStep, startDrag, type DragMode } from "./canvasGeometry";
-import { editLayer } from "./documentEdits";
-import * as ops from "./editorOps";
-import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "./history";
+import { dragStep, startDrag, type DragMode } from "../editor/canvasGeometry";
+import { editLayer } from "../document/documentEdits";
+import * as ops from "../editor/editorOps";
+import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "../editor/history";
 
 // A seeded random walk through the editor's operations, undo and redo included. After every
 // step the project must still be a valid, complete record that survives JSON unchanged, every

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { SceneDocument } from "../render/types";
-import { editedDocument } from "./editorOps";
+import { editedDocument } from "../editor/editorOps";
 
 const doc = (): SceneDocument => ({
   theme: "aurora",

@@ -14,8 +14,8 @@ import {
   type ScreenshotProject,
 } from "../document";
 import { newId } from "../generator/ids";
-import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection, type SetSelection } from "./editorApi";
-import { currentDocument } from "./editorOps";
+import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection, type SetSelection } from "../editor/editorApi";
+import { currentDocument } from "../editor/editorOps";
 import {
   cardWidth,
   panelAfterModeChange,
@@ -26,16 +26,16 @@ import {
   withLanguage,
   type EditorMode,
   type PanelId,
-} from "./editorView";
-import type { BackgroundScope } from "./panels/backgroundRules";
-import { noticeAfterWrite, storageFullNotice } from "./saveScheduler";
-import { useAutosave } from "./useAutosave";
-import { useDropVeil } from "./useDropVeil";
-import { useHistory } from "./useHistory";
-import { useLayerEditing } from "./useLayerEditing";
-import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "./useRedrawSignals";
-import { useToast } from "./useToast";
-import { useUploads } from "./useUploads";
+} from "../editor/editorView";
+import type { BackgroundScope } from "../editor/panels/backgroundRules";
+import { noticeAfterWrite, storageFullNotice } from "../editor/saveScheduler";
+import { useAutosave } from "../editor/useAutosave";
+import { useDropVeil } from "../editor/useDropVeil";
+import { useHistory } from "../editor/useHistory";
+import { useLayerEditing } from "../editor/useLayerEditing";
+import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
+import { useToast } from "../editor/useToast";
+import { useUploads } from "../editor/useUploads";
 
 export interface ScreenshotEditorProps {
   projectId?: string;

@@ -6,13 +6,13 @@ import type { ScreenshotProject } from "../../document/project";
 import { formatById } from "../../document/formats";
 import { newId } from "../../generator/ids";
 import { setImageLoadedCallback, setUploads } from "../../render/images";
-import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection } from "../../screenshots/editorApi";
-import type { EditorMode } from "../../screenshots/editorOps";
-import { SlideCanvas } from "../../screenshots/SlideCanvas";
-import { useHistory } from "../../screenshots/useHistory";
-import { useLayerEditing } from "../../screenshots/useLayerEditing";
-import { useToast } from "../../screenshots/useToast";
-import { useUploads } from "../../screenshots/useUploads";
+import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection } from "../../editor/editorApi";
+import type { EditorMode } from "../../editor/editorOps";
+import { SlideCanvas } from "../../editor/SlideCanvas";
+import { useHistory } from "../../editor/useHistory";
+import { useLayerEditing } from "../../editor/useLayerEditing";
+import { useToast } from "../../editor/useToast";
+import { useUploads } from "../../editor/useUploads";
 
 /** What the page's script interface reads of a mounted harness. */
 export interface EditingHandle {

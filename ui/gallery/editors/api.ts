@@ -4,8 +4,8 @@
 import type { ScreenshotProject } from "../../document/project";
 import { mainDevice } from "../../document/screens";
 import { renderSlide } from "../../render/slide";
-import { cardGeometry } from "../../screenshots/canvasGeometry";
-import { downscaleImage } from "../../screenshots/uploads";
+import { cardGeometry } from "../../editor/canvasGeometry";
+import { downscaleImage } from "../../editor/uploads";
 import type { EditingHandle } from "./EditingHarness";
 import { savedFiles, type SavedFile } from "./mockupsCapture";
 import { createCanvas } from "../../render/context";

@@ -15,7 +15,7 @@ import { type ExportCanvas } from "../../render/png";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
 import { ZipStreamWriter, type ZipSink } from "../../render/zipStream";
-import type { EditorMode } from "../editorView";
+import type { EditorMode } from "../../editor/editorView";
 import {
   failureText,
   packageFailureNotice,

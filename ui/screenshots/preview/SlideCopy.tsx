@@ -8,8 +8,8 @@ import { memo, useEffect, useLayoutEffect, useRef } from "react";
 import { cpuCanvas } from "../../render/context";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument, Slide } from "../../render/types";
-import { backingSize } from "../canvasGeometry";
-import { copyScheduler, paintedSlides } from "../paintedSlides";
+import { backingSize } from "../../editor/canvasGeometry";
+import { copyScheduler, paintedSlides } from "../../editor/paintedSlides";
 
 export interface SlideCopyProps {
   doc: SceneDocument;

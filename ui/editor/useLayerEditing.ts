@@ -6,8 +6,16 @@ import { useCallback, useEffect, useRef } from "react";
 import { translate } from "../foundation/i18n";
 import { newId as makeId } from "../generator/ids";
 import type { Layer, SceneDocument } from "../render/types";
-import { deepClone } from "./clone";
-import { appendLayer, duplicateLayer, editLayer, findLayer, offsetCopy, removeLayer as removeFrom, restackLayer } from "./documentEdits";
+import { deepClone } from "../document/clone";
+import {
+  appendLayer,
+  duplicateLayer,
+  editLayer,
+  findLayer,
+  offsetCopy,
+  removeLayer as removeFrom,
+  restackLayer,
+} from "../document/documentEdits";
 import type { EditorSelection } from "./editorSelection";
 import { keyAction, type KeyCommand } from "./keyboard";
 

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { libraryKey } from "./library";
+import { libraryKey } from "../library/library";
 
 // The editors are stood in for: the screenshot editor throws as a malformed record would make it.
 vi.mock("../screenshots/ScreenshotEditor", () => ({

@@ -12,8 +12,8 @@ import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
 import type { SceneDocument } from "../render/types";
-import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "./clone";
-import { deviceAt, removeImageRefs } from "./documentEdits";
+import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
+import { deviceAt, removeImageRefs } from "../document/documentEdits";
 import type { Point } from "./canvasGeometry";
 
 export { changeFormat, switchStore } from "./formatOps";

@@ -7,7 +7,7 @@ import { newProfile, profileFormat, type ScreenshotProject } from "../document/p
 import { fillScreens, mainScreens } from "../document/screens";
 import { brandCarryOver, copyTitles, generateDocument } from "../generator/generate";
 import type { SceneDocument } from "../render/types";
-import { deepClone } from "./clone";
+import { deepClone } from "../document/clone";
 
 const userScreens = (doc: SceneDocument) => mainScreens(doc).filter((screen) => screen !== "");
 

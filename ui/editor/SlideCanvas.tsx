@@ -27,7 +27,7 @@ import {
   type OverlayBox,
   type Point,
 } from "./canvasGeometry";
-import { deviceAt } from "./documentEdits";
+import { deviceAt } from "../document/documentEdits";
 import { paintedSlides } from "./paintedSlides";
 
 export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {

@@ -2,11 +2,10 @@
 // a point, removing every use of a picture, and the layer operations. The layer operations
 // change the document they are given, which is always the editor's working copy.
 
-import { mainDevice, devicesOfSlide } from "../document/screens";
+import { mainDevice, devicesOfSlide } from "./screens";
 import { measureLayer } from "../render/slide";
-import type { DeviceLayer, Layer, SceneDocument, Slide } from "../render/types";
+import type { DeviceLayer, Layer, Point, SceneDocument, Slide } from "../render/types";
 import { deepClone } from "./clone";
-import type { Point } from "./canvasGeometry";
 
 /**
  * The topmost device whose upright box holds the point (edges included, rotation ignored), else

@@ -6,16 +6,16 @@ import { InstallPanel } from "../install";
 import { MockupsEditor } from "../mockups/MockupsEditor";
 import { ScreenshotEditor } from "../screenshots/ScreenshotEditor";
 import "./frame.css";
-import "./library.css";
+import "../library/library.css";
 import { AppHeader } from "./AppHeader";
 import { ErrorBoundary } from "./ErrorBoundary";
-import { HomeView } from "./HomeView";
-import type { LibraryView, ProjectEntry } from "./library";
-import { ProjectDialog } from "./ProjectDialog";
-import { ProjectPage } from "./ProjectPage";
-import { visibleEntries } from "./rootView";
-import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "./seeds";
-import { pageLibraryEnv, useLibrary } from "./useLibrary";
+import { HomeView } from "../library/HomeView";
+import type { LibraryView, ProjectEntry } from "../library/library";
+import { ProjectDialog } from "../library/ProjectDialog";
+import { ProjectPage } from "../library/ProjectPage";
+import { visibleEntries } from "../library/rootView";
+import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "../library/seeds";
+import { pageLibraryEnv, useLibrary } from "../library/useLibrary";
 
 // The frame of the whole interface: header, notice line, project dialog and the view below.
 export function App() {

@@ -1,5 +1,5 @@
 import { setLanguage, translate, uiLanguage } from "../foundation/i18n";
-import type { LibraryView, ProjectEntry } from "./library";
+import type { LibraryView, ProjectEntry } from "../library/library";
 
 export interface AppHeaderProps {
   project: ProjectEntry | null;

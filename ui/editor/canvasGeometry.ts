@@ -2,13 +2,10 @@
 // which layer lies under a point, what each kind of drag does to a layer (always computed from
 // the drag's start state), where the selection box goes, and which input changes redraw.
 
-import type { DeviceLayer, Layer, RefFrame, SceneDocument, Size, Slide } from "../render/types";
-import { deepClone } from "./clone";
+import type { DeviceLayer, Layer, Point, RefFrame, SceneDocument, Size, Slide } from "../render/types";
+import { deepClone } from "../document/clone";
 
-export interface Point {
-  x: number;
-  y: number;
-}
+export type { Point } from "../render/types";
 
 /** Where the reference frame lies in a card, in CSS pixels. */
 export interface CardGeometry {

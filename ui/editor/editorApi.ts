@@ -9,7 +9,7 @@ import type { Palette } from "../generator/palettes";
 import { currentPalette } from "../generator/recolor";
 import type { BrandPalette, Layer, SceneDocument, Slide } from "../render/types";
 import type { Point } from "./canvasGeometry";
-import { findLayer } from "./documentEdits";
+import { findLayer } from "../document/documentEdits";
 import * as ops from "./editorOps";
 import type { EditorMode } from "./editorOps";
 import type { EditorSelection, SetSelection } from "./editorSelection";
