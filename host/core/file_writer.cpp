@@ -1,4 +1,5 @@
 #include "core/file_writer.h"
+#include "core/hex.h"
 
 #include "core/scope_guard.h"
 #include "core/unique_fd.h"
@@ -28,21 +29,12 @@ bool WriteGrants::allows(std::string const& path) const
 
 std::string percent_decode(std::string_view text)
 {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hex(text[i + 1]);
-            int low = hex(text[i + 2]);
+            int high = hex_value(text[i + 1]);
+            int low = hex_value(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

@@ -9,7 +9,7 @@ import { layeredCache, releaseLayered, renderSlideLayered } from "../render/laye
 import { measureLayer } from "../render/slide";
 import type { Layer, SceneDocument } from "../render/types";
 import {
-  backingSize,
+  fitBacking,
   cardGeometry,
   dragStep,
   guideLeft,
@@ -85,9 +85,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
     if (!canvas) return;
-    const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
-    if (canvas.width !== size.width) canvas.width = size.width;
-    if (canvas.height !== size.height) canvas.height = size.height;
+    const size = fitBacking(canvas, cssWidth, aspect, window.devicePixelRatio);
     const ctx = canvas.getContext("2d", cpuCanvas);
     if (!ctx) return;
     renderSlideLayered(ctx, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);

@@ -34,6 +34,22 @@ export function backingSize(cssWidth: number, cssHeight: number, pixelRatio: num
   return { width: Math.round(cssWidth * d), height: Math.round(cssHeight * d) };
 }
 
+/**
+ * Gives a canvas the backing size of a card `cssWidth` wide, and returns it. The size is set only
+ * where it differs, since setting it clears the canvas.
+ */
+export function fitBacking(
+  canvas: { width: number; height: number },
+  cssWidth: number,
+  aspect: number,
+  pixelRatio: number | undefined,
+): { width: number; height: number } {
+  const size = backingSize(cssWidth, cssWidth * aspect, pixelRatio);
+  if (canvas.width !== size.width) canvas.width = size.width;
+  if (canvas.height !== size.height) canvas.height = size.height;
+  return size;
+}
+
 /** A layer's box in reference units, as the renderer measures it in the canvas's language. */
 export type Measure = (layer: Layer) => Size;
 

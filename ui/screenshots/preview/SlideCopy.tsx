@@ -8,7 +8,7 @@ import { memo, useEffect, useLayoutEffect, useRef } from "react";
 import { cpuCanvas } from "../../render/context";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument, Slide } from "../../render/types";
-import { backingSize } from "../../editor/canvasGeometry";
+import { fitBacking } from "../../editor/canvasGeometry";
 import { copyScheduler, paintedSlides } from "../../editor/paintedSlides";
 
 export interface SlideCopyProps {
@@ -49,9 +49,7 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
     if (!canvas) return;
-    const size = backingSize(cssWidth, cssWidth * aspect, window.devicePixelRatio);
-    if (canvas.width !== size.width) canvas.width = size.width;
-    if (canvas.height !== size.height) canvas.height = size.height;
+    fitBacking(canvas, cssWidth, aspect, window.devicePixelRatio);
     copyScheduler.schedule(job.current!);
   }, [doc.bg, doc.ref, slide, locale, version, cssWidth, aspect]);
 
