@@ -72,7 +72,12 @@ type Uploads = { count: number; sha: string; size: number } | null;
 async function waitForUploads(app: AppSession, id: string, count: number): Promise<Uploads> {
   const deadline = Date.now() + 300000;
   while (Date.now() < deadline) {
-    const uploads = await app.executeAsync<Uploads>(UPLOADS, shotsKey(id));
+    // Now and then the driver drops the answer of an asynchronous script while the page is busy
+    // taking the dropped files in: that poll is asked again, like one that came too early.
+    const uploads = await app.executeAsync<Uploads>(UPLOADS, shotsKey(id)).catch((error: unknown) => {
+      if (/Could not parse script result/.test(String(error))) return null;
+      throw error;
+    });
     if (uploads && uploads.count >= count) return uploads;
     await new Promise((done) => setTimeout(done, 1000));
   }
