@@ -13,8 +13,15 @@ import { AUTOMATION_BINARY, freshFolder, startApp, waitFor, type AppSession } fr
 
 const FAULT_SHIM = join(REPOSITORY, "build/host/install/libinstall_fault_shim.so");
 const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
+// The records in files, leaving out the cards' pictures: a cache that the home view stores
+// whenever a card lacks a fresh one (at any moment of these tests), and that the previous
+// version never had.
 const keysOf = (dataHome: string) =>
-  existsSync(recordsOf(dataHome)) ? readdirSync(recordsOf(dataHome)).map((name) => decodeURIComponent(name)) : [];
+  existsSync(recordsOf(dataHome))
+    ? readdirSync(recordsOf(dataHome))
+        .map((name) => decodeURIComponent(name))
+        .filter((key) => !key.startsWith("vesk-card-picture-v1:"))
+    : [];
 
 const press = (app: AppSession, selector: string, text = "") =>
   app.execute<boolean>(
