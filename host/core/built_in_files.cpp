@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/file_writer.h"
+#include "core/hex.h"
 
 #include <algorithm>
 #include <brotli/decode.h>

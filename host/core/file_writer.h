@@ -51,6 +51,4 @@ Result<void> write_file_atomically(std::string const& path, Bytes const& bytes);
 // percent-encoded, in the header "path".
 Result<void> write_file_command(CommandCall const& call, WriteGrants const& grants);
 
-std::string percent_decode(std::string_view text);
-
 }

@@ -1,5 +1,7 @@
 #include "core/streamed_write.h"
 
+#include "core/hex.h"
+
 #include <charconv>
 #include <malloc.h>
 

@@ -1,7 +1,5 @@
 #include "records/file_store.h"
 
-#include "core/scope_guard.h"
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -162,13 +160,13 @@ Result<std::unique_ptr<FileStore>> FileStore::open(std::filesystem::path folder)
     return std::unique_ptr<FileStore>(new FileStore(std::move(folder), std::move(folder_fd)));
 }
 
-Result<std::optional<std::string>> FileStore::read(std::string_view key) const
+Result<std::optional<std::pair<UniqueFd, struct stat>>> FileStore::open_record(std::string_view key) const
 {
     std::string name = file_name_for_key(key);
     UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!file) {
         if (errno == ENOENT)
-            return std::optional<std::string> {};
+            return std::optional<std::pair<UniqueFd, struct stat>> {};
         return failure("read a record", errno);
     }
     struct stat info { };
@@ -176,40 +174,23 @@ Result<std::optional<std::string>> FileStore::read(std::string_view key) const
         return failure("read a record", errno);
     if (!S_ISREG(info.st_mode))
         return failure("read a record", EISDIR);
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size())
-            bytes.resize(bytes.size() + 65536);
-        auto count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return failure("read a record", errno);
-        }
-        if (count == 0)
-            break;
-        done += static_cast<std::size_t>(count);
-    }
-    bytes.resize(done);
-    return std::optional<std::string> { std::move(bytes) };
+    return std::optional { std::pair { std::move(file), info } };
+}
+
+Result<std::optional<std::string>> FileStore::read(std::string_view key) const
+{
+    auto mapped = TRY(map(key));
+    if (!mapped)
+        return std::optional<std::string> {};
+    return std::optional<std::string> { std::string(mapped->bytes()) };
 }
 
 Result<std::optional<MappedRecord>> FileStore::map(std::string_view key) const
 {
-    std::string name = file_name_for_key(key);
-    UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!file) {
-        if (errno == ENOENT)
-            return std::optional<MappedRecord> {};
-        return failure("read a record", errno);
-    }
-    struct stat info { };
-    if (::fstat(file.get(), &info) != 0)
-        return failure("read a record", errno);
-    if (!S_ISREG(info.st_mode))
-        return failure("read a record", EISDIR);
+    auto opened = TRY(open_record(key));
+    if (!opened)
+        return std::optional<MappedRecord> {};
+    auto& [file, info] = *opened;
     if (info.st_size == 0)
         return std::optional<MappedRecord> { MappedRecord(nullptr, 0, version_of(info)) };
     auto size = static_cast<std::size_t>(info.st_size);
@@ -235,68 +216,48 @@ Result<std::optional<std::string>> FileStore::version(std::string_view key) cons
 
 Result<StagedRecord> FileStore::open_staged(std::string_view key, std::size_t reserve)
 {
-    StagedRecord staged;
-    staged.target_name = file_name_for_key(key);
-    staged.temporary_name = std::string(TEMPORARY_PREFIX) + random_suffix();
-    staged.file = UniqueFd(::openat(m_folder_fd.get(), staged.temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!staged.file)
+    UniqueFd folder(::dup(m_folder_fd.get()));
+    if (!folder)
         return failure("save a record", errno);
-    if (reserve > 0 && ::fallocate(staged.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserve)) != 0 && errno != EOPNOTSUPP
-        && errno != ENOSYS) {
-        int code = errno;
-        discard(std::move(staged));
-        return failure("save a record", code);
-    }
+    auto created = PendingFile::create(std::move(folder), std::string(TEMPORARY_PREFIX) + random_suffix(), 0600);
+    if (created.is_error())
+        return failure("save a record", created.error().code);
+    StagedRecord staged { created.release_value(), file_name_for_key(key) };
+    if (reserve > 0 && ::fallocate(staged.file.fd(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserve)) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        return failure("save a record", errno);
     return staged;
 }
 
 Result<void> FileStore::append(StagedRecord& staged, std::string_view bytes)
 {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        auto count = ::write(staged.file.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return failure("save a record", errno);
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    staged.size += written;
+    if (auto appended = staged.file.append(bytes); appended.is_error())
+        return failure("save a record", appended.error().code);
+    staged.size += bytes.size();
     return {};
 }
 
 Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view bytes)
 {
     auto staged = TRY(open_staged(key, bytes.size()));
-    if (auto appended = append(staged, bytes); appended.is_error()) {
-        discard(std::move(staged));
-        return appended.release_error();
-    }
+    TRY(append(staged, bytes));
     return staged;
 }
 
 Result<std::string> FileStore::commit(StagedRecord staged)
 {
-    ScopeGuard discard_temporary([&] { ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0); });
-    if (::fsync(staged.file.get()) != 0)
-        return failure("save a record", errno);
+    // The version is taken before the rename: the file's identity, size and time stay with it.
     struct stat info { };
-    if (::fstat(staged.file.get(), &info) != 0)
+    if (::fstat(staged.file.fd(), &info) != 0)
         return failure("save a record", errno);
-    if (::close(staged.file.release()) != 0)
-        return failure("save a record", errno);
-    if (::renameat(m_folder_fd.get(), staged.temporary_name.c_str(), m_folder_fd.get(), staged.target_name.c_str()) != 0)
-        return failure("save a record", errno);
-    discard_temporary.dismiss();
-    TRY(sync_folder());
+    if (auto committed = staged.file.commit(staged.target_name); committed.is_error())
+        return failure("save a record", committed.error().code);
     return version_of(info);
 }
 
 void FileStore::discard(StagedRecord staged)
 {
-    staged.file.reset();
-    ::unlinkat(m_folder_fd.get(), staged.temporary_name.c_str(), 0);
+    staged.file.discard();
 }
 
 Result<void> FileStore::write(std::string_view key, std::string_view bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/result.h"
 #include "core/unique_fd.h"
 
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <utility>
 
 namespace quillary::records {
 
@@ -21,9 +24,8 @@ std::string file_name_for_key(std::string_view key);
 // A record written to a temporary file beside its target, waiting to be made durable and put
 // in place by `FileStore::commit`.
 struct StagedRecord {
-    std::string temporary_name;
+    PendingFile file;
     std::string target_name;
-    UniqueFd file;
     // The bytes written so far; the file may hold more room than that.
     std::size_t size { 0 };
 };
@@ -91,6 +93,8 @@ private:
     }
     Error failure(std::string_view what, int code) const;
     Result<void> sync_folder() const;
+    // The record's file, open for reading, and its status; nothing when the key holds none.
+    Result<std::optional<std::pair<UniqueFd, struct stat>>> open_record(std::string_view key) const;
 
     std::filesystem::path m_folder;
     UniqueFd m_folder_fd;

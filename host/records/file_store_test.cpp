@@ -128,8 +128,9 @@ TEST_F(FileStoreTest, removes_leftover_temporary_files_at_open_and_never_reads_t
         ASSERT_FALSE(store->write("kept", "whole").is_error());
         auto staged = store->stage("kept", "never committed");
         ASSERT_FALSE(staged.is_error());
-        staged.release_value().file.release();
         EXPECT_EQ(store->read("kept").value(), "whole");
+        // What a process that died in the middle of a write leaves behind.
+        std::ofstream(m_root / "records" / ".tmp-leftover0001") << "never committed";
     }
     EXPECT_EQ(names(m_root / "records").size(), 2u);
     auto store = open_store();

@@ -1,5 +1,6 @@
 #include "core/built_in_files.h"
 #include "core/config.h"
+#include "core/hex.h"
 #include "core/main_thread.h"
 #include "core/permissions.h"
 #include "shell/dialogs.h"
