@@ -16,19 +16,20 @@ const profiles = [
   { model: "tablet", ref: referenceSize(1600, 2560) },
 ];
 
-// Ids as the app draws them; the texts in English.
+// Ids as the app draws them; the texts in English. They come last in each options object, as in
+// the app's cached previews: objects that begin with them make the cached lookups slower.
 const source = { newId, language: "en" } as const;
 
 function everyOption(): GenerateOptions[] {
   const options: GenerateOptions[] = [];
   for (const theme of [...themes, blankTheme]) {
     for (let palette = 0; palette < theme.palettes.length; palette++) {
-      for (const profile of profiles) options.push({ ...source, theme: theme.id, palette, ...profile });
+      for (const profile of profiles) options.push({ theme: theme.id, palette, ...profile, ...source });
       for (const layout of bannerLayouts)
-        options.push({ ...source, theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id });
+        options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id, ...source });
       for (const layout of mockupLayouts) {
         for (const ref of [referenceSize(1920, 1080), referenceSize(1080, 1920)])
-          options.push({ ...source, theme: theme.id, palette, model: "iphone", ref, layout: layout.id });
+          options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id, ...source });
       }
     }
   }

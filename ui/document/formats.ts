@@ -140,5 +140,5 @@ export function screenshotProjectKey(projectId: string): string {
  * arguments give the same document object, which must not be changed.
  */
 export function themePreview(theme: string, palette: number, model: string): SceneDocument {
-  return cachedDocument({ ...appGeneration, theme, palette, ref: { w: 1000, h: 2173 }, model, count: 3 });
+  return cachedDocument({ theme, palette, ref: { w: 1000, h: 2173 }, model, count: 3, ...appGeneration });
 }

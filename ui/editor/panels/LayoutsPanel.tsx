@@ -16,13 +16,13 @@ export function LayoutsPanel({ api }: { api: EditorApi }) {
     () =>
       (list ?? []).map((layout) => ({
         ...cachedDocument({
-          ...appGeneration,
           theme: doc.theme,
           palette: doc.palette,
           ref: doc.ref,
           model,
           layout: layout.id,
           brand: doc.brand,
+          ...appGeneration,
         }),
         bg: doc.bg,
       })),

@@ -33,7 +33,7 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
     >
       {api.layouts ? (
         <SlideThumbnails
-          doc={cachedDocument({ ...appGeneration, theme: theme.id, palette, ref: doc.ref, model: api.model, layout: api.layouts.current })}
+          doc={cachedDocument({ theme: theme.id, palette, ref: doc.ref, model: api.model, layout: api.layouts.current, ...appGeneration })}
           count={1}
           width={wideThumb}
         />
