@@ -1,6 +1,6 @@
 import { it } from "vitest";
 import { reportBench } from "../report";
-import { cachedDocument, generateDocument, type GenerateOptions } from "../../ui/generator/generate";
+import { cachedDocument, generateDocument, newId, type GenerateOptions } from "../../ui/generator/generate";
 import { bannerLayouts, mockupLayouts } from "../../ui/generator/layouts";
 import { blankTheme, themes } from "../../ui/generator/themes";
 import { referenceSize, type SceneDocument } from "../../ui/render/types";
@@ -16,16 +16,20 @@ const profiles = [
   { model: "tablet", ref: referenceSize(1600, 2560) },
 ];
 
+// Ids as the app draws them; the texts in English. They come last in each options object, as in
+// the app's cached previews: objects that begin with them make the cached lookups slower.
+const source = { newId, language: "en" } as const;
+
 function everyOption(): GenerateOptions[] {
   const options: GenerateOptions[] = [];
   for (const theme of [...themes, blankTheme]) {
     for (let palette = 0; palette < theme.palettes.length; palette++) {
-      for (const profile of profiles) options.push({ theme: theme.id, palette, ...profile });
+      for (const profile of profiles) options.push({ theme: theme.id, palette, ...profile, ...source });
       for (const layout of bannerLayouts)
-        options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id });
+        options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id, ...source });
       for (const layout of mockupLayouts) {
         for (const ref of [referenceSize(1920, 1080), referenceSize(1080, 1920)])
-          options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id });
+          options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id, ...source });
       }
     }
   }
@@ -76,7 +80,7 @@ it("generates every theme, palette, profile frame and layout", () => {
 
 // Time per slide for growing slide counts: a flat line means linear work per document.
 it("scales linearly with the number of slides", () => {
-  const base = { theme: "pulse", palette: 0, model: "iphone", ref: referenceSize(1320, 2868) };
+  const base = { ...source, theme: "pulse", palette: 0, model: "iphone", ref: referenceSize(1320, 2868) };
   const perSlide = (count: number) => median(Array.from({ length: RUNS }, () => timed(() => generateDocument({ ...base, count })))) / count;
   const small = perSlide(5);
   console.log(`slides   5   ${(small * 1000).toFixed(1)} µs per slide   reference`);

@@ -1,6 +1,7 @@
 import { translate } from "../foundation/i18n";
+import { colorChannels } from "../render/color";
 import type { Fetched } from "../bridge";
-import { clusterColors, collectColors, hexToRgb, isVividColor, type ColorCount } from "./colors";
+import { clusterColors, collectColors, isVividColor, type ColorCount } from "./colors";
 import { fetchText } from "./hostCalls";
 import { bodyText, declaredHex, iconCandidates, linksWithRel, metaValue, readManifest, resolveAddress } from "./siteDocument";
 import { pickSiteIcon, type IconCandidate, type SiteIcon } from "./siteIcon";
@@ -63,7 +64,7 @@ function pageColors(doc: Document, sheets: string[]): ColorCount {
 }
 
 function brandColors(declared: unknown[], icon: SiteIcon | null, counts: ColorCount): string[] {
-  const taken = declared.map(declaredHex).filter((hex): hex is string => hex !== null && isVividColor(hexToRgb(hex)));
+  const taken = declared.map(declaredHex).filter((hex): hex is string => hex !== null && isVividColor(colorChannels(hex)));
   const all = [...taken, ...(icon?.color ? [icon.color] : []), ...clusterColors(counts, 6)];
   return [...new Set(all)].slice(0, 8);
 }

@@ -1,4 +1,5 @@
 import { uiLocale } from "../foundation/i18n";
+import { appGeneration } from "../document/generation";
 import { generateDocument, type GenerateOptions } from "../generator/generate";
 import { bannerLayouts } from "../generator/layouts";
 import { paletteFromColors } from "../generator/palettes";
@@ -65,7 +66,14 @@ export function buildAiProject(facts: SiteFacts, plan: StorePlan): AiProject {
   const format = storeFormats[defaultFormat]!;
   const key = profileKey(format);
   const locale = projectLocale(facts.lang);
-  const common: Omit<GenerateOptions, "ref" | "model"> = { theme: plan.theme, palette: 0, brand, plain: true, tags: plan.tags };
+  const common: Omit<GenerateOptions, "ref" | "model"> = {
+    ...appGeneration,
+    theme: plan.theme,
+    palette: 0,
+    brand,
+    plain: true,
+    tags: plan.tags,
+  };
   const model = deviceModelForFormat(format);
   const set = generateDocument({ ...common, ref: formatReferenceSize(format), model, copy: plan.slides });
   const banner = generateDocument({ ...common, ref: { ...bannerReferenceSize }, model, layout: bannerLayouts[0]!.id, copy: [plan.banner] });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { clusterColors, collectColors, hexToRgb, isVividColor, rgbToHex, saturationLightness, type ColorCount } from "./colors";
+import { colorChannels } from "../render/color";
+import { clusterColors, collectColors, isVividColor, type ColorCount } from "./colors";
 
 const collected = (text: string) => {
   const counts: ColorCount = new Map();
@@ -21,12 +22,10 @@ describe("colour reading", () => {
   });
 
   it("keeps to the HSL limits of a vivid colour", () => {
-    expect(saturationLightness([255, 0, 0])).toEqual([1, 0.5]);
-    expect(isVividColor(hexToRgb("#2e0000"))).toBe(false); // lightness under 0.18
-    expect(isVividColor(hexToRgb("#ffd1d1"))).toBe(false); // lightness over 0.82
-    expect(isVividColor(hexToRgb("#a05a5a"))).toBe(false); // saturation 0.28
-    expect(isVividColor(hexToRgb("#b04040"))).toBe(true);
-    expect(rgbToHex(-3, 255.4, 300)).toBe("#00ffff");
+    expect(isVividColor(colorChannels("#2e0000"))).toBe(false); // lightness under 0.18
+    expect(isVividColor(colorChannels("#ffd1d1"))).toBe(false); // lightness over 0.82
+    expect(isVividColor(colorChannels("#a05a5a"))).toBe(false); // saturation 0.28
+    expect(isVividColor(colorChannels("#b04040"))).toBe(true);
   });
 
   it("scans a long hostile text in linear time", () => {

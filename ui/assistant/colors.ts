@@ -1,44 +1,14 @@
 // Colour helpers of the site analysis: reading colours written in CSS and HTML, keeping the
 // vivid ones, and grouping them into a few brand colours.
-
-export type Channels = [r: number, g: number, b: number];
+import { channelsToHex, channelsToHsl, colorChannels, normalizeHex, type Channels } from "../render/color";
 
 /** Colour → times seen. A Map keeps insertion order, which decides ties when grouping. */
 export type ColorCount = Map<string, number>;
 
-const hex2 = (value: number) =>
-  Math.min(255, Math.max(0, Math.round(value)))
-    .toString(16)
-    .padStart(2, "0");
-
-export function rgbToHex(r: number, g: number, b: number): string {
-  return `#${hex2(r)}${hex2(g)}${hex2(b)}`;
-}
-
-/** The channels of "#rrggbb". */
-export function hexToRgb(hex: string): Channels {
-  const v = parseInt(hex.slice(1, 7), 16);
-  return [v >> 16, (v >> 8) & 255, v & 255];
-}
-
-/** [saturation, lightness] in 0..1, as HSL defines them. */
-export function saturationLightness([r, g, b]: Channels): [number, number] {
-  const max = Math.max(r, g, b) / 255;
-  const min = Math.min(r, g, b) / 255;
-  const l = (max + min) / 2;
-  const s = max === min ? 0 : (max - min) / (1 - Math.abs(2 * l - 1));
-  return [s, l];
-}
-
+/** Whether a colour is vivid enough to stand for a brand: saturated, neither near black nor near white. */
 export function isVividColor(channels: Channels): boolean {
-  const [s, l] = saturationLightness(channels);
+  const [, s, l] = channelsToHsl(channels);
   return s >= 0.3 && l >= 0.18 && l <= 0.82;
-}
-
-/** "#rgb" → "#rrggbb", lower case. */
-export function expandHex(hex: string): string {
-  const digits = hex.slice(1).toLowerCase();
-  return digits.length === 3 ? `#${[...digits].map((d) => d + d).join("")}` : `#${digits}`;
 }
 
 // Sheets are hostile and long: the pattern has no nested repetition, so a scan stays linear.
@@ -47,8 +17,11 @@ const COLOR = /#([0-9a-f]{6}|[0-9a-f]{3})\b|rgba?\(\s*(\d{1,3})[\s,]+(\d{1,3})[\
 /** Adds every vivid colour written in `text` (hex or rgb/rgba) to `counts`. */
 export function collectColors(text: string, counts: ColorCount): void {
   for (const match of text.matchAll(COLOR)) {
-    const hex = match[1] !== undefined ? expandHex(`#${match[1]}`) : rgbToHex(Number(match[2]), Number(match[3]), Number(match[4]));
-    if (isVividColor(hexToRgb(hex))) counts.set(hex, (counts.get(hex) ?? 0) + 1);
+    const hex =
+      match[1] !== undefined
+        ? normalizeHex(`#${match[1]}`).toLowerCase()
+        : channelsToHex(Number(match[2]), Number(match[3]), Number(match[4]));
+    if (isVividColor(colorChannels(hex))) counts.set(hex, (counts.get(hex) ?? 0) + 1);
   }
 }
 
@@ -60,7 +33,7 @@ export function collectColors(text: string, counts: ColorCount): void {
 export function clusterColors(counts: ColorCount, n: number): string[] {
   const groups = new Map<number, { total: number; best: string; bestCount: number }>();
   for (const [color, count] of counts) {
-    const [r, g, b] = hexToRgb(color);
+    const [r, g, b] = colorChannels(color);
     const key = ((r >> 5) << 6) | ((g >> 5) << 3) | (b >> 5);
     const group = groups.get(key);
     if (!group) groups.set(key, { total: count, best: color, bestCount: count });

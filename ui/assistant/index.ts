@@ -1,7 +1,7 @@
 // The assistant's interface: host calls, site analysis, the plan request and its cleaning, the
 // project built from a plan, and the wizard view.
 export { fetchImage, fetchText, loadProviderStatus, requestPlan, saveProviderKey } from "./hostCalls";
-export { clusterColors, collectColors, hexToRgb, isVividColor, rgbToHex, saturationLightness } from "./colors";
+export { clusterColors, collectColors, isVividColor } from "./colors";
 export type { ColorCount } from "./colors";
 export { clipText, cleanCaption, cleanCaptionTitle, cleanText } from "./text";
 export { loadImage, pickSiteIcon } from "./siteIcon";

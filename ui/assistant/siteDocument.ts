@@ -1,4 +1,4 @@
-import { expandHex } from "./colors";
+import { normalizeHex } from "../render/color";
 import type { IconCandidate } from "./siteIcon";
 
 // Reading the site's parsed page. The document comes from DOMParser and stays inert: nothing of
@@ -93,7 +93,7 @@ const HEX_COLOR = /^#([0-9a-f]{6}|[0-9a-f]{3})$/i;
 export function declaredHex(value: unknown): string | null {
   if (typeof value !== "string") return null;
   const trimmed = value.trim();
-  return HEX_COLOR.test(trimmed) ? expandHex(trimmed) : null;
+  return HEX_COLOR.test(trimmed) ? normalizeHex(trimmed).toLowerCase() : null;
 }
 
 const HIDDEN = "script, style, noscript, svg, template, iframe";

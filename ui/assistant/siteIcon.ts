@@ -1,5 +1,6 @@
+import { channelsToHex } from "../render/color";
 import { fetchImage } from "./hostCalls";
-import { clusterColors, isVividColor, rgbToHex, type ColorCount } from "./colors";
+import { clusterColors, isVividColor, type ColorCount } from "./colors";
 
 // Choosing the site's icon: the candidates in order of declared size, then the first one that
 // decodes, is big enough and can be drawn, re-drawn as a 512 × 512 PNG.
@@ -91,7 +92,7 @@ function drawIcon(dataUrl: string, image: HTMLImageElement): SiteIcon | null {
   for (let i = 0; i < data.length; i += 4 * 97) {
     const rgb: [number, number, number] = [data[i]!, data[i + 1]!, data[i + 2]!];
     if (data[i + 3]! > 200 && isVividColor(rgb)) {
-      const hex = rgbToHex(...rgb);
+      const hex = channelsToHex(...rgb);
       counts.set(hex, (counts.get(hex) ?? 0) + 1);
     }
   }
@@ -99,7 +100,7 @@ function drawIcon(dataUrl: string, image: HTMLImageElement): SiteIcon | null {
   return {
     png: canvas.toDataURL("image/png"),
     color: clusterColors(counts, 1)[0] ?? null,
-    bg: data[corner + 3]! > 250 ? rgbToHex(data[corner]!, data[corner + 1]!, data[corner + 2]!) : null,
+    bg: data[corner + 3]! > 250 ? channelsToHex(data[corner]!, data[corner + 1]!, data[corner + 2]!) : null,
   };
 }
 

@@ -2,6 +2,7 @@
 // and device models that belong to them. Constant data and pure functions only.
 import { translate } from "../foundation/i18n";
 import { cachedDocument } from "../generator/generate";
+import { appGeneration } from "./generation";
 import { referenceSize, type RefFrame, type SceneDocument } from "../render/types";
 
 export type StorePlatform = "ios" | "android";
@@ -139,5 +140,5 @@ export function screenshotProjectKey(projectId: string): string {
  * arguments give the same document object, which must not be changed.
  */
 export function themePreview(theme: string, palette: number, model: string): SceneDocument {
-  return cachedDocument({ theme, palette, ref: { w: 1000, h: 2173 }, model, count: 3 });
+  return cachedDocument({ theme, palette, ref: { w: 1000, h: 2173 }, model, count: 3, ...appGeneration });
 }

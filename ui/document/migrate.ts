@@ -1,6 +1,7 @@
 // Converts the older "frames" form of the screenshot project into the current record. The
 // older record is only read; every slide, layer and upload id of the result is new.
 import { generateDocument, newId } from "../generator/generate";
+import { appGeneration } from "./generation";
 import { findTheme, paletteAt } from "../generator/themes";
 import { setDeviceScreen } from "../render/devices";
 import type { Background, BadgeLayer, SceneDocument, Slide, TextLayer } from "../render/types";
@@ -142,6 +143,7 @@ function fillSlide(slide: Slide, doc: SceneDocument, frame: LegacyFrame, screens
 function convertSet(frames: LegacyFrame[], format: StoreFormat, run: Conversion): SceneDocument {
   const slides = frames.filter((frame) => !isBannerFrame(frame));
   const doc = generateDocument({
+    ...appGeneration,
     theme: "blank",
     palette: 0,
     ref: formatReferenceSize(format),

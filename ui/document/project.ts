@@ -1,6 +1,7 @@
 // The screenshot project record and its constructors.
 import { uiLocale } from "../foundation/i18n";
 import { generateDocument } from "../generator/generate";
+import { appGeneration } from "./generation";
 import { bannerLayouts } from "../generator/layouts";
 import type { SceneDocument } from "../render/types";
 import {
@@ -39,12 +40,19 @@ export interface ScreenshotProject {
 
 /** A new slide set for the format: five generated slides in its frame, with its device model. */
 export function newProfile(format: StoreFormat, theme = "aurora", palette = 0): SceneDocument {
-  return generateDocument({ theme, palette, ref: formatReferenceSize(format), model: deviceModelForFormat(format) });
+  return generateDocument({ ...appGeneration, theme, palette, ref: formatReferenceSize(format), model: deviceModelForFormat(format) });
 }
 
 /** A new banner: one slide of the first banner layout in the 1000 × 488 frame. */
 export function newBanner(theme = "aurora", palette = 0): SceneDocument {
-  return generateDocument({ theme, palette, ref: { ...bannerReferenceSize }, model: "iphone", layout: bannerLayouts[0]!.id });
+  return generateDocument({
+    ...appGeneration,
+    theme,
+    palette,
+    ref: { ...bannerReferenceSize },
+    model: "iphone",
+    layout: bannerLayouts[0]!.id,
+  });
 }
 
 /** A new project in the interface's language with the default format's set and a banner. */

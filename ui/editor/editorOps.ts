@@ -7,6 +7,7 @@ import { deviceModelForFormat, formatById, profileKey, type ProfileKey } from ".
 import type { ScreenshotProject } from "../document/project";
 import { fillScreens, mainScreens, uploadedScreens } from "../document/screens";
 import { applyPalette, currentPalette } from "../generator/recolor";
+import { appGeneration } from "../document/generation";
 import { brandCarryOver, copyTitles, generateDocument } from "../generator/generate";
 import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
@@ -91,6 +92,7 @@ export function regenerate(
   const old = currentDocument(project, mode);
   const banner = mode === "banner";
   const fresh = generateDocument({
+    ...appGeneration,
     theme,
     palette,
     ref: old.ref,
@@ -126,6 +128,7 @@ export function addSlide(project: ScreenshotProject, mode: EditorMode): Screensh
   const n = doc.slides.length;
   if (mode === "set" && n >= slideLimit(project)) return project;
   const gen = generateDocument({
+    ...appGeneration,
     theme: doc.theme,
     palette: doc.palette,
     ref: doc.ref,

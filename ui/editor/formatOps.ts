@@ -5,6 +5,7 @@
 import { deviceModelForFormat, formatById, formatReferenceSize, profileKey, sameOrientation, type StoreFormat } from "../document/formats";
 import { newProfile, profileFormat, type ScreenshotProject } from "../document/project";
 import { fillScreens, mainScreens } from "../document/screens";
+import { appGeneration } from "../document/generation";
 import { brandCarryOver, copyTitles, generateDocument } from "../generator/generate";
 import type { SceneDocument } from "../render/types";
 import { deepClone } from "../document/clone";
@@ -17,6 +18,7 @@ const userScreens = (doc: SceneDocument) => mainScreens(doc).filter((screen) => 
  */
 function rebuild(source: SceneDocument, format: StoreFormat): SceneDocument {
   const doc = generateDocument({
+    ...appGeneration,
     theme: source.theme,
     palette: source.palette,
     ref: formatReferenceSize(format),

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { contrastRatio, ensureContrast, hexToHsl, hslToHex } from "./colorScience";
+import { hexToHsl, hslToHex } from "../render/color";
+import { contrastRatio, ensureContrast } from "./colorScience";
 
 describe("contrastRatio", () => {
   it("spans 1 to 21 and ignores the order of its arguments", () => {
@@ -12,46 +13,6 @@ describe("contrastRatio", () => {
   it("gives the known ratios of black and white against mid grey", () => {
     expect(contrastRatio("#000000", "#888888")).toBeCloseTo(5.92, 2);
     expect(contrastRatio("#ffffff", "#888888")).toBeCloseTo(3.54, 2);
-  });
-});
-
-describe("hexToHsl and hslToHex", () => {
-  it.each([
-    ["#abc", "#aabbcc"],
-    ["rgb(170, 187, 204)", "#aabbcc"],
-    ["#AABBCC", "#aabbcc"],
-    ["transparent", "#888888"],
-  ])("reads %s as %s", (text, hex) => {
-    expect(hslToHex(...hexToHsl(text))).toBe(hex);
-  });
-
-  it("gives the HSL of a blue and of a grey", () => {
-    const [h, s, l] = hexToHsl("#5b78ff");
-    expect(h).toBeCloseTo(229.39, 2);
-    expect(s).toBeCloseTo(1, 12);
-    expect(l).toBeCloseTo(0.6784, 4);
-    expect(hexToHsl("#777777")).toEqual([0, 0, 0x77 / 255]);
-  });
-
-  // Sixteen million conversions each way, on strings built from byte pairs: a few seconds on
-  // an idle core, so the bound leaves room for a machine that is busy or small.
-  it("round-trips every 24-bit colour", { timeout: 240000 }, () => {
-    const pairs = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, "0"));
-    const failures: string[] = [];
-    for (let r = 0; r < 256; r++) {
-      const red = "#" + pairs[r];
-      for (let g = 0; g < 256; g++) {
-        const redGreen = red + pairs[g];
-        for (let b = 0; b < 256; b++) {
-          const hex = redGreen + pairs[b];
-          const [h, s, l] = hexToHsl(hex);
-          if (hslToHex(h, s, l) !== hex && failures.push(hex) > 5) break;
-        }
-        if (failures.length > 5) break;
-      }
-      if (failures.length > 5) break;
-    }
-    expect(failures).toEqual([]);
   });
 });
 

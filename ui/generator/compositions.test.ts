@@ -1,15 +1,17 @@
 import { describe, expect, it } from "vitest";
+import { translatorFor } from "../foundation/i18n";
 import { themeTexts } from "../foundation/texts/themeTexts";
 import type { BadgeLayer, DeviceLayer, Layer, TextLayer } from "../render/types";
 import { figureSize, slideCompositions, type Screens } from "./compositions";
 import type { CopyPair } from "./copySets";
+import { newId } from "./ids";
 import type { LayoutContext } from "./layers";
 import { bannerLayouts, layoutBuilders, mockupLayouts } from "./layouts";
 import { findTheme, type Theme } from "./themes";
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
   const t = typeof theme === "string" ? findTheme(theme) : theme;
-  return { theme: t, palette: t.palettes[palette]!, model, height };
+  return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 
 const pair: CopyPair = ["Your _assistant_\nin your *pocket*", "Ask anything. Answers in an instant."];

@@ -1,6 +1,5 @@
 // The nine compositions of a tall store screenshot. Each returns its layers bottom first, with
 // positions as formulas of the frame height H, and uses its own index as decoration index.
-import { translate } from "../foundation/i18n";
 import type { Layer } from "../render/types";
 import type { CopyPair } from "./copySets";
 import {
@@ -36,6 +35,7 @@ function bottomBlock(context: LayoutContext, title: string, width: number) {
 }
 
 const tiltedPhone: Composition = (c, pair, [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { layers, bottom: B } = titleBlock(c, pair);
   const fh = ((H - B - 30) / H) * 1.02;
@@ -72,6 +72,7 @@ const phoneAbove: Composition = (c, [title, subtitle], [s0]) => {
 };
 
 const phoneRight: Composition = (c, pair, [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { layers, bottom: B } = titleBlock(c, pair, { align: "left", w: 760 });
   const fh = ((H - B) / H) * 1.02;
@@ -85,6 +86,7 @@ const phoneRight: Composition = (c, pair, [s0]) => {
 };
 
 const awardAndRating: Composition = (c, pair, [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { layers, bottom: B } = titleBlock(c, pair);
   const fh = (H - B - 140) / H;
@@ -98,7 +100,7 @@ const awardAndRating: Composition = (c, pair, [s0]) => {
 };
 
 /** The tag texts of composition 5 when the theme has none. */
-export function fallbackTags(): string[] {
+export function fallbackTags(translate: (key: string) => string): string[] {
   return [translate("Fast"), translate("Secure"), "Offline", translate("Synced")];
 }
 
@@ -107,7 +109,7 @@ const tagsAround: Composition = (c, pair, [s0]) => {
   const { layers, bottom: B } = titleBlock(c, pair);
   const fh = ((H - B - 40) / H) * 0.95;
   const top = B + 70;
-  const texts = c.theme.chips ?? fallbackTags();
+  const texts = c.theme.chips ?? fallbackTags(c.translate);
   // A tag stays inside the frame by its estimated half width k.
   const tag = (i: number, x: number, f: number, rot: number) => {
     const text = texts[i] ?? "";
@@ -132,6 +134,7 @@ export function figureSize(values: readonly string[]): number {
 }
 
 const twoFigures: Composition = (c, pair, [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { layers, bottom: B } = titleBlock(c, pair);
   const figures = c.theme.stats ?? [
@@ -153,6 +156,7 @@ const twoFigures: Composition = (c, pair, [s0]) => {
 };
 
 const laurelAndReview: Composition = (c, pair, [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { layers, bottom: B } = titleBlock(c, pair, { top: 0.15 * H });
   const fh = (H - B - 60) / H;
@@ -174,6 +178,7 @@ const laurelAndReview: Composition = (c, pair, [s0]) => {
 };
 
 const chatBubbles: Composition = (c, [title, subtitle], [s0]) => {
+  const { translate } = c;
   const H = c.height;
   const { size, T, fh, ty } = bottomBlock(c, title, 860);
   const texts = c.theme.bubbles ?? [translate("Tonight? 🙌"), translate("Deal! 🎉")];

@@ -2,10 +2,10 @@ import { describe, expect, it } from "vitest";
 import type { BadgeLayer, Layer, SceneDocument, Slide, TextLayer } from "../render/types";
 import { brandCarryOver, cachedDocument, copyTitles, generateDocument, newId, type GenerateOptions } from "./generate";
 import { paletteFromColors } from "./palettes";
-import { blankTheme, findTheme } from "./themes";
+import { blankTheme, findTheme, themeCatalogue } from "./themes";
 
 const tall = { w: 1000, h: 2173 };
-const base: GenerateOptions = { theme: "aurora", palette: 0, ref: tall, model: "iphone" };
+const base: GenerateOptions = { theme: "aurora", palette: 0, ref: tall, model: "iphone", newId, language: "en" };
 const layersOf = (doc: SceneDocument) => doc.slides.flatMap((s) => s.layers);
 const ofType = <T extends Layer["type"]>(layers: Layer[], type: T) =>
   layers.filter((l) => l.type === type) as Extract<Layer, { type: T }>[];
@@ -127,6 +127,23 @@ describe("generateDocument", () => {
     const doc = generateDocument({ ...base, theme: "flerte", plain: true });
     expect(ofType(layersOf(doc), "badge")).toEqual([]);
     expect(doc.plain).toBe(true);
+  });
+
+  it("gives the same document for the same options and id function, in the language asked for", () => {
+    const counting = () => {
+      let n = 0;
+      return () => `id${++n}`;
+    };
+    const options = { ...base, theme: "spark", newId: counting() };
+    const first = generateDocument(options);
+    expect(generateDocument({ ...options, newId: counting() })).toEqual(first);
+    const pt = generateDocument({ ...options, newId: counting(), language: "pt" });
+    expect(titles(pt)).toEqual(
+      themeCatalogue("pt")
+        .themes.find((theme) => theme.id === "spark")!
+        .copy.map(([t]) => t),
+    );
+    expect(titles(pt)).not.toEqual(titles(first));
   });
 
   it("draws fresh ids for every slide and layer", () => {

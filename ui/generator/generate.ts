@@ -1,14 +1,14 @@
 // The document generator: every new or regenerated screenshot set, banner and mockup scene is
 // built here from a theme, a palette, a reference frame and a device model.
+import { translatorFor, type UiLanguage } from "../foundation/i18n";
 import type { BadgeLayer, BrandPalette, Layer, RefFrame, SceneDocument, Slide, TextLayer } from "../render/types";
 import { slideCompositions, type Screens } from "./compositions";
-import { fallbackCopy, type CopyPair } from "./copySets";
-import { newId } from "./ids";
+import { copyCatalogue, type CopyPair } from "./copySets";
 import { sampleScreenRef, type LayoutContext } from "./layers";
 import { clampBadgeX, placeStickers } from "./placement";
 import { layoutBuilders } from "./layouts";
 import type { Palette } from "./palettes";
-import { findTheme, paletteAt } from "./themes";
+import { findTheme, paletteAt, themeCatalogue } from "./themes";
 
 export { newId } from "./ids";
 
@@ -33,11 +33,15 @@ export interface GenerateOptions {
   /** Plain mode: no stickers, no badges but chips, and chips show `tags`. */
   plain?: boolean;
   tags?: readonly string[];
+  /** Gives each slide and layer its id. */
+  newId: () => string;
+  /** The language of the theme's texts and of the texts the generator writes itself. */
+  language: UiLanguage;
 }
 
-function pairFor(v: number, copy: readonly CopyPair[], themeCopy: readonly CopyPair[]): CopyPair {
+function pairFor(v: number, copy: readonly CopyPair[], themeCopy: readonly CopyPair[], fallback: CopyPair): CopyPair {
   const candidates = [copy[v % copy.length], themeCopy.length > 0 ? themeCopy[v % themeCopy.length] : undefined];
-  return candidates.find((pair) => pair !== undefined && pair[0] !== "") ?? fallbackCopy;
+  return candidates.find((pair) => pair !== undefined && pair[0] !== "") ?? fallback;
 }
 
 // Plain mode keeps the user's own tag texts on the chips, in turn across the document, and
@@ -59,12 +63,24 @@ function plainLayers(layers: Layer[], tags: readonly string[], counter: { c: num
   return kept;
 }
 
+/**
+ * A new document from the options alone: the same options, with an id function that answers
+ * the same sequence, give the same document.
+ */
 export function generateDocument(options: GenerateOptions): SceneDocument {
-  const theme = findTheme(options.theme);
+  const theme = findTheme(options.theme, themeCatalogue(options.language));
+  const fallback = copyCatalogue(options.language).fallback;
   const palette: Palette = options.brand ?? paletteAt(theme, options.palette);
   const copy = options.copy && options.copy.length > 0 ? options.copy : theme.copy;
   const wide = options.ref.h < 0.9 * options.ref.w;
-  const context: LayoutContext = { theme, palette, model: options.model, height: options.ref.h };
+  const context: LayoutContext = {
+    theme,
+    palette,
+    model: options.model,
+    height: options.ref.h,
+    newId: options.newId,
+    translate: translatorFor(options.language).translate,
+  };
   // Layout ids come from stored documents: only the table's own entries count, never a name
   // that every object answers to, such as "constructor".
   const builder =
@@ -74,7 +90,7 @@ export function generateDocument(options: GenerateOptions): SceneDocument {
   const counter = { c: 0 };
   const slides: Slide[] = [];
   for (let v = 0; v < count; v++) {
-    const pair = pairFor(v, copy, theme.copy);
+    const pair = pairFor(v, copy, theme.copy, fallback);
     const kept = options.keepScreens?.[v];
     const screens: Screens = [
       kept ? kept : sampleScreenRef(theme, palette, v),
@@ -90,7 +106,7 @@ export function generateDocument(options: GenerateOptions): SceneDocument {
       layers.push(...placeStickers(context, v, k, layers));
     }
     if (options.plain) layers = plainLayers(layers, options.tags ?? [], counter);
-    slides.push({ id: newId(), layers });
+    slides.push({ id: options.newId(), layers });
   }
   const doc: SceneDocument = {
     theme: theme.id,
@@ -116,6 +132,7 @@ function cacheKey(options: GenerateOptions): string {
     options.layout ?? "",
     String(options.count ?? 5),
     options.brand ? JSON.stringify(options.brand) : "",
+    options.language,
   ].join("|");
 }
 
@@ -133,8 +150,8 @@ function deepFreeze<T>(value: T): T {
 
 /**
  * The shared preview document of these options, generated on first use and never evicted.
- * Texts, kept screens, plain mode, tags and ref.w are not part of the key: the first call
- * decides. The result must not be changed.
+ * Texts, kept screens, plain mode, tags, ref.w and the id function are not part of the key: the
+ * first call decides. The result must not be changed.
  */
 export function cachedDocument(options: GenerateOptions): SceneDocument {
   const key = cacheKey(options);

@@ -1,10 +1,12 @@
 import { describe, expect, it } from "vitest";
+import { translatorFor } from "../foundation/i18n";
+import { newId } from "./ids";
 import { chipBadge, deviceLayer, placeDevice, sampleScreenRef, statBadge, titleLayer, type LayoutContext } from "./layers";
 import { blankTheme, findTheme, type Theme } from "./themes";
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
   const t = typeof theme === "string" ? findTheme(theme) : theme;
-  return { theme: t, palette: t.palettes[palette]!, model, height };
+  return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 
 describe("sampleScreenRef", () => {

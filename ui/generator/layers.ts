@@ -4,7 +4,6 @@
 import { deviceModels, isComputerModel } from "../render/devices";
 import type { BadgeLayer, DeviceLayer, ShapeLayer, StickerLayer, TextLayer } from "../render/types";
 import { contrastRatio } from "./colorScience";
-import { newId } from "./ids";
 import type { Palette } from "./palettes";
 import type { Theme } from "./themes";
 
@@ -16,6 +15,13 @@ export interface LayoutContext {
   model: string;
   /** H: the reference height of the document; the width is always 1000. */
   height: number;
+  /** Gives each layer its id. */
+  newId: () => string;
+  /**
+   * The texts the generator writes itself, in the document's language. Builders take it out of
+   * the context and call it by its own name, so that the key check reads their literal texts.
+   */
+  translate: (key: string) => string;
 }
 
 type Extra<T> = Partial<Omit<T, "type" | "id">>;
@@ -38,7 +44,7 @@ export function titleLayer(context: LayoutContext, text: string, extra: Extra<Te
   const { theme, palette } = context;
   const layer: TextLayer = {
     type: "text",
-    id: newId(),
+    id: context.newId(),
     role: "title",
     text,
     x: 500,
@@ -63,7 +69,7 @@ export function subtitleLayer(context: LayoutContext, text: string, extra: Extra
   const { theme, palette } = context;
   return {
     type: "text",
-    id: newId(),
+    id: context.newId(),
     role: "subtitle",
     text,
     x: 500,
@@ -89,7 +95,7 @@ export function deviceLayer(context: LayoutContext, screen: string, options: Dev
   const { fh, ...extra } = options;
   return {
     type: "device",
-    id: newId(),
+    id: context.newId(),
     model: context.model,
     finish: context.palette.finish,
     screen,
@@ -122,7 +128,7 @@ export function placeDevice(
   const H = context.height;
   return {
     type: "device",
-    id: newId(),
+    id: context.newId(),
     model,
     finish: isComputerModel(model) ? "silver" : context.palette.finish,
     screen,
@@ -148,7 +154,7 @@ export function chipBadge(
   const { theme, palette } = context;
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "chip",
     title,
     // Generated chips carry no icon; the field is written only when one is given.
@@ -167,7 +173,7 @@ export function bubbleBadge(context: LayoutContext, title: string, x: number, y:
   const { theme, palette } = context;
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "bubble",
     title,
     x,
@@ -191,7 +197,7 @@ export function laurelBadge(
 ): BadgeLayer {
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "laurel",
     title,
     sub,
@@ -207,7 +213,7 @@ export function laurelBadge(
 export function ratingBadge(context: LayoutContext, title: string, x: number, y: number, extra: Extra<BadgeLayer> = {}): BadgeLayer {
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "rating",
     title,
     x,
@@ -236,7 +242,7 @@ export function statBadge(
   const { theme, palette } = context;
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "stat",
     title,
     sub,
@@ -262,7 +268,7 @@ export function reviewBadge(
 ): BadgeLayer {
   return {
     type: "badge",
-    id: newId(),
+    id: context.newId(),
     kind: "review",
     title,
     sub,
@@ -279,6 +285,7 @@ export function reviewBadge(
 }
 
 export function shapeLayer(
+  context: LayoutContext,
   shape: string,
   x: number,
   y: number,
@@ -286,9 +293,9 @@ export function shapeLayer(
   fill: string | string[],
   extra: Extra<ShapeLayer> = {},
 ): ShapeLayer {
-  return { type: "shape", id: newId(), shape, x, y, w: size, h: size, fill, rot: 0, ...extra };
+  return { type: "shape", id: context.newId(), shape, x, y, w: size, h: size, fill, rot: 0, ...extra };
 }
 
-export function stickerLayer(char: string, x: number, y: number, size: number, rot = 0): StickerLayer {
-  return { type: "sticker", id: newId(), char, x, y, size, rot };
+export function stickerLayer(context: LayoutContext, char: string, x: number, y: number, size: number, rot = 0): StickerLayer {
+  return { type: "sticker", id: context.newId(), char, x, y, size, rot };
 }

@@ -44,20 +44,26 @@ const bannerBuilders: Record<string, LayoutBuilder> = {
     PD(c, c.model, s0, 0.11, 0.66, 0.4, 1.04, { rot: -8, tiltY: 16 }),
     PD(c, c.model, s1, 0.89, 0.66, 0.4, 1.04, { rot: 8, tiltY: -16 }),
   ],
-  "b-proof": (c, p, [s0]) => [
-    ...ldec(c, 1),
-    ...TXT(c, p, 350, 580, "left", { cy: 0.4, scale: 0.9 }),
-    ratingBadge(c, translate("4.9 · 12K ratings"), 232, 0.83 * c.height, { size: 25 }),
-    PD(c, c.model, s0, 0.8, 0.66, 0.5, 1.06, { rot: 4, tiltY: -10 }),
-    laurelBadge(c, translate("App of the Day"), translate("Featured"), 600, 0.22 * c.height, { size: 22, rot: -4 }),
-  ],
-  "b-stats": (c, p, [s0]) => [
-    ...ldec(c, 0),
-    ...TXT(c, p, 300, 480, "left", { scale: 0.9 }),
-    PD(c, c.model, s0, 0.76, 0.64, 0.5, 1.04, { tiltX: 6, tiltY: -14, rot: 3 }),
-    statBadge(c, "3x", translate("faster"), 590, 0.3 * c.height, { size: 26, rot: -5 }),
-    chipBadge(c, translate("Free"), undefined, 920, 0.76 * c.height, { size: 22, rot: 5 }),
-  ],
+  "b-proof": (c, p, [s0]) => {
+    const { translate } = c;
+    return [
+      ...ldec(c, 1),
+      ...TXT(c, p, 350, 580, "left", { cy: 0.4, scale: 0.9 }),
+      ratingBadge(c, translate("4.9 · 12K ratings"), 232, 0.83 * c.height, { size: 25 }),
+      PD(c, c.model, s0, 0.8, 0.66, 0.5, 1.06, { rot: 4, tiltY: -10 }),
+      laurelBadge(c, translate("App of the Day"), translate("Featured"), 600, 0.22 * c.height, { size: 22, rot: -4 }),
+    ];
+  },
+  "b-stats": (c, p, [s0]) => {
+    const { translate } = c;
+    return [
+      ...ldec(c, 0),
+      ...TXT(c, p, 300, 480, "left", { scale: 0.9 }),
+      PD(c, c.model, s0, 0.76, 0.64, 0.5, 1.04, { tiltX: 6, tiltY: -14, rot: 3 }),
+      statBadge(c, "3x", translate("faster"), 590, 0.3 * c.height, { size: 26, rot: -5 }),
+      chipBadge(c, translate("Free"), undefined, 920, 0.76 * c.height, { size: 22, rot: 5 }),
+    ];
+  },
   "b-desk": (c, p, [s0, s1]) => [
     ...ldec(c, 1),
     ...TXT(c, p, 280, 440, "left", { scale: 0.82 }),
@@ -69,12 +75,15 @@ const bannerBuilders: Record<string, LayoutBuilder> = {
     ...TXT(c, p, 270, 420, "left", { scale: 0.82 }),
     PD(c, c.model, s0, 0.74, 0.52, 0.5, 0.7, { land: true, rot: -5, tiltY: -10 }),
   ],
-  "b-text": (c, p) => [
-    ...ldec(c, 0),
-    ...ldec(c, 1),
-    chipBadge(c, translate("New ✨"), undefined, 500, 0.15 * c.height, { size: 22 }),
-    ...TXT(c, p, 500, 860, "center", { cy: 0.56, scale: 1.18 }),
-  ],
+  "b-text": (c, p) => {
+    const { translate } = c;
+    return [
+      ...ldec(c, 0),
+      ...ldec(c, 1),
+      chipBadge(c, translate("New ✨"), undefined, 500, 0.15 * c.height, { size: 22 }),
+      ...TXT(c, p, 500, 860, "center", { cy: 0.56, scale: 1.18 }),
+    ];
+  },
 };
 
 // The browser window follows the palette: black on dark palettes, silver on light ones.
@@ -126,6 +135,7 @@ const mockupBuilders: Record<string, LayoutBuilder> = {
     PD(c, "laptop", s0, 0.5, 0.7, 0.72, 0.52),
   ],
   "m-proof": (c, _p, [s0]) => {
+    const { translate } = c;
     const k = badgeScale(c);
     return [
       ...ldec(c, 0),

@@ -1,9 +1,9 @@
 // Palettes: the record every generated scene takes its colours from, the constructors of the
 // catalogue, brand palettes derived from one or two colours, and the colour harmonies.
-import { normalizeHex, shadeHex } from "../render/color";
+import { hexToHsl, hslToHex, normalizeHex, shadeHex } from "../render/color";
 import type { Background, BrandPalette, LinearBackground, MeshBackground, MeshBlob, SolidBackground } from "../render/types";
 import { translate } from "../foundation/i18n";
-import { ensureContrast, hexToHsl, hslToHex } from "./colorScience";
+import { ensureContrast } from "./colorScience";
 
 /**
  * A palette. The field order is part of the record: brand palettes are compared by their JSON

@@ -1,12 +1,14 @@
 import { describe, expect, it } from "vitest";
+import { translatorFor } from "../foundation/i18n";
 import type { DeviceLayer, StickerLayer } from "../render/types";
+import { newId } from "./ids";
 import type { LayoutContext } from "./layers";
 import { fitTitleSize, layoutDecorations, placeStickers, themeDecorations, titleBlock } from "./placement";
 import { findTheme, type Theme } from "./themes";
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
   const t = typeof theme === "string" ? findTheme(theme) : theme;
-  return { theme: t, palette: t.palettes[palette]!, model, height };
+  return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 
 const auroraTitle = "Your _assistant_\nin your *pocket*";

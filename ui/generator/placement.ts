@@ -15,16 +15,16 @@ export function themeDecorations(context: LayoutContext, index: number): ShapeLa
   switch (context.theme.decor) {
     case "orbs":
       return odd
-        ? [shapeLayer("circle", 880, 0.72 * H, 380, [A, "rgba(255,255,255,0)"], { opacity: o })]
-        : [shapeLayer("circle", 140, 0.5 * H, 420, [A, "rgba(255,255,255,0)"], { opacity: o })];
+        ? [shapeLayer(context, "circle", 880, 0.72 * H, 380, [A, "rgba(255,255,255,0)"], { opacity: o })]
+        : [shapeLayer(context, "circle", 140, 0.5 * H, 420, [A, "rgba(255,255,255,0)"], { opacity: o })];
     case "ring":
-      return [shapeLayer("ring", odd ? 150 : 860, 0.6 * H, 640, A, { opacity: 0.9 * o, thick: 0.05 })];
+      return [shapeLayer(context, "ring", odd ? 150 : 860, 0.6 * H, 640, A, { opacity: 0.9 * o, thick: 0.05 })];
     case "blob":
-      return [shapeLayer("blob", odd ? 860 : 120, 0.62 * H, 640, A, { opacity: palette.dark ? 0.2 : 0.32, rot: 40 * index })];
+      return [shapeLayer(context, "blob", odd ? 860 : 120, 0.62 * H, 640, A, { opacity: palette.dark ? 0.2 : 0.32, rot: 40 * index })];
     case "sparkle":
       return [
-        shapeLayer("sparkle", odd ? 150 : 860, 0.2 * H, 150, A, { opacity: 0.8, rot: 8 }),
-        shapeLayer("sparkle", odd ? 880 : 110, 0.58 * H, 80, A, { opacity: 0.55 }),
+        shapeLayer(context, "sparkle", odd ? 150 : 860, 0.2 * H, 150, A, { opacity: 0.8, rot: 8 }),
+        shapeLayer(context, "sparkle", odd ? 880 : 110, 0.58 * H, 80, A, { opacity: 0.55 }),
       ];
     default:
       return [];
@@ -183,6 +183,7 @@ export function placeStickers(context: LayoutContext, slideIndex: number, compos
   const slots = stickerSlots[composition] ?? defaultSlots;
   return slots.map(([side, f], v) =>
     stickerLayer(
+      context,
       stickers[(2 * slideIndex + v) % stickers.length]!,
       edge(side),
       Math.round(Math.min(context.height - 120, top + f * tall)),

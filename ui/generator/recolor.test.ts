@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Layer, SceneDocument } from "../render/types";
 import { ensureContrast } from "./colorScience";
-import { generateDocument } from "./generate";
+import { generateDocument, newId } from "./generate";
 import { paletteFromColors, type Palette } from "./palettes";
 import { applyPalette, currentPalette } from "./recolor";
 import { blankTheme, findTheme } from "./themes";
@@ -11,7 +11,7 @@ const ofType = <T extends Layer["type"]>(doc: SceneDocument, type: T) =>
 
 describe("currentPalette", () => {
   it("uses the theme's last palette past the end, without name, with the document's own bg", () => {
-    const doc = generateDocument({ theme: "aurora", palette: 7, ref: { w: 1000, h: 2173 }, model: "iphone" });
+    const doc = generateDocument({ theme: "aurora", palette: 7, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en" });
     doc.bg = { type: "solid", color: "#123456" };
     const { name: _name, ...last } = findTheme("aurora").palettes[2]!;
     expect(currentPalette(doc)).toEqual({ ...last, bg: doc.bg });
@@ -19,14 +19,14 @@ describe("currentPalette", () => {
   });
 
   it("reads a damaged negative index as the first palette", () => {
-    const doc = generateDocument({ theme: "aurora", palette: 0, ref: { w: 1000, h: 2173 }, model: "iphone" });
+    const doc = generateDocument({ theme: "aurora", palette: 0, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en" });
     doc.palette = -2;
     expect(currentPalette(doc).screen).toBe(findTheme("aurora").palettes[0]!.screen);
   });
 
   it("prefers the brand and serves unknown themes from the blank theme", () => {
     const brand = paletteFromColors("#5b78ff", "#5b78ff", false);
-    const doc = generateDocument({ theme: "gone", palette: 1, ref: { w: 1000, h: 2173 }, model: "iphone" });
+    const doc = generateDocument({ theme: "gone", palette: 1, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en" });
     expect(currentPalette(doc).screen).toBe(blankTheme.palettes[1]!.screen);
     doc.brand = brand;
     expect(currentPalette(doc)).toEqual({ ...brand, bg: doc.bg });
@@ -35,7 +35,7 @@ describe("currentPalette", () => {
 
 describe("applyPalette", () => {
   const fresh = (theme = "vinyl", palette = 0, extra = {}) =>
-    generateDocument({ theme, palette, ref: { w: 1000, h: 2173 }, model: "iphone", ...extra });
+    generateDocument({ theme, palette, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en", ...extra });
 
   it("re-colours every layer by its role and kind without moving anything", () => {
     const doc = fresh();
@@ -90,7 +90,15 @@ describe("applyPalette", () => {
   });
 
   it("changes a device finish only when it was the old palette's", () => {
-    const doc = generateDocument({ theme: "aurora", palette: 0, ref: { w: 1000, h: 563 }, model: "iphone", layout: "m-laptop-phone" });
+    const doc = generateDocument({
+      theme: "aurora",
+      palette: 0,
+      ref: { w: 1000, h: 563 },
+      model: "iphone",
+      newId,
+      language: "en",
+      layout: "m-laptop-phone",
+    });
     const [laptop, phone] = ofType(doc, "device");
     const old = currentPalette(doc);
     expect([laptop!.finish, phone!.finish, old.finish]).toEqual(["silver", "black", "black"]);

@@ -2,7 +2,6 @@
 // white on a near-black base; light ones keep a deep text colour on a pale base. A few
 // palettes depart from the constructor defaults on purpose (their chips, finish or flag);
 // those departures are written out field by field.
-import { translate } from "../foundation/i18n";
 import {
   DARK_CHIP_BG,
   DARK_CHIP_TEXT,
@@ -18,7 +17,7 @@ import {
 // Palette names shown as written in every language.
 const fixedNames = new Set(["Magenta", "Neon", "Coral", "Synth", "Blush", "Matcha", "Holo", "Volt"]);
 
-function label(name: string): string {
+function label(name: string, translate: (key: string) => string): string {
   return fixedNames.has(name) ? name : translate(name);
 }
 
@@ -34,11 +33,11 @@ function glowMesh(base: string, main: string, glow: string, low: string, lowAlph
 }
 
 function dark(name: string, ...rest: Parameters<typeof darkPalette> extends [string, ...infer R] ? R : never): NamedPalette {
-  return darkPalette(label(name), ...rest);
+  return darkPalette(name, ...rest);
 }
 
 function light(name: string, ...rest: Parameters<typeof lightPalette> extends [string, ...infer R] ? R : never): NamedPalette {
-  return lightPalette(label(name), ...rest);
+  return lightPalette(name, ...rest);
 }
 
 // Light palettes whose title text is near white on a strong colour: their chips take the
@@ -54,12 +53,19 @@ function boldLight(
   return { ...light(name, bg, "#fffffe", sub, accent, screen, finish), chipBg: DARK_CHIP_BG, chipText: DARK_CHIP_TEXT };
 }
 
-export function buildThemePalettes(): Record<string, NamedPalette[]> {
+/** Every theme's palettes by theme id, the names in the language of `translate`. */
+export function buildThemePalettes(translate: (key: string) => string): Record<string, NamedPalette[]> {
+  const named = (palettes: NamedPalette[]) => palettes.map((palette) => ({ ...palette, name: label(palette.name, translate) }));
+  return Object.fromEntries(Object.entries(paletteTable()).map(([id, palettes]) => [id, named(palettes)]));
+}
+
+// The palettes with their names untranslated.
+function paletteTable(): Record<string, NamedPalette[]> {
   return {
     blank: [
-      darkPalette(label("Dark"), linear(["#14141c", "#1d1d2a"], 170, 0.2), "#9db4ff", "#a3a3ad", "#6e8bff"),
-      lightPalette(label("Light"), solid("#f4f4f6", 0.15), "#111114", "#666670", "#2f5bff", "#2f5bff"),
-      darkPalette(label("Violet"), linear(["#3a1f9e", "#6d4aff"], 165, 0.25), "#ffe08a", "#dcd6ff", "#ffe08a"),
+      darkPalette("Dark", linear(["#14141c", "#1d1d2a"], 170, 0.2), "#9db4ff", "#a3a3ad", "#6e8bff"),
+      lightPalette("Light", solid("#f4f4f6", 0.15), "#111114", "#666670", "#2f5bff", "#2f5bff"),
+      darkPalette("Violet", linear(["#3a1f9e", "#6d4aff"], 165, 0.25), "#ffe08a", "#dcd6ff", "#ffe08a"),
     ],
     aurora: [
       dark("Violet", glowMesh("#07061a", "#6d4aff", "#2b6bff", "#c04bff", 0.6), "#c4b5fd", "#c9c6e8", "#8b6dff"),

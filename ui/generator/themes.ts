@@ -1,7 +1,8 @@
 // The theme catalogue: 34 themes in picker order and the blank theme that serves every
-// document whose theme id is not listed. Built once, in the interface language of the page.
-import { translate, uiLanguage } from "../foundation/i18n";
-import { copySets, type CopyPair } from "./copySets";
+// document whose theme id is not listed. Built once per language; the exported lists are the
+// interface language's.
+import { perLanguage, translate, uiLanguage, type Translator } from "../foundation/i18n";
+import { copyCatalogue, copySets, type CopyPair } from "./copySets";
 import type { NamedPalette } from "./palettes";
 import { buildThemePalettes } from "./themePalettes";
 import { categoryRows, themeRows, type ThemeRow } from "./themeTables";
@@ -88,14 +89,10 @@ const fixedTexts = new Set([
   "¿Qué tal? 👋",
 ]);
 
-function label(text: string): string {
-  return fixedTexts.has(text) ? text : translate(text);
-}
-
-// Two theme names follow the interface language itself rather than the translation table.
-function themeName(row: ThemeRow): string {
-  if (row.id === "bubble") return uiLanguage === "pt" ? "Bolha" : "Bubble";
-  if (row.id === "sinal") return uiLanguage === "pt" ? "Sinal" : "Volume";
+// Two theme names follow the language itself rather than the translation table.
+function themeName(row: ThemeRow, translator: Translator, label: (text: string) => string): string {
+  if (row.id === "bubble") return translator.language === "pt" ? "Bolha" : "Bubble";
+  if (row.id === "sinal") return translator.language === "pt" ? "Sinal" : "Volume";
   return label(row.name);
 }
 
@@ -105,7 +102,8 @@ function screensFor(category: string, ph: readonly string[]): string[] {
   return ph.map((kind) => (kind === "stats" && !figures ? "progress" : kind));
 }
 
-function themeOf(row: ThemeRow, palettes: NamedPalette[]): Theme {
+function themeOf(row: ThemeRow, palettes: NamedPalette[], translator: Translator): Theme {
+  const label = (text: string) => (fixedTexts.has(text) ? text : translator.translate(text));
   const fields: ThemeFields = {
     font: row.font,
     weight: row.weight,
@@ -116,7 +114,7 @@ function themeOf(row: ThemeRow, palettes: NamedPalette[]): Theme {
     decor: row.decor,
     ph: screensFor(row.category, row.ph),
     order: [...row.order],
-    copy: copySets[row.copy],
+    copy: copyCatalogue(translator.language).sets[row.copy],
     palettes,
   };
   if (row.upper) fields.upper = true;
@@ -126,19 +124,31 @@ function themeOf(row: ThemeRow, palettes: NamedPalette[]): Theme {
   if (row.chips) fields.chips = row.chips.map(label);
   if (row.bubbles) fields.bubbles = row.bubbles.map(label);
   if (row.stats) fields.stats = row.stats.map(([value, caption]) => [label(value), label(caption)]);
-  return makeTheme(row.id, themeName(row), row.category, fields);
+  return makeTheme(row.id, themeName(row, translator, label), row.category, fields);
 }
 
-const palettesById = buildThemePalettes();
-const allThemes = themeRows.map((row) => themeOf(row, palettesById[row.id] ?? []));
+export interface ThemeCatalogue {
+  /** The 34 themes in picker order; the blank theme is not among them. */
+  readonly themes: readonly Theme[];
+  readonly blank: Theme;
+}
+
+/** The theme catalogue with its names and texts in one language. */
+export const themeCatalogue = perLanguage((translator: Translator): ThemeCatalogue => {
+  const palettesById = buildThemePalettes(translator.translate);
+  const all = themeRows.map((row) => themeOf(row, palettesById[row.id] ?? [], translator));
+  return { themes: all.filter((theme) => theme.id !== "blank"), blank: all.find((theme) => theme.id === "blank")! };
+});
+
+const pageCatalogue = themeCatalogue(uiLanguage);
 
 /** The eight [id, label] pairs of the theme categories, in chip order. */
 export const themeCategories: readonly (readonly [string, string])[] = categoryRows.map(([id, text]) => [id, translate(text)]);
 
-/** The 34 themes in picker order; the blank theme is not among them. */
-export const themes: readonly Theme[] = allThemes.filter((theme) => theme.id !== "blank");
+/** The 34 themes in picker order, in the interface language; the blank theme is not among them. */
+export const themes: readonly Theme[] = pageCatalogue.themes;
 
-export const blankTheme: Theme = allThemes.find((theme) => theme.id === "blank")!;
+export const blankTheme: Theme = pageCatalogue.blank;
 
 /**
  * The theme's palette for a document's palette index: past the end gives the last palette.
@@ -150,7 +160,7 @@ export function paletteAt(theme: Theme, index: number): NamedPalette {
   return theme.palettes[Math.min(whole, theme.palettes.length - 1)]!;
 }
 
-/** The theme with that id, else the blank theme. */
-export function findTheme(id: string): Theme {
-  return themes.find((theme) => theme.id === id) ?? blankTheme;
+/** The theme with that id, else the blank theme; from the interface language's catalogue unless another is given. */
+export function findTheme(id: string, catalogue: ThemeCatalogue = pageCatalogue): Theme {
+  return catalogue.themes.find((theme) => theme.id === id) ?? catalogue.blank;
 }

@@ -6,6 +6,7 @@ import { formatById, profileKey, screenshotProjectKey } from "../document/format
 import { loadScreenshotProject } from "../document/load";
 import { fillScreens, uploadedScreens } from "../document/screens";
 import { readOrNull, type RecordStore } from "../foundation/storage";
+import { appGeneration } from "../document/generation";
 import { brandCarryOver, copyTitles, generateDocument } from "../generator/generate";
 import type { Palette } from "../generator/palettes";
 import { applyPalette, currentPalette } from "../generator/recolor";
@@ -53,6 +54,7 @@ export function regenerateMockup(project: MockupProject, options: RegenerateOpti
   const format = options.format ?? project.format;
   const themed = options.theme !== undefined;
   const fresh = generateDocument({
+    ...appGeneration,
     theme: options.theme?.id ?? old.theme,
     palette: options.theme?.palette ?? old.palette,
     ref: mockupRef(format),

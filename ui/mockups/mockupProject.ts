@@ -4,6 +4,7 @@
 import { translate } from "../foundation/i18n";
 import { parseRecord } from "../foundation/jsonDepth";
 import type { RecordStore } from "../foundation/storage";
+import { appGeneration } from "../document/generation";
 import { generateDocument } from "../generator/generate";
 import { newId as randomId } from "../generator/ids";
 import { referenceSize, type Background, type DeviceLayer, type RefFrame, type SceneDocument } from "../render/types";
@@ -55,7 +56,7 @@ export interface MockupProject {
 
 /** The generated scene of a format and mockup layout. */
 export function newMockupDoc(format = "16:9", layout = defaultMockupLayout): SceneDocument {
-  return generateDocument({ theme: "aurora", palette: 0, ref: mockupRef(format), model: "iphone", layout });
+  return generateDocument({ ...appGeneration, theme: "aurora", palette: 0, ref: mockupRef(format), model: "iphone", layout });
 }
 
 export function defaultMockupProject(): MockupProject {

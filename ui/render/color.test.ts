@@ -1,5 +1,19 @@
 import { describe, expect, it } from "vitest";
-import { hexAlpha, luma, mixHex, normalizeHex, roundRectPath, shadeHex, toRgba } from "./color";
+import {
+  channelsToHex,
+  channelsToHsl,
+  colorChannels,
+  hexAlpha,
+  hexChannels,
+  hexToHsl,
+  hslToHex,
+  luma,
+  mixHex,
+  normalizeHex,
+  roundRectPath,
+  shadeHex,
+  toRgba,
+} from "./color";
 import { RecordingContext } from "./recordingContext";
 import { referenceSize } from "./types";
 
@@ -44,6 +58,24 @@ describe("colour helpers", () => {
     expect(normalizeHex(color)).toBe(expected);
   });
 
+  // The two readings differ on purpose: shading keeps the hue of loose hex and of hex with
+  // alpha, while the colour science reads only what normalizeHex accepts.
+  it.each([
+    ["#abc", [170, 187, 204], [170, 187, 204]],
+    ["#AABBCC", [170, 187, 204], [170, 187, 204]],
+    ["abc", [170, 187, 204], [136, 136, 136]],
+    ["aabbcc", [170, 187, 204], [136, 136, 136]],
+    ["#aabbccdd", [170, 187, 204], [136, 136, 136]],
+    ["#aabbcc ", [170, 187, 204], [136, 136, 136]],
+    ["abcdef rgb(1,2,3)", [171, 205, 239], [1, 2, 3]],
+    ["rgba(1 2 3 / 5%)", [1, 2, 3], [1, 2, 3]],
+    ["#abcd", [136, 136, 136], [136, 136, 136]],
+    ["red", [136, 136, 136], [136, 136, 136]],
+  ])("reads %s as %j loosely and %j strictly", (color, loose, strict) => {
+    expect(hexChannels(color)).toEqual(loose);
+    expect(colorChannels(color)).toEqual(strict);
+  });
+
   it.each([
     ["#ffffff", 1],
     ["#000000", 0],
@@ -62,6 +94,48 @@ describe("colour helpers", () => {
     expect(toRgba("", 0.5)).toBe("");
     expect(toRgba("#ff000080", 0.5)).toBe("rgba(255,0,0,0.5)");
     expect(toRgba(5 as unknown as string, 0.5)).toBe(5);
+    expect(channelsToHex(-3, 255.4, 300)).toBe("#00ffff");
+  });
+});
+
+describe("hexToHsl and hslToHex", () => {
+  it.each([
+    ["#abc", "#aabbcc"],
+    ["rgb(170, 187, 204)", "#aabbcc"],
+    ["#AABBCC", "#aabbcc"],
+    ["transparent", "#888888"],
+  ])("reads %s as %s", (text, hex) => {
+    expect(hslToHex(...hexToHsl(text))).toBe(hex);
+  });
+
+  it("gives the HSL of a blue, a red and a grey", () => {
+    const [h, s, l] = hexToHsl("#5b78ff");
+    expect(h).toBeCloseTo(229.39, 2);
+    expect(s).toBeCloseTo(1, 12);
+    expect(l).toBeCloseTo(0.6784, 4);
+    expect(channelsToHsl([255, 0, 0])).toEqual([0, 1, 0.5]);
+    expect(hexToHsl("#777777")).toEqual([0, 0, 0x77 / 255]);
+  });
+
+  // Sixteen million conversions each way, on strings built from byte pairs: a few seconds on
+  // an idle core, so the bound leaves room for a machine that is busy or small.
+  it("round-trips every 24-bit colour", { timeout: 240000 }, () => {
+    const pairs = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, "0"));
+    const failures: string[] = [];
+    for (let r = 0; r < 256; r++) {
+      const red = "#" + pairs[r];
+      for (let g = 0; g < 256; g++) {
+        const redGreen = red + pairs[g];
+        for (let b = 0; b < 256; b++) {
+          const hex = redGreen + pairs[b];
+          const [h, s, l] = hexToHsl(hex);
+          if (hslToHex(h, s, l) !== hex && failures.push(hex) > 5) break;
+        }
+        if (failures.length > 5) break;
+      }
+      if (failures.length > 5) break;
+    }
+    expect(failures).toEqual([]);
   });
 });
 

@@ -3,6 +3,7 @@
 import { useMemo } from "react";
 import { translate } from "../../foundation/i18n";
 import { PanelHead } from "../../foundation/kit";
+import { appGeneration } from "../../document/generation";
 import { cachedDocument } from "../../generator/generate";
 import type { EditorApi } from "../editorApi";
 import { SlideThumbnails } from "../SlideThumbnails";
@@ -14,7 +15,15 @@ export function LayoutsPanel({ api }: { api: EditorApi }) {
   const previews = useMemo(
     () =>
       (list ?? []).map((layout) => ({
-        ...cachedDocument({ theme: doc.theme, palette: doc.palette, ref: doc.ref, model, layout: layout.id, brand: doc.brand }),
+        ...cachedDocument({
+          theme: doc.theme,
+          palette: doc.palette,
+          ref: doc.ref,
+          model,
+          layout: layout.id,
+          brand: doc.brand,
+          ...appGeneration,
+        }),
         bg: doc.bg,
       })),
     // The brand is compared by its text: an equal palette rebuilt by an edit keeps the previews.

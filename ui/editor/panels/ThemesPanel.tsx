@@ -4,6 +4,7 @@ import { useState, type KeyboardEvent } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon, PanelHead } from "../../foundation/kit";
 import { themePreview } from "../../document/formats";
+import { appGeneration } from "../../document/generation";
 import { cachedDocument } from "../../generator/generate";
 import { themeCategories, themes, type Theme } from "../../generator/themes";
 import { backgroundCss } from "../../render/background";
@@ -32,7 +33,7 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
     >
       {api.layouts ? (
         <SlideThumbnails
-          doc={cachedDocument({ theme: theme.id, palette, ref: doc.ref, model: api.model, layout: api.layouts.current })}
+          doc={cachedDocument({ theme: theme.id, palette, ref: doc.ref, model: api.model, layout: api.layouts.current, ...appGeneration })}
           count={1}
           width={wideThumb}
         />

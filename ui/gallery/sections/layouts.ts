@@ -1,6 +1,7 @@
 // Every banner layout on the banner frame and every mockup layout on a wide and a tall frame,
 // each in a dark and a light palette.
 
+import { appGeneration } from "../../document/generation";
 import { generateDocument } from "../../generator/generate";
 import { bannerLayouts, mockupLayouts } from "../../generator/layouts";
 import { referenceSize } from "../../render/types";
@@ -16,7 +17,14 @@ const looks = [
 function items(kind: string, ids: readonly { id: string; name: string }[], width: number, height: number, scale: number): GalleryItem[] {
   return ids.flatMap((layout) =>
     looks.map(({ theme, palette }) => {
-      const doc = generateDocument({ theme, palette, ref: referenceSize(width, height), model: "iphone", layout: layout.id });
+      const doc = generateDocument({
+        ...appGeneration,
+        theme,
+        palette,
+        ref: referenceSize(width, height),
+        model: "iphone",
+        layout: layout.id,
+      });
       return documentItem(
         `${kind}-${layout.id}-${theme}`,
         `${layout.name} (${layout.id}) · ${theme} · ${width} × ${height}`,

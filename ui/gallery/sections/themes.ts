@@ -1,6 +1,7 @@
 // Every theme in each of its palettes, five slides each, on the tallest iPhone frame; the blank
 // theme comes last. For reviewing the catalogue's palettes, compositions and decorations.
 
+import { appGeneration } from "../../document/generation";
 import { generateDocument } from "../../generator/generate";
 import { blankTheme, themes } from "../../generator/themes";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
@@ -16,7 +17,13 @@ const shown = { w: 198, h: 430 };
 function themeItems(): GalleryItem[] {
   return [...themes, blankTheme].flatMap((theme) =>
     theme.palettes.flatMap((palette, index) => {
-      const doc = generateDocument({ theme: theme.id, palette: index, ref: referenceSize(width, height), model: "iphone" });
+      const doc = generateDocument({
+        ...appGeneration,
+        theme: theme.id,
+        palette: index,
+        ref: referenceSize(width, height),
+        model: "iphone",
+      });
       return doc.slides.map((_, slide) =>
         documentItem(`${theme.id}-${index}-${slide + 1}`, `${theme.name} · ${palette.name} · ${slide + 1}`, doc, shown.w, shown.h, {
           slide,
@@ -54,7 +61,7 @@ async function framesOverflow(frames: readonly FrameCase[], tolerance = 0.5): Pr
       frames.flatMap(([model, h, layouts]) =>
         (layouts.length > 0 ? layouts : [undefined]).map((layout) => ({
           name: `${theme.id}/${palette}/${model} ${h}${layout ? ` ${layout}` : ""}`,
-          doc: generateDocument({ theme: theme.id, palette, ref: { w: 1000, h }, model, layout }),
+          doc: generateDocument({ ...appGeneration, theme: theme.id, palette, ref: { w: 1000, h }, model, layout }),
         })),
       ),
     ),
