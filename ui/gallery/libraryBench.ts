@@ -8,6 +8,7 @@ import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
+import { pageEnv } from "./pageEnv";
 
 export interface BenchRecords {
   screenshots?: string;
@@ -23,7 +24,7 @@ async function drawDocument(doc: SceneDocument, uploads: Record<string, string> 
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = 300;
-    renderSlide(canvas.getContext("2d")!, width, 300, doc, slide, { locale: "en-US" });
+    renderSlide(canvas.getContext("2d")!, pageEnv, width, 300, doc, slide, { locale: "en-US" });
   }
 }
 

@@ -4,7 +4,8 @@
 
 import { saveOrDownload } from "../bridge/saveOrDownload";
 import { translate } from "../foundation/i18n";
-import { createCanvas } from "../render/context";
+import { platformCanvas } from "../render/context";
+import { createRenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { imagesOfDoc, waitForImages } from "../render/images";
 import { engineBlob, exportCanvas, type ExportCanvas } from "../render/png";
@@ -40,7 +41,7 @@ export const pageExportEnvironment: MockupExportEnvironment = {
     await loadFonts(fontsOfDoc(doc));
     await waitForImages(imagesOfDoc(doc));
   },
-  createCanvas: (width, height) => createCanvas(width, height) as ExportCanvas | null,
+  createCanvas: (width, height) => platformCanvas(width, height) as ExportCanvas | null,
   save: saveOrDownload,
 };
 
@@ -58,7 +59,7 @@ export async function encodeMockup(
   const canvas = environment.createCanvas(width, height);
   const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
   if (!canvas || !ctx) throw new Error(translate(mockupTexts.failedImage));
-  renderSlide(ctx, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
+  renderSlide(ctx, createRenderEnv(), width, height, doc, doc.slides[0]!, { locale: mockupLocale });
   const blob = isTransparentScene(doc) ? await engineBlob(canvas, "image/png") : await exportCanvas(canvas, format);
   if (!blob) throw new Error(translate(mockupTexts.failedImage));
   return { blob, fileName: mockupFileName(request.appName, width, height, format) };

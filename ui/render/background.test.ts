@@ -1,23 +1,31 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
-import { setCanvasFactory } from "./context";
-import { engineCapabilities, setEngineCapabilities } from "./engine";
-import { getImage, setImageLoader, setUploads, type LoadedImage } from "./images";
+import type { ScratchCanvas } from "./context";
+import { createRenderEnv, type RenderEnv } from "./env";
+import { getImage, resetImageState, setImageLoader, setUploads, type LoadedImage } from "./images";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
-import { resetRenderState } from "./state";
 import type { Background } from "./types";
 
 function paint(bg: Background, W = 360, H = 720): string[] {
   const ctx = new RecordingContext(W, H);
-  paintBackground(ctx, W, H, bg);
+  paintBackground(ctx, env, W, H, bg);
   return ctx.ops;
 }
 
+let env: RenderEnv;
+// The canvases the environment makes pass through here, so that a test can watch them.
+let watch: ((width: number, height: number) => void) | null;
 beforeEach(() => {
-  resetRenderState();
-  setCanvasFactory(fakeCanvas);
+  resetImageState();
+  watch = null;
+  env = createRenderEnv({
+    canvasFactory: (w, h): ScratchCanvas => {
+      watch?.(w, h);
+      return fakeCanvas(w, h);
+    },
+  });
 });
-afterEach(() => resetRenderState());
+afterEach(() => resetImageState());
 
 describe("grain", () => {
   it("starts with the generator's first grey levels, opaque", () => {
@@ -92,8 +100,8 @@ describe("paintBackground", () => {
         return gradient;
       };
     }
-    paintBackground(ctx, 360, 720, { type: "linear", colors: [null as unknown as string, "#444444"], angle: 0 });
-    paintBackground(ctx, 360, 720, { type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0.5, r: 1, c: "bluish" }] });
+    paintBackground(ctx, env, 360, 720, { type: "linear", colors: [null as unknown as string, "#444444"], angle: 0 });
+    paintBackground(ctx, env, 360, 720, { type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0.5, r: 1, c: "bluish" }] });
     expect(ctx.ops.filter((op) => op.startsWith("fillRect"))).toEqual([
       "fillRect(0,0,360,720) linear(180,720,180,0) 1:#444444",
       "fillRect(0,0,360,720) #101010",
@@ -142,9 +150,9 @@ describe("paintBackground", () => {
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
     getImage("data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));
-    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const ops = paint(bg, 500, 1000);
     expect(ops).toContain("drawImage(·,-10,-10,520,1020)");
     expect(ops.some((op) => op.includes("filter="))).toBe(false);
@@ -155,7 +163,7 @@ describe("paintBackground", () => {
 describe("paintBackgroundCached", () => {
   const cached = (bg: Background, W = 40, H = 80) => {
     const ctx = new RecordingContext(W, H);
-    paintBackgroundCached(ctx, W, H, bg);
+    paintBackgroundCached(ctx, env, W, H, bg);
     return ctx.ops;
   };
 
@@ -163,14 +171,13 @@ describe("paintBackgroundCached", () => {
     const bg: Background = { type: "mesh", base: "#202020", grain: 0.3 };
     expect(cached(bg)).toEqual(["drawImage(·,0,0)"]);
     const copies: string[] = [];
-    setCanvasFactory((w, h) => {
+    watch = (w, h) => {
       if (w !== 192) copies.push(`${w}x${h}`);
-      return fakeCanvas(w, h);
-    });
+    };
     expect(cached({ ...bg })).toEqual(["drawImage(·,0,0)"]);
     expect(cached({ ...bg, base: "#303030" })).toEqual(["drawImage(·,0,0)"]);
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
-    setEngineCapabilities({ ...engineCapabilities(), filterBlur: !engineCapabilities().filterBlur });
+    env.setCapabilities({ ...env.capabilities(), filterBlur: !env.capabilities().filterBlur });
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
     expect(copies).toEqual(["40x80", "41x80", "41x80"]);
   });

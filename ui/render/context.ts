@@ -1,7 +1,7 @@
 // The drawing surface of the renderer. Drawing code takes a `DrawContext` as an argument and
 // never reaches for the DOM itself, so the pure parts run under Node with a recording fake.
 // Off-screen canvases (the grain tile, blurred pictures, sample screens, tilted devices) come
-// from one replaceable factory; what the engine can do is probed in engine.ts.
+// from the factory of the render environment (env.ts).
 
 /** The subset of the canvas 2D context that the renderer uses. */
 export type DrawContext = Pick<
@@ -72,7 +72,8 @@ export type Picture = CanvasImageSource;
 
 export type CanvasFactory = (width: number, height: number) => ScratchCanvas | null;
 
-function platformCanvas(width: number, height: number): ScratchCanvas | null {
+/** The platform's own off-screen canvas: a page canvas, a worker's, or nothing in plain Node. */
+export function platformCanvas(width: number, height: number): ScratchCanvas | null {
   if (typeof document !== "undefined") {
     const canvas = document.createElement("canvas");
     canvas.width = width;
@@ -90,8 +91,6 @@ function platformCanvas(width: number, height: number): ScratchCanvas | null {
 /** The context options of canvases kept in main memory (see `platformCanvas`). */
 export const cpuCanvas: CanvasRenderingContext2DSettings = { willReadFrequently: true };
 
-let canvasFactory: CanvasFactory = platformCanvas;
-
 /**
  * Lets go of an off-screen canvas's pixels at once, rather than when the collector finds the
  * canvas: a cache drawing many large pictures in a row would otherwise hold all of them.
@@ -99,27 +98,4 @@ let canvasFactory: CanvasFactory = platformCanvas;
 export function releaseCanvas(canvas: ScratchCanvas): void {
   canvas.width = 0;
   canvas.height = 0;
-}
-
-/** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */
-export function createCanvas(width: number, height: number): ScratchCanvas | null {
-  return canvasFactory(width, height);
-}
-
-/** Replaces the canvas factory (tests install a fake one); null restores the platform's. */
-export function setCanvasFactory(factory: CanvasFactory | null): void {
-  canvasFactory = factory ?? platformCanvas;
-  measureContextCache = undefined;
-}
-
-let measureContextCache: DrawContext | null | undefined;
-
-/**
- * The process-wide 2 × 2 scratch context used only to set fonts and measure text. It is made
- * on first use rather than at import, so that modules importing the renderer load under Node.
- */
-export function measureContext(): DrawContext {
-  if (measureContextCache === undefined) measureContextCache = createCanvas(2, 2)?.getContext("2d") ?? null;
-  if (!measureContextCache) throw new Error("No drawing surface is available to measure text on.");
-  return measureContextCache;
 }

@@ -3,6 +3,7 @@ import {
   addUploads,
   getImage,
   imagesOfDoc,
+  resetImageState,
   resolveImageUrl,
   setImageLoadedCallback,
   setImageLoader,
@@ -10,7 +11,6 @@ import {
   waitForImages,
   type LoadedImage,
 } from "./images";
-import { resetRenderState } from "./state";
 import type { SceneDocument } from "./types";
 
 // A loader whose loads the test settles by hand.
@@ -34,8 +34,8 @@ function manualLoader() {
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-beforeEach(() => resetRenderState());
-afterEach(() => resetRenderState());
+beforeEach(() => resetImageState());
+afterEach(() => resetImageState());
 
 describe("upload registry", () => {
   it("resolves uploads, replaces with setUploads and merges with addUploads", () => {

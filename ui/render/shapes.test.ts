@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { getImage, setImageLoader, type LoadedImage } from "./images";
-import { resetRenderState } from "./state";
+import { getImage, resetImageState, setImageLoader, type LoadedImage } from "./images";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
 import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
 import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
@@ -199,7 +198,7 @@ describe("stars and stickers", () => {
 });
 
 describe("image layers", () => {
-  afterEach(() => resetRenderState());
+  afterEach(() => resetImageState());
 
   const image = (src: string, radius?: number): ImageLayer => ({ id: "i", type: "image", x: 0, y: 0, w: 200, src, radius });
 

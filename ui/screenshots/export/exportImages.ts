@@ -7,10 +7,11 @@ import { saveInParts, saveOrDownload, type PartSink } from "../../bridge/saveOrD
 import { translate, translateHostMessage } from "../../foundation/i18n";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
-import { createCanvas, type ScratchCanvas } from "../../render/context";
+import type { ScratchCanvas } from "../../render/context";
+import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "../../render/encodePool";
+import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -33,6 +34,7 @@ import {
  * fonts of the whole document are loaded and its pictures have loaded or failed.
  */
 export async function renderSlideImage(
+  env: RenderEnv,
   doc: SceneDocument,
   slide: number,
   width: number,
@@ -41,11 +43,11 @@ export async function renderSlideImage(
 ): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(imagesOfDoc(doc));
-  const canvas = createCanvas(width, height);
+  const canvas = env.createCanvas(width, height);
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture) renderSlide(ctx, width, height, doc, picture, { locale });
+  if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale });
   return canvas;
 }
 
@@ -75,8 +77,9 @@ export interface ExportServices {
   encodeAhead?: number;
 }
 
-export const pageServices: ExportServices = {
-  render: renderSlideImage,
+/** The page's services for one export, drawing in a render environment of its own. */
+export const pageServices = (env: RenderEnv = createRenderEnv()): ExportServices => ({
+  render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale),
   // The canvas is let go as soon as its pixels are taken, not when its file is made.
   encode: (canvas, format) =>
     encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
@@ -86,7 +89,7 @@ export const pageServices: ExportServices = {
   save: (blob, fileName) => saveOrDownload(blob, fileName),
   saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
   encodeAhead: Math.max(1, encodeWorkerCount()),
-};
+});
 
 /** The shown text of a failure: the export's own message, a host sentence or an error's message; null without one. */
 export function failureMessage(error: unknown): string | null {
@@ -129,7 +132,7 @@ export interface SingleExport {
 }
 
 /** Exports the selected slide as one image and hands it to the save dialog or a download. */
-export async function exportSingle(input: SingleExport, services: ExportServices = pageServices): Promise<ExportOutcome> {
+export async function exportSingle(input: SingleExport, services: ExportServices = pageServices()): Promise<ExportOutcome> {
   try {
     const { width, height } = singleExportSize(input.mode, input.format);
     const locale = input.project.locale;
@@ -191,7 +194,7 @@ export async function buildPackage(
   project: ScreenshotProject,
   format: StoreFormat,
   fileFormat: ExportFileFormat,
-  services: ExportServices = pageServices,
+  services: ExportServices = pageServices(),
 ): Promise<Blob> {
   const parts: Blob[] = [];
   await writePackage(packageEntries(project, format, fileFormat), fileFormat, services, async (bytes) => {
@@ -210,7 +213,7 @@ export async function exportPackage(
   format: StoreFormat,
   fileFormat: ExportFileFormat,
   onExporting: (exporting: boolean) => void,
-  services: ExportServices = pageServices,
+  services: ExportServices = pageServices(),
 ): Promise<ExportOutcome> {
   onExporting(true);
   try {
