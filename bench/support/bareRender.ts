@@ -17,13 +17,13 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
     profiles: Record<string, SceneDocument>;
   };
   const doc = project.profiles[profile]!;
-  setUploads(project.uploads);
+  const env = createRenderEnv();
+  setUploads(env, project.uploads);
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(env, imagesOfDoc(doc));
   const canvas = Object.assign(document.createElement("canvas"), { width, height });
   const ctx = canvas.getContext("2d")!;
   const ms: number[] = [];
-  const env = createRenderEnv();
   for (let i = 0; i < frames + 3; i++) {
     const began = performance.now();
     renderSlide(ctx, env, width, height, doc, doc.slides[slide]!, { locale: project.locale });

@@ -121,7 +121,7 @@ export function createGalleryApi(sections: GallerySection[]) {
 
     capabilities: (): EngineCapabilities => pageEnv.capabilities(),
     setCapabilities: (value: EngineCapabilities | null) => pageEnv.setCapabilities(value),
-    setUploads: (uploads: Record<string, string>) => setUploads(uploads),
+    setUploads: (uploads: Record<string, string>) => setUploads(pageEnv, uploads),
     samplePhoto: (width?: number, height?: number) => samplePhoto(width, height),
 
     dispose(id: string): void {

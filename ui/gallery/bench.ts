@@ -49,7 +49,7 @@ export function benchDocument(kind: BenchKind): SceneDocument {
 async function prepared(kind: BenchKind, width: number, height: number): Promise<HTMLCanvasElement> {
   const doc = benchDocument(kind);
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
@@ -99,7 +99,7 @@ export async function benchRender(kind: BenchKind, width = 400, height = 869, fr
 /** Times `frames` calls of renderSlide of any document's first slide. */
 export async function timeRender(doc: SceneDocument, width: number, height: number, frames: number): Promise<number[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;

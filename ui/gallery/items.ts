@@ -11,7 +11,7 @@ import { pageEnv } from "./pageEnv";
 /** Waits for the fonts and pictures of a document, as an export does. */
 export async function prepareDocument(doc: SceneDocument): Promise<void> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
 }
 
 export interface DocumentItemOptions {

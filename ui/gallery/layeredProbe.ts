@@ -42,7 +42,7 @@ function compare(a: Uint8ClampedArray, b: Uint8ClampedArray): LayeredStep {
 
 export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[], width: number, height: number): Promise<LayeredStep[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   // The canvases are kept in main memory as the editor's strip canvases are.
   const make = () => {
     const canvas = Object.assign(document.createElement("canvas"), { width, height });

@@ -17,8 +17,8 @@ export interface BenchRecords {
 }
 
 async function drawDocument(doc: SceneDocument, uploads: Record<string, string> | undefined): Promise<void> {
-  addUploads(uploads);
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  addUploads(pageEnv, uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(pageEnv, imagesOfDoc(doc))]);
   const width = Math.round((300 * doc.ref.w) / doc.ref.h);
   for (const slide of doc.slides.slice(0, 3)) {
     const canvas = document.createElement("canvas");

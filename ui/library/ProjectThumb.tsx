@@ -106,8 +106,8 @@ async function drawSlides(
   turn: () => Promise<void>,
   live: () => boolean,
 ): Promise<CardPicture | null> {
-  addUploads(uploads);
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  addUploads(env, uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(env, imagesOfDoc(doc))]);
   const width = thumbWidth(doc);
   const slides = doc.slides.slice(0, SLIDES);
   const canvases: HTMLCanvasElement[] = [];

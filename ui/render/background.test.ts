@@ -1,8 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
 import type { ScratchCanvas } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { getImage, resetImageState, setImageLoader, setUploads, type LoadedImage } from "./images";
+import { getImage, setUploads, type ImageLoader, type LoadedImage } from "./images";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import type { Background } from "./types";
 
@@ -15,17 +15,18 @@ function paint(bg: Background, W = 360, H = 720): string[] {
 let env: RenderEnv;
 // The canvases the environment makes pass through here, so that a test can watch them.
 let watch: ((width: number, height: number) => void) | null;
-beforeEach(() => {
-  resetImageState();
-  watch = null;
-  env = createRenderEnv({
+const makeEnv = (imageLoader?: ImageLoader): RenderEnv =>
+  createRenderEnv({
     canvasFactory: (w, h): ScratchCanvas => {
       watch?.(w, h);
       return fakeCanvas(w, h);
     },
+    imageLoader,
   });
+beforeEach(() => {
+  watch = null;
+  env = makeEnv();
 });
-afterEach(() => resetImageState());
 
 describe("grain", () => {
   it("starts with the generator's first grey levels, opaque", () => {
@@ -130,8 +131,8 @@ describe("paintBackground", () => {
   });
 
   it("shows colour and overlay before the picture arrives, the picture under the overlay after", async () => {
-    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
-    setUploads({ p: "data:photo" });
+    env = makeEnv(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    setUploads(env, { p: "data:photo" });
     const bg: Background = { type: "image", src: "up:p", color: "#333", overlay: "#000", overlayOpacity: 0.4 };
     expect(paint(bg)).toEqual([
       "fillStyle=#333",
@@ -146,9 +147,9 @@ describe("paintBackground", () => {
   });
 
   it("blurs with the engine's filter where it works and with its own blur where not", async () => {
-    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    env = makeEnv(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
-    getImage("data:photo");
+    getImage(env, "data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));
     env.setCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
@@ -223,6 +224,6 @@ describe("backgroundBaseColor and backgroundCss", () => {
     [{ type: "image" }, "#222"],
     [{ type: "other", color: "#555" }, "#555"],
   ])("CSS of %j", (bg, expected) => {
-    expect(backgroundCss(bg as Background)).toBe(expected);
+    expect(backgroundCss(env, bg as Background)).toBe(expected);
   });
 });

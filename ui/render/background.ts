@@ -4,9 +4,9 @@
 
 import { blurRgba } from "./blur";
 import { luma, toRgba } from "./color";
-import type { DrawContext, Picture, ScratchCanvas } from "./context";
+import type { DrawContext, LoadedImage, Picture, ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
-import { getImage, resolveImageUrl, type LoadedImage } from "./images";
+import { getImage, resolveImageUrl } from "./images";
 import type { Background, ImageBackground, LinearBackground, MeshBackground } from "./types";
 
 export const grainTileSize = 192;
@@ -173,7 +173,7 @@ function blurredCover(env: RenderEnv, picture: LoadedImage, W: number, H: number
 function paintImage(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: ImageBackground): void {
   ctx.fillStyle = bg.color || "#222";
   ctx.fillRect(0, 0, W, H);
-  const picture = getImage(bg.src);
+  const picture = getImage(env, bg.src);
   if (picture) {
     ctx.save();
     // A negative strength would pull the picture inside the canvas through a negative margin
@@ -293,7 +293,7 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
     return;
   }
   const src = (bg as ImageBackground).src;
-  const picture = bg.type === "solid" || bg.type === "linear" || bg.type === "mesh" ? undefined : getImage(src);
+  const picture = bg.type === "solid" || bg.type === "linear" || bg.type === "mesh" ? undefined : getImage(env, src);
   // The engine's capabilities decide how a blur is drawn, so they are part of what was painted.
   const signature = JSON.stringify({ ...bg, src: undefined, engine: env.capabilities().filterBlur });
   const paintedBackgrounds = env.state(kept).painted;
@@ -320,7 +320,7 @@ function cssUrl(url: string): string {
 }
 
 /** The CSS background text that shows a background in the interface (no pattern, no grain). */
-export function backgroundCss(bg: Background | null | undefined): string {
+export function backgroundCss(env: RenderEnv, bg: Background | null | undefined): string {
   if (!bg) return "#111";
   switch (bg.type) {
     case "none":
@@ -335,7 +335,7 @@ export function backgroundCss(bg: Background | null | undefined): string {
       return [...blobs, bg.base || "#111"].join(",");
     }
     case "image": {
-      const url = resolveImageUrl(bg.src);
+      const url = resolveImageUrl(env, bg.src);
       return url ? `center/cover url(${cssUrl(url)})` : bg.color || "#222";
     }
     default:

@@ -70,6 +70,9 @@ export interface ScratchCanvas {
 /** A picture that `drawImage` accepts (decoded images, canvases). */
 export type Picture = CanvasImageSource;
 
+/** A decoded picture with its natural size (an HTMLImageElement in the page). */
+export type LoadedImage = Picture & { naturalWidth: number; naturalHeight: number };
+
 export type CanvasFactory = (width: number, height: number) => ScratchCanvas | null;
 
 /** The platform's own off-screen canvas: a page canvas, a worker's, or nothing in plain Node. */

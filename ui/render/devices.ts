@@ -110,7 +110,7 @@ export function screenSource(env: RenderEnv, layer: DeviceLayer, aspect: number)
     canvas ? { picture: canvas as unknown as CanvasImageSource, width: canvas.width, height: canvas.height } : undefined;
   if (screen === "") return canvasPicture(emptyScreen(env, aspect));
   if (screen.startsWith("ph:")) return canvasPicture(sampleScreen(env, screen, aspect));
-  const picture = getImage(screen);
+  const picture = getImage(env, screen);
   if (!picture || !(picture.naturalWidth > 0) || !(picture.naturalHeight > 0)) return undefined;
   return { picture, width: picture.naturalWidth, height: picture.naturalHeight };
 }

@@ -1,5 +1,6 @@
 // The renderer's environment as one value: the canvas factory, the engine's capabilities, the
-// text-measuring context and every cache the drawing code keeps between draws. The page makes
+// text-measuring context, the picture decoder, and everything the drawing code keeps between
+// draws (the uploads and decoded pictures of images.ts among them). The page makes
 // one, an export makes its own, and each test starts from a fresh one, so nothing drawn in one
 // environment reaches another.
 //
@@ -8,6 +9,7 @@
 
 import { platformCanvas, type CanvasFactory, type DrawContext, type ScratchCanvas } from "./context";
 import { probeCapabilities, type EngineCapabilities } from "./engine";
+import { platformImageLoader, type ImageLoader } from "./pictureLoader";
 
 /** Something an environment keeps for the drawing code: made on first use, once per environment. */
 export interface EnvSlot<T> {
@@ -21,9 +23,13 @@ export interface RenderEnvOptions {
   canvasFactory?: CanvasFactory;
   /** What the engine does; probed on first use where not given. */
   capabilities?: EngineCapabilities;
+  /** How pictures are decoded; the platform's by default. */
+  imageLoader?: ImageLoader;
 }
 
 export class RenderEnv {
+  /** Decodes the pictures that the environment's drawings show. */
+  readonly loadImage: ImageLoader;
   private readonly factory: CanvasFactory;
   private known: EngineCapabilities | undefined;
   private measuring: DrawContext | null | undefined;
@@ -32,6 +38,7 @@ export class RenderEnv {
   constructor(options: RenderEnvOptions = {}) {
     this.factory = options.canvasFactory ?? platformCanvas;
     this.known = options.capabilities;
+    this.loadImage = options.imageLoader ?? platformImageLoader;
   }
 
   /** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */

@@ -1,6 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { resetImageState } from "./images";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import { drawLayer, measureLayer, renderSlide } from "./slide";
 import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
@@ -34,10 +33,8 @@ function doc(slideBg?: SceneDocument["bg"]): SceneDocument {
 
 let env: RenderEnv;
 beforeEach(() => {
-  resetImageState();
   env = createRenderEnv({ canvasFactory: fakeCanvas });
 });
-afterEach(() => resetImageState());
 
 describe("renderSlide", () => {
   it("clears, paints the background over the whole canvas, then centres the scaled frame", () => {

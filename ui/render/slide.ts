@@ -66,7 +66,7 @@ export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale
       drawSticker(ctx, layer);
       break;
     default:
-      drawImageLayer(ctx, layer);
+      drawImageLayer(ctx, env, layer);
   }
   ctx.restore();
 }
@@ -92,7 +92,7 @@ export function measureLayer(env: RenderEnv, layer: Layer, locale: string): Size
       }
     }
     default: {
-      const picture = getImage(layer.src);
+      const picture = getImage(env, layer.src);
       const ratio = picture && picture.naturalWidth > 0 ? picture.naturalHeight / picture.naturalWidth : 1;
       return { w: layer.w, h: layer.w * ratio };
     }

@@ -91,7 +91,7 @@ async function exportFromDialog(scale: number, format?: "PNG" | "JPG"): Promise<
 /** Milliseconds of renderSlide on a bare canvas of that size and its RGB PNG, per run. */
 async function benchBareExport(doc: SceneDocument, width: number, height: number, runs: number): Promise<number[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     const began = performance.now();

@@ -39,7 +39,10 @@ async function mountEditing(project: ScreenshotProject | null, options: MountOpt
   const value = editableProject({ project: project ?? generatedProject(options.slides), protected: false }).project;
   const docs = [value.banner, ...Object.values(value.profiles)];
   await Promise.all(docs.map((doc) => loadFonts(fontsOfDoc(doc))));
-  await waitForImages(docs.flatMap((doc) => imagesOfDoc(doc)));
+  await waitForImages(
+    pageEnv,
+    docs.flatMap((doc) => imagesOfDoc(doc)),
+  );
   root ??= createRoot(document.getElementById("editor")!);
   generation += 1;
   flushSync(() =>

@@ -45,7 +45,7 @@ export async function prepareStoreBench(): Promise<number> {
     profileFormats: { "ios-phone": "ios-iphone-69" },
     uploads: { bench: picture() },
   };
-  setUploads(project.uploads);
+  setUploads(pageEnv, project.uploads);
   const canvas = await renderSlideImage(pageEnv, project.banner, 0, 1024, 500, "en-US");
   canvas.width = 0;
   return files().length;
@@ -76,7 +76,7 @@ export async function benchStorePackage(): Promise<{ ms: number; bytes: number; 
   let closed = 0;
   let lastEncoded = 0;
   const start = performance.now();
-  const services = pageServices(pageEnv);
+  const services = pageServices(project!.uploads, pageEnv);
   const outcome = await exportPackage(project!, storeFormats["ios-iphone-69"]!, "png", () => undefined, {
     ...services,
     encode: async (canvas, format) => {

@@ -36,7 +36,7 @@ function item(id: string, title: string, layer: DeviceLayer, width = W, height =
 }
 
 // The photo is an upload, as in the editors, so that rendering waits for it.
-addUploads({ "gallery-photo": samplePhoto() });
+addUploads(pageEnv, { "gallery-photo": samplePhoto() });
 
 const models = Object.keys(deviceModels);
 const widthOf = (model: string): number => (isComputerModel(model) ? 900 : model === "ipad" || model === "tablet" ? 760 : 640);
@@ -212,7 +212,7 @@ function flatScreen(): string {
 
 async function probeSeams(fields: Partial<DeviceLayer>, margin = 8): Promise<SeamProbe> {
   clearWarpCache(pageEnv);
-  addUploads({ "gallery-flat": flatScreen() });
+  addUploads(pageEnv, { "gallery-flat": flatScreen() });
   const layer = device({ model: "frameless", x: 500, y: 500, w: 400, shadow: 0, screen: "up:gallery-flat", ...fields });
   const doc = sceneDoc({ type: "solid", color: "#101014" }, [layer], 1000, 1000);
   await prepareDocument(doc);
