@@ -41,7 +41,7 @@ export const pageExportEnvironment: MockupExportEnvironment = {
     await loadFonts(fontsOfDoc(doc));
     await waitForImages(env, imagesOfDoc(doc));
   },
-  createCanvas: (width, height) => platformCanvas(width, height) as ExportCanvas | null,
+  createCanvas: platformCanvas,
   save: saveOrDownload,
 };
 

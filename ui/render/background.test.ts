@@ -2,8 +2,8 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
 import type { ScratchCanvas } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { getImage, setUploads, type ImageLoader, type LoadedImage } from "./images";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { getImage, setUploads, type ImageLoader } from "./images";
+import { fakeCanvas, fakePicture, RecordingContext } from "./recordingContext";
 import type { Background } from "./types";
 
 function paint(bg: Background, W = 360, H = 720): string[] {
@@ -131,7 +131,7 @@ describe("paintBackground", () => {
   });
 
   it("shows colour and overlay before the picture arrives, the picture under the overlay after", async () => {
-    env = makeEnv(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    env = makeEnv(async () => fakePicture(100, 100));
     setUploads(env, { p: "data:photo" });
     const bg: Background = { type: "image", src: "up:p", color: "#333", overlay: "#000", overlayOpacity: 0.4 };
     expect(paint(bg)).toEqual([
@@ -147,7 +147,7 @@ describe("paintBackground", () => {
   });
 
   it("blurs with the engine's filter where it works and with its own blur where not", async () => {
-    env = makeEnv(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    env = makeEnv(async () => fakePicture(100, 100));
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
     getImage(env, "data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));

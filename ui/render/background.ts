@@ -184,7 +184,7 @@ function paintImage(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: 
       const blurred = blurredCover(env, picture, W, H, sigma, margin);
       if (blurred) {
         const { canvas, scale } = blurred;
-        ctx.drawImage(canvas as unknown as Picture, -margin, -margin, canvas.width * scale, canvas.height * scale);
+        ctx.drawImage(canvas, -margin, -margin, canvas.width * scale, canvas.height * scale);
       } else drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, -margin, -margin, W + 2 * margin, H + 2 * margin);
     } else {
       if (sigma > 0) ctx.filter = `blur(${sigma}px)`;
@@ -233,7 +233,7 @@ function paintPattern(ctx: DrawContext, W: number, H: number, bg: Background): v
 
 function paintGrain(ctx: DrawContext, env: RenderEnv, W: number, H: number, grain: number): void {
   const tile = grainTexture(env);
-  const pattern = tile ? ctx.createPattern(tile as unknown as CanvasImageSource, "repeat") : null;
+  const pattern = tile ? ctx.createPattern(tile, "repeat") : null;
   if (!pattern) return;
   ctx.save();
   ctx.globalAlpha = Math.min(1, grain * 0.16);
@@ -312,7 +312,7 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
     paintedBackgrounds.unshift(entry);
     paintedBackgrounds.length = Math.min(paintedBackgrounds.length, cacheEntries);
   }
-  ctx.drawImage(entry.canvas as unknown as Picture, 0, 0);
+  ctx.drawImage(entry.canvas, 0, 0);
 }
 
 function cssUrl(url: string): string {

@@ -4,7 +4,7 @@
 // warped strip by strip (tilt.ts); the pictures are kept in deviceCanvases.ts.
 
 import { roundRectPath } from "./color";
-import type { DrawContext, ScratchCanvas } from "./context";
+import type { DrawContext, Picture, ScratchCanvas } from "./context";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
@@ -93,7 +93,7 @@ function finishOf(layer: DeviceLayer): { key: string; finish: DeviceFinish } {
 }
 
 export interface ScreenPicture {
-  picture: CanvasImageSource;
+  picture: Picture;
   width: number;
   height: number;
 }
@@ -107,7 +107,7 @@ export function screenSource(env: RenderEnv, layer: DeviceLayer, aspect: number)
   // A screen that is not a text (a hand-edited record) names no picture.
   const screen = typeof layer.screen === "string" ? layer.screen : "";
   const canvasPicture = (canvas: ScratchCanvas | null): ScreenPicture | undefined =>
-    canvas ? { picture: canvas as unknown as CanvasImageSource, width: canvas.width, height: canvas.height } : undefined;
+    canvas ? { picture: canvas, width: canvas.width, height: canvas.height } : undefined;
   if (screen === "") return canvasPicture(emptyScreen(env, aspect));
   if (screen.startsWith("ph:")) return canvasPicture(sampleScreen(env, screen, aspect));
   const picture = getImage(env, screen);
@@ -149,7 +149,7 @@ export function fittedRect(
 
 export function drawFitted(
   ctx: DrawContext,
-  picture: CanvasImageSource,
+  picture: Picture,
   pw: number,
   ph: number,
   x: number,
@@ -421,11 +421,10 @@ export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer)
   const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
   if (!warped) return;
   const { canvas, px, py } = warped;
-  const picture = canvas as unknown as CanvasImageSource;
   const place = [-px / g, -py / g, canvas.width / g, canvas.height / g] as const;
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, env, picture, ...place, shadow, previewScratch(ctx, env));
-  } else ctx.drawImage(picture, ...place);
+    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env));
+  } else ctx.drawImage(canvas, ...place);
 }

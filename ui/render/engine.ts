@@ -41,9 +41,8 @@ function probeSeamlessStrips(createCanvas: CanvasFactory): boolean {
   try {
     from.fillStyle = "#fff";
     from.fillRect(0, 0, 1, 1);
-    const picture = source as unknown as CanvasImageSource;
-    to.drawImage(picture, 0, 0, 1, 1, 0, 0, 1.5, 1);
-    to.drawImage(picture, 0, 0, 1, 1, 1.5, 0, 1.5, 1);
+    to.drawImage(source, 0, 0, 1, 1, 0, 0, 1.5, 1);
+    to.drawImage(source, 0, 0, 1, 1, 1.5, 0, 1.5, 1);
     return (to.getImageData(1, 0, 1, 1).data[3] ?? 0) === 255;
   } catch {
     return false;
@@ -77,7 +76,7 @@ function probeFilterBlur(createCanvas: CanvasFactory): boolean {
     from.fillStyle = "#fff";
     from.fillRect(4, 4, 1, 1);
     to.filter = "blur(2px)";
-    to.drawImage(source as unknown as CanvasImageSource, 0, 0);
+    to.drawImage(source, 0, 0);
     to.filter = "none";
     return (to.getImageData(2, 4, 1, 1).data[3] ?? 0) > 0;
   } catch {

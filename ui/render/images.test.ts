@@ -10,6 +10,7 @@ import {
   waitForImages,
   type LoadedImage,
 } from "./images";
+import { fakePicture } from "./recordingContext";
 import type { SceneDocument } from "./types";
 
 // A fresh environment whose picture loads the test settles by hand.
@@ -23,11 +24,10 @@ function manualLoader() {
         pending.set(url, { resolve, reject });
       }),
   });
-  const picture = (w: number, h: number) => ({ naturalWidth: w, naturalHeight: h }) as unknown as LoadedImage;
   return {
     env,
     calls,
-    succeed: (url: string) => pending.get(url)!.resolve(picture(20, 10)),
+    succeed: (url: string) => pending.get(url)!.resolve(fakePicture(20, 10)),
     fail: (url: string) => pending.get(url)!.reject(new Error("broken")),
   };
 }

@@ -265,7 +265,7 @@ export function renderSlideLayered(
     cache.below = layers.slice(0, changed);
   }
   hold(env, cache);
-  const picture = cache.picture as unknown as CanvasImageSource;
+  const picture = cache.picture;
   const part = shown ? changedPart(env, before, layers, frame, width, height, options.locale, token) : null;
   if (!part) {
     ctx.save();

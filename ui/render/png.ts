@@ -171,7 +171,7 @@ function engineEncode(canvas: ExportCanvas, type: string, quality: number): Prom
 
 /** A copy of the canvas flattened onto opaque black. */
 export function flattenOnBlack(canvas: ExportCanvas): ExportCanvas {
-  const flat = platformCanvas(canvas.width, canvas.height) as unknown as ExportCanvas | null;
+  const flat = platformCanvas(canvas.width, canvas.height);
   if (!flat) throw new Error("No canvas is available to export on.");
   const ctx = context2d(flat);
   ctx.fillStyle = "#000";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
-import { getImage, type LoadedImage } from "./images";
+import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
-import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
+import { RecordingContext, fakePicture, fontPx, type FakePaint } from "./recordingContext";
 import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.
@@ -205,7 +205,7 @@ describe("image layers", () => {
     const env = createRenderEnv({
       imageLoader: async (url) => {
         if (url === "data:broken") throw new Error("broken");
-        return { naturalWidth: 400, naturalHeight: 100 } as unknown as LoadedImage;
+        return fakePicture(400, 100);
       },
     });
     const drawn = (layer: ImageLayer) => {

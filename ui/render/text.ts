@@ -34,7 +34,7 @@ export interface TextLine {
 export function layerText(layer: Layer, key: string, locale: string): string {
   const translated = layer.i18n?.[locale]?.[key];
   if (typeof translated === "string") return translated;
-  const own = (layer as unknown as Record<string, unknown>)[key];
+  const own: unknown = Reflect.get(layer, key);
   return typeof own === "string" ? own : "";
 }
 

@@ -165,12 +165,11 @@ export function tiltWarp(
   // Bilinear smoothing: WebKitGTK's high setting costs five times as much per strip, and a
   // one-pixel strip stretched by a small factor gains nothing from it.
   ctx.imageSmoothingQuality = "medium";
-  const picture = source as unknown as CanvasImageSource;
   const snap = !env.capabilities().seamlessStrips;
   g.strips.forEach((strip, u) => {
     const span = snap ? snapStrip(strip, u, g.pos, N) : { from: u, size: 1, along: strip.along, thickness: strip.thickness };
-    if (alongY) ctx.drawImage(picture, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
-    else ctx.drawImage(picture, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
+    if (alongY) ctx.drawImage(source, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
+    else ctx.drawImage(source, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
   });
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }
@@ -269,7 +268,7 @@ function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster,
   ctx.save();
   withoutShadow(ctx);
   ctx.setTransform(1, 0, 0, 1, x0, y0 + shadow.offsetY);
-  ctx.drawImage(canvas as unknown as Picture, 0, 0, width, height);
+  ctx.drawImage(canvas, 0, 0, width, height);
   ctx.restore();
   return true;
 }
@@ -305,7 +304,7 @@ export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaste
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = "low";
   ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-  ctx.drawImage(shade as unknown as Picture, 0, 0, width, height);
+  ctx.drawImage(shade, 0, 0, width, height);
   ctx.restore();
   ctx.save();
   withoutShadow(ctx);
