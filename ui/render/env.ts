@@ -1,7 +1,7 @@
 // The renderer's environment as one value: the canvas factory, the engine's capabilities, the
 // text-measuring context, the picture decoder, and everything the drawing code keeps between
-// draws (the uploads and decoded pictures of images.ts among them). The page makes
-// one, an export makes its own, and each test starts from a fresh one, so nothing drawn in one
+// draws (the uploads and decoded pictures of images.ts among them). The page makes one, an
+// export makes its own, and each test starts from a fresh one, so nothing drawn in one
 // environment reaches another.
 //
 // A module that keeps something between draws declares it as a slot (`envSlot`); each
