@@ -22,7 +22,20 @@ const ALLOWED: Record<string, string[]> = {
   install: ["foundation", "bridge"],
   library: ["foundation", "bridge", "render", "generator", "document", "editor", "icon", "mockups", "assistant"],
   // The app's frame: the header, the error boundary, and the view that mounts every editor.
-  app: ["foundation", "bridge", "render", "generator", "document", "icon", "screenshots", "mockups", "assistant", "install", "library"],
+  app: [
+    "foundation",
+    "bridge",
+    "render",
+    "generator",
+    "document",
+    "editor",
+    "icon",
+    "screenshots",
+    "mockups",
+    "assistant",
+    "install",
+    "library",
+  ],
   // The test pages take the product's sheets whole, the frame's and the library's included.
   gallery: [
     "foundation",

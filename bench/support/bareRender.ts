@@ -4,6 +4,7 @@
 
 import { fontsOfDoc, loadFonts } from "../../ui/render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../ui/render/images";
+import { createRenderEnv } from "../../ui/render/env";
 import { renderSlide } from "../../ui/render/slide";
 import type { SceneDocument } from "../../ui/render/types";
 
@@ -16,15 +17,16 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
     profiles: Record<string, SceneDocument>;
   };
   const doc = project.profiles[profile]!;
-  setUploads(project.uploads);
+  const env = createRenderEnv();
+  setUploads(env, project.uploads);
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(env, imagesOfDoc(doc));
   const canvas = Object.assign(document.createElement("canvas"), { width, height });
   const ctx = canvas.getContext("2d")!;
   const ms: number[] = [];
   for (let i = 0; i < frames + 3; i++) {
     const began = performance.now();
-    renderSlide(ctx, width, height, doc, doc.slides[slide]!, { locale: project.locale });
+    renderSlide(ctx, env, width, height, doc, doc.slides[slide]!, { locale: project.locale });
     ctx.getImageData(0, 0, 1, 1);
     if (i >= 3) ms.push(performance.now() - began);
   }

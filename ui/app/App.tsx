@@ -1,5 +1,6 @@
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import type { AiProject } from "../assistant";
+import { RenderEnvContext } from "../editor/useRenderEnv";
 import { uiLocale } from "../foundation/i18n";
 import { IconEditor, type IconTemplate } from "../icon";
 import { InstallPanel } from "../install";
@@ -16,6 +17,7 @@ import { ProjectPage } from "../library/ProjectPage";
 import { visibleEntries } from "../library/rootView";
 import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "../library/seeds";
 import { pageLibraryEnv, useLibrary } from "../library/useLibrary";
+import { createRenderEnv } from "../render/env";
 
 // The frame of the whole interface: header, notice line, project dialog and the view below.
 export function App() {
@@ -23,6 +25,8 @@ export function App() {
   const { root } = library;
   const { view, currentProject, libraryNotice, entries } = root.library;
   const store = pageLibraryEnv.store;
+  // Every slide the page draws shares one render environment: one probe, one set of caches.
+  const [renderEnv] = useState(createRenderEnv);
 
   useEffect(() => {
     // Tests and the start-up benchmark wait for this.
@@ -64,24 +68,26 @@ export function App() {
   const bodyKey = `${view}:${currentProject?.id ?? ""}:${view === "home" ? root.libraryTab : ""}`;
 
   return (
-    <div className="app-shell">
-      <AppHeader project={currentProject} view={view} onHome={library.goHome} onView={library.showView} onRename={library.promptRename} />
-      {libraryNotice !== "" && (
-        <p role="alert" className="app-error">
-          {libraryNotice}
-        </p>
-      )}
-      {root.dialog && (
-        <ProjectDialog
-          dialog={root.dialog}
-          typedName={root.typedName}
-          onTypedName={library.setTypedName}
-          onCancel={library.closeDialog}
-          onSubmit={library.submitDialog}
-        />
-      )}
-      <ErrorBoundary key={bodyKey}>{view === "home" ? home : <ProjectBody view={view} project={currentProject} />}</ErrorBoundary>
-    </div>
+    <RenderEnvContext.Provider value={renderEnv}>
+      <div className="app-shell">
+        <AppHeader project={currentProject} view={view} onHome={library.goHome} onView={library.showView} onRename={library.promptRename} />
+        {libraryNotice !== "" && (
+          <p role="alert" className="app-error">
+            {libraryNotice}
+          </p>
+        )}
+        {root.dialog && (
+          <ProjectDialog
+            dialog={root.dialog}
+            typedName={root.typedName}
+            onTypedName={library.setTypedName}
+            onCancel={library.closeDialog}
+            onSubmit={library.submitDialog}
+          />
+        )}
+        <ErrorBoundary key={bodyKey}>{view === "home" ? home : <ProjectBody view={view} project={currentProject} />}</ErrorBoundary>
+      </div>
+    </RenderEnvContext.Provider>
   );
 }
 

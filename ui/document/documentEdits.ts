@@ -3,7 +3,7 @@
 // change the document they are given, which is always the editor's working copy.
 
 import { mainDevice, devicesOfSlide } from "./screens";
-import { measureLayer } from "../render/slide";
+import { deviceSize } from "../render/devices";
 import type { DeviceLayer, Layer, Point, SceneDocument, Slide } from "../render/types";
 import { deepClone } from "./clone";
 
@@ -15,7 +15,7 @@ export function deviceAt(slide: Slide, point: Point): DeviceLayer | undefined {
   const devices = devicesOfSlide(slide);
   for (let i = devices.length - 1; i >= 0; i--) {
     const device = devices[i]!;
-    const box = measureLayer(device, "");
+    const box = deviceSize(device);
     if (Math.abs(point.x - device.x) <= box.w / 2 && Math.abs(point.y - device.y) <= box.h / 2) return device;
   }
   return mainDevice(slide);

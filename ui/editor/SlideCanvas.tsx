@@ -29,6 +29,7 @@ import {
 } from "./canvasGeometry";
 import { deviceAt } from "../document/documentEdits";
 import { paintedSlides } from "./paintedSlides";
+import { useRenderEnv } from "./useRenderEnv";
 
 export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
   doc: SceneDocument;
@@ -72,14 +73,15 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const [over, setOver] = useState(false);
   const [dropBox, setDropBox] = useState<OverlayBox | null>(null);
   const geometry = cardGeometry(cssWidth, aspect, doc.ref);
-  const measure = (layer: Layer) => measureLayer(layer, locale);
+  const env = useRenderEnv();
+  const measure = (layer: Layer) => measureLayer(env, layer, locale);
 
   // What a text edit or a drag does not change is kept as one picture (see layeredSlide.ts).
   const layers = useRef(layeredCache());
   useEffect(() => {
     const cache = layers.current;
-    return () => releaseLayered(cache);
-  }, []);
+    return () => releaseLayered(env, cache);
+  }, [env]);
 
   const { bg, ref } = doc;
   useLayoutEffect(() => {
@@ -88,10 +90,10 @@ function SlideCanvasView(props: SlideCanvasProps) {
     const size = fitBacking(canvas, cssWidth, aspect, window.devicePixelRatio);
     const ctx = canvas.getContext("2d", cpuCanvas);
     if (!ctx) return;
-    renderSlideLayered(ctx, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);
+    renderSlideLayered(ctx, env, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);
     // The store preview copies these pixels after the frame instead of drawing the slide again.
     if (interactive) paintedSlides.publish(slide.id, slide, canvas);
-  }, [bg, ref, slide, locale, version, cssWidth, aspect, interactive]);
+  }, [env, bg, ref, slide, locale, version, cssWidth, aspect, interactive]);
 
   useEffect(() => {
     const canvas = canvasRef.current;

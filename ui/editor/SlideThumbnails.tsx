@@ -8,6 +8,7 @@ import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { cpuCanvas } from "../render/context";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
+import { useRenderEnv } from "./useRenderEnv";
 
 export interface SlideThumbnailsProps {
   doc: SceneDocument;
@@ -19,6 +20,7 @@ export interface SlideThumbnailsProps {
 export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnailsProps) {
   const canvases = useRef<Array<HTMLCanvasElement | null>>([]);
   const root = useRef<HTMLDivElement>(null);
+  const env = useRenderEnv();
   const height = (width * doc.ref.h) / doc.ref.w;
   useEffect(() => {
     let live = true;
@@ -33,7 +35,7 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
         canvas.height = Math.round(height * d);
         // Main memory: a GPU surface per thumbnail costs megabytes (see cpuCanvas).
         const ctx = canvas.getContext("2d", cpuCanvas);
-        if (ctx) renderSlide(ctx, canvas.width, canvas.height, doc, slide, { locale: "pt-BR" });
+        if (ctx) renderSlide(ctx, env, canvas.width, canvas.height, doc, slide, { locale: "pt-BR" });
         await turn?.();
       }
     };
@@ -42,7 +44,7 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
       live = false;
       withdraw?.();
     };
-  }, [doc, count, width, height, queue]);
+  }, [env, doc, count, width, height, queue]);
   return (
     <div className="vq-thumbs" ref={root}>
       {Array.from({ length: count }, (_, i) => (

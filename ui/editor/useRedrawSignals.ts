@@ -7,6 +7,7 @@ import { fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
 import { setImageLoadedCallback, setUploads } from "../render/images";
 import type { SceneDocument } from "../render/types";
 import { initialStageSize } from "./editorView";
+import { useRenderEnv } from "./useRenderEnv";
 
 /** A counter raised to redraw every canvas, and its raise. */
 export function useVersion(): [version: number, bump: () => void] {
@@ -20,10 +21,11 @@ export function useImageLoadedCallback(bump: () => void): void {
   // Set in the same commit as the canvases' first draws, which start the loads: a small picture
   // decoded before a passive effect ran would find the slot empty, and a canvas whose size never
   // changes (the store preview's) would keep showing an empty screen.
+  const env = useRenderEnv();
   useLayoutEffect(() => {
-    setImageLoadedCallback(bump);
-    return () => setImageLoadedCallback(null);
-  }, [bump]);
+    setImageLoadedCallback(env, bump);
+    return () => setImageLoadedCallback(env, null);
+  }, [env, bump]);
 }
 
 /** The font text that the page's font system is asked about. */
@@ -65,7 +67,7 @@ export function useFontCheck(doc: SceneDocument, bump: () => void): void {
 
 /** Hands the project's uploads to the drawing side on every render, so "up:" references resolve. */
 export function useUploadRegistry(uploads: Readonly<Record<string, string>>): void {
-  setUploads(uploads);
+  setUploads(useRenderEnv(), uploads);
 }
 
 /** The content-box size of the observed element, updated continuously. */

@@ -5,6 +5,7 @@ import { createElement, useCallback, useRef, type ReactElement, type RefObject }
 import { newId } from "../generator/ids";
 import { setUploads } from "../render/images";
 import { downscaleImage, readUploads } from "./uploads";
+import { useRenderEnv } from "./useRenderEnv";
 
 export interface UploadOperations {
   addFiles(files: readonly File[]): Promise<string[]>;
@@ -17,6 +18,7 @@ export function useUploads<P extends { uploads: Record<string, string> }>(
   projectRef: RefObject<P>,
   notify: (text: string) => void,
 ): UploadOperations {
+  const env = useRenderEnv();
   const latest = useRef({ commit, notify });
   latest.current = { commit, notify };
   const inputRef = useRef<HTMLInputElement>(null);
@@ -29,9 +31,9 @@ export function useUploads<P extends { uploads: Record<string, string> }>(
         newId,
         commit: (change) => latest.current.commit(change),
         notify: (text) => latest.current.notify(text),
-        done: () => setUploads(projectRef.current.uploads),
+        done: () => setUploads(env, projectRef.current.uploads),
       }),
-    [projectRef],
+    [env, projectRef],
   );
 
   const pickFiles = useCallback((multiple: boolean, callback: (files: File[]) => void) => {

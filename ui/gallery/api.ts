@@ -2,7 +2,7 @@
 // and returns plain JSON values, so that both Playwright and WebDriver can call it; canvases
 // are named by ids and kept in a hidden stage until disposed.
 
-import { setEngineCapabilities, engineCapabilities, type EngineCapabilities } from "../render/engine";
+import type { EngineCapabilities } from "../render/engine";
 import { setUploads } from "../render/images";
 import { engineBlob, exportCanvas, flattenOnBlack } from "../render/png";
 import { renderSlide } from "../render/slide";
@@ -13,6 +13,7 @@ import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
 import { benchLibraryReference, benchPictureDraws } from "./libraryBench";
 import { layeredAgainstFull } from "./layeredProbe";
+import { pageEnv } from "./pageEnv";
 
 export interface EncodedFile {
   type: string;
@@ -89,7 +90,7 @@ export function createGalleryApi(sections: GallerySection[]) {
       if (options.wait ?? true) await prepareDocument(doc);
       const [id, canvas] = newCanvas(options.width ?? 330, options.height ?? 717);
       const slide = doc.slides[options.slide ?? 0] ?? doc.slides[0]!;
-      renderSlide(canvas.getContext("2d")!, canvas.width, canvas.height, doc, slide, { locale: options.locale ?? "en-US" });
+      renderSlide(canvas.getContext("2d")!, pageEnv, canvas.width, canvas.height, doc, slide, { locale: options.locale ?? "en-US" });
       return id;
     },
 
@@ -118,9 +119,9 @@ export function createGalleryApi(sections: GallerySection[]) {
     exportCanvas: async (id: string, format: string) => encode(await exportCanvas(canvasOf(id), format)),
     engineBlob: async (id: string, type: string) => encode(await engineBlob(canvasOf(id), type)),
 
-    capabilities: (): EngineCapabilities => engineCapabilities(),
-    setCapabilities: (value: EngineCapabilities | null) => setEngineCapabilities(value),
-    setUploads: (uploads: Record<string, string>) => setUploads(uploads),
+    capabilities: (): EngineCapabilities => pageEnv.capabilities(),
+    setCapabilities: (value: EngineCapabilities | null) => pageEnv.setCapabilities(value),
+    setUploads: (uploads: Record<string, string>) => setUploads(pageEnv, uploads),
     samplePhoto: (width?: number, height?: number) => samplePhoto(width, height),
 
     dispose(id: string): void {

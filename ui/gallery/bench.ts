@@ -8,6 +8,7 @@ import { renderSlide } from "../render/slide";
 import type { Background, SceneDocument } from "../render/types";
 import { sceneDoc, textLayer } from "./items";
 import { samplePhoto } from "./photo";
+import { pageEnv } from "./pageEnv";
 
 export type BenchKind = "flat" | "mesh-grain" | "photo";
 
@@ -48,11 +49,11 @@ export function benchDocument(kind: BenchKind): SceneDocument {
 async function prepared(kind: BenchKind, width: number, height: number): Promise<HTMLCanvasElement> {
   const doc = benchDocument(kind);
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
-  renderSlide(canvas.getContext("2d")!, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide(canvas.getContext("2d")!, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
   return canvas;
 }
 
@@ -98,7 +99,7 @@ export async function benchRender(kind: BenchKind, width = 400, height = 869, fr
 /** Times `frames` calls of renderSlide of any document's first slide. */
 export async function timeRender(doc: SceneDocument, width: number, height: number, frames: number): Promise<number[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
@@ -106,7 +107,7 @@ export async function timeRender(doc: SceneDocument, width: number, height: numb
   const times: number[] = [];
   for (let frame = 0; frame < frames; frame++) {
     const start = performance.now();
-    renderSlide(ctx, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+    renderSlide(ctx, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
     // Reading one pixel makes the engine finish the frame's drawing inside the measurement.
     ctx.getImageData(0, 0, 1, 1);
     times.push(performance.now() - start);

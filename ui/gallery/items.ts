@@ -6,11 +6,12 @@ import { imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
 import { referenceSize, type Background, type Layer, type SceneDocument, type TextLayer } from "../render/types";
 import type { GalleryItem } from "./types";
+import { pageEnv } from "./pageEnv";
 
 /** Waits for the fonts and pictures of a document, as an export does. */
 export async function prepareDocument(doc: SceneDocument): Promise<void> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
 }
 
 export interface DocumentItemOptions {
@@ -35,7 +36,7 @@ export function documentItem(
     height,
     doc,
     prepare: () => prepareDocument(doc),
-    render: (ctx, w, h) => renderSlide(ctx, w, h, doc, slide, { locale: options.locale ?? "en-US" }),
+    render: (ctx, w, h) => renderSlide(ctx, pageEnv, w, h, doc, slide, { locale: options.locale ?? "en-US" }),
   };
 }
 

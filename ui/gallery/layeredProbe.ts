@@ -9,6 +9,7 @@ import { imagesOfDoc, waitForImages } from "../render/images";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
 import { renderSlide } from "../render/slide";
 import type { Layer, SceneDocument, Slide } from "../render/types";
+import { pageEnv } from "./pageEnv";
 
 /** One edit: the layer at `index` replaced by a copy with `fields` changed. */
 export interface LayerEdit {
@@ -41,7 +42,7 @@ function compare(a: Uint8ClampedArray, b: Uint8ClampedArray): LayeredStep {
 
 export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[], width: number, height: number): Promise<LayeredStep[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   // The canvases are kept in main memory as the editor's strip canvases are.
   const make = () => {
     const canvas = Object.assign(document.createElement("canvas"), { width, height });
@@ -54,8 +55,8 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
   let slide: Slide = doc.slides[0]!;
   const steps: LayeredStep[] = [];
   const draw = () => {
-    renderSlideLayered(layered.getContext("2d")!, width, height, doc, slide, { locale: "en-US" }, cache);
-    renderSlide(full.getContext("2d")!, width, height, doc, slide, { locale: "en-US" });
+    renderSlideLayered(layered.getContext("2d")!, pageEnv, width, height, doc, slide, { locale: "en-US" }, cache);
+    renderSlide(full.getContext("2d")!, pageEnv, width, height, doc, slide, { locale: "en-US" });
     steps.push(compare(pixelsOf(layered), pixelsOf(full)));
   };
   draw();
@@ -65,6 +66,6 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
     slide = { ...slide, layers };
     draw();
   }
-  releaseLayered(cache);
+  releaseLayered(pageEnv, cache);
   return steps;
 }

@@ -8,6 +8,7 @@ import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
+import { pageEnv } from "./pageEnv";
 
 export interface BenchRecords {
   screenshots?: string;
@@ -16,14 +17,14 @@ export interface BenchRecords {
 }
 
 async function drawDocument(doc: SceneDocument, uploads: Record<string, string> | undefined): Promise<void> {
-  addUploads(uploads);
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  addUploads(pageEnv, uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(pageEnv, imagesOfDoc(doc))]);
   const width = Math.round((300 * doc.ref.w) / doc.ref.h);
   for (const slide of doc.slides.slice(0, 3)) {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = 300;
-    renderSlide(canvas.getContext("2d")!, width, 300, doc, slide, { locale: "en-US" });
+    renderSlide(canvas.getContext("2d")!, pageEnv, width, 300, doc, slide, { locale: "en-US" });
   }
 }
 

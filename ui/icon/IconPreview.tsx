@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import type { DrawQueue } from "../foundation/drawQueue";
-import { createCanvas } from "../render/context";
+import { platformCanvas } from "../render/context";
 import { renderIcon } from "./renderIcon";
 import type { IconSettings } from "./settings";
 
@@ -21,7 +21,7 @@ export function IconPreview({ settings, px = 128, className, queue }: IconPrevie
   useEffect(() => {
     let current = true;
     const draw = () => {
-      const surface = createCanvas(px, px);
+      const surface = platformCanvas(px, px);
       if (!surface || !current) return Promise.resolve();
       return renderIcon(surface, { ...settings, radius: 0 }, px).then(
         () => {

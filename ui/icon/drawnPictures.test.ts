@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { getImage, resetImageState, setUploads, waitForImages } from "../render/images";
+import { createRenderEnv } from "../render/env";
+import { getImage, setUploads, waitForImages } from "../render/images";
 import { decodePicture } from "./pictures";
 import { renderIcon, type IconSurface } from "./renderIcon";
 import { defaultIconSettings } from "./settings";
@@ -32,7 +33,6 @@ class RecordingImage {
 
 afterEach(() => {
   vi.unstubAllGlobals();
-  resetImageState();
   decoded.length = 0;
 });
 
@@ -43,10 +43,11 @@ describe("a picture in a record", () => {
     ["4000 × 3000", true, 4000, 3000],
   ])("of %s is decoded for a scene: %s", async (_, drawn, w, h) => {
     vi.stubGlobal("Image", RecordingImage);
-    setUploads({ a: pngUrl(w, h) });
-    getImage("up:a");
-    await waitForImages(["up:a"]);
-    expect([decoded.length, getImage("up:a") !== undefined]).toEqual([drawn ? 1 : 0, drawn]);
+    const env = createRenderEnv();
+    setUploads(env, { a: pngUrl(w, h) });
+    getImage(env, "up:a");
+    await waitForImages(env, ["up:a"]);
+    expect([decoded.length, getImage(env, "up:a") !== undefined]).toEqual([drawn ? 1 : 0, drawn]);
   });
 
   it("declaring a huge size fails the icon's drawing with its text, nothing decoded", async () => {

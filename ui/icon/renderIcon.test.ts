@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setCanvasFactory } from "../render/context";
 import { RecordingContext } from "../render/recordingContext";
 import { setPictureDecoder, type IconPicture } from "./pictures";
 import { renderIcon, renderIconPng, roundedSquarePath } from "./renderIcon";
@@ -177,8 +176,6 @@ describe("renderIcon", () => {
 });
 
 describe("renderIconPng", () => {
-  afterEach(() => setCanvasFactory(null));
-
   // A surface a foreign picture has tainted: drawing works, reading or encoding its pixels throws.
   class TaintedContext extends RecordingContext {
     override getImageData(): ImageData {
@@ -195,12 +192,10 @@ describe("renderIconPng", () => {
   });
 
   it.each([false, true])("gives the PNG failure, never a file, when the pixels cannot be read (flattened: %s)", async (flatten) => {
-    setCanvasFactory(tainted);
-    await expect(renderIconPng(icon({}), 64, flatten)).rejects.toThrow(/^Failed to create the 64 × 64 px PNG\.$/);
+    await expect(renderIconPng(icon({}), 64, flatten, tainted)).rejects.toThrow(/^Failed to create the 64 × 64 px PNG\.$/);
   });
 
   it("fails with the canvas text where the platform gives no surface", async () => {
-    setCanvasFactory(() => null);
-    await expect(renderIconPng(icon({}), 64)).rejects.toThrow(/^Canvas is not available on this device\.$/);
+    await expect(renderIconPng(icon({}), 64, false, () => null)).rejects.toThrow(/^Canvas is not available on this device\.$/);
   });
 });

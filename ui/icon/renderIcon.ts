@@ -1,5 +1,5 @@
 import { translate } from "../foundation/i18n";
-import { createCanvas, type DrawContext, type ScratchCanvas } from "../render/context";
+import { platformCanvas, type CanvasFactory, type DrawContext, type ScratchCanvas } from "../render/context";
 import { encodePngRgb, engineBlob, type ExportCanvas } from "../render/png";
 import { glyphOf } from "./glyphs";
 import { decodePicture, type IconPicture } from "./pictures";
@@ -132,8 +132,14 @@ function pngFailed(s: number): Error {
  * The icon as a PNG file of side s. Unflattened it keeps its corners and transparency (the
  * engine's PNG, with alpha). Flattened it is square (radius 0), drawn over white and written by
  * our RGB encoder, since the engine writes an alpha channel even for a surface without one.
+ * Its surfaces come from `createCanvas`, the platform's by default.
  */
-export async function renderIconPng(settings: IconSettings, s: number, flatten = false): Promise<Blob> {
+export async function renderIconPng(
+  settings: IconSettings,
+  s: number,
+  flatten = false,
+  createCanvas: CanvasFactory = platformCanvas,
+): Promise<Blob> {
   const surface = createCanvas(s, s);
   if (!surface) throw canvasMissing();
   await renderIcon(surface, flatten ? { ...settings, radius: 0 } : settings, s);

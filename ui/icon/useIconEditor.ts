@@ -1,12 +1,12 @@
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { createCanvas, type ScratchCanvas } from "../render/context";
+import { platformCanvas, type ScratchCanvas } from "../render/context";
 import { IconEditorModel, type IconEditorServices, browserServices } from "./iconEditorModel";
 import { LivePreview, PHONE_SIDE, STAGE_SIDE } from "./livePreview";
 import { renderIcon } from "./renderIcon";
 import type { IconSettings } from "./settings";
 
 async function drawOffscreen(settings: IconSettings, side: number): Promise<ScratchCanvas> {
-  const surface = createCanvas(side, side);
+  const surface = platformCanvas(side, side);
   if (!surface) throw new Error("no canvas");
   await renderIcon(surface, settings, side);
   return surface;

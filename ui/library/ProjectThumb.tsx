@@ -3,6 +3,8 @@ import { pageDrawQueue, type DrawQueue } from "../foundation/drawQueue";
 import { translate } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { IconPreview, type IconSettings } from "../icon";
+import { useRenderEnv } from "../editor/useRenderEnv";
+import type { RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
@@ -33,6 +35,7 @@ interface ThumbProps {
 export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
+  const env = useRenderEnv();
   useEffect(() => {
     const element = root.current;
     if (!element) return;
@@ -44,7 +47,7 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       const source = chooseThumbSource(store, id);
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
-      const picture = await drawSlides(element, source.doc, source.locale, source.uploads, turn, () => live);
+      const picture = await drawSlides(element, env, source.doc, source.locale, source.uploads, turn, () => live);
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     });
@@ -96,14 +99,15 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
 
 async function drawSlides(
   element: HTMLElement,
+  env: RenderEnv,
   doc: SceneDocument,
   locale: string,
   uploads: Record<string, string> | null,
   turn: () => Promise<void>,
   live: () => boolean,
 ): Promise<CardPicture | null> {
-  addUploads(uploads);
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(imagesOfDoc(doc))]);
+  addUploads(env, uploads);
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(env, imagesOfDoc(doc))]);
   const width = thumbWidth(doc);
   const slides = doc.slides.slice(0, SLIDES);
   const canvases: HTMLCanvasElement[] = [];
@@ -112,7 +116,7 @@ async function drawSlides(
     const canvas = addCanvas(element, width, THUMB_HEIGHT);
     const ctx = canvas.getContext("2d");
     if (!ctx) return null;
-    renderSlide(ctx, width, THUMB_HEIGHT, doc, slide, { locale });
+    renderSlide(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale });
     markPainted(canvas);
     canvases.push(canvas);
     await turn();

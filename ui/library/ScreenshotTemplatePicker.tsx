@@ -6,6 +6,7 @@ import { themeCategories, themes, type Theme } from "../generator";
 import { backgroundCss } from "../render/background";
 import { SlideThumbnails } from "../editor/SlideThumbnails";
 import { CategoryChips } from "./CategoryChips";
+import { useRenderEnv } from "../editor/useRenderEnv";
 
 export interface ScreenshotTemplatePickerProps {
   onPick: (theme: string, palette: number, name: string) => void;
@@ -49,6 +50,7 @@ interface ThemeCardProps {
 }
 
 function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
+  const env = useRenderEnv();
   const pick = () => onPick(theme.id, palette, theme.name);
   // A new document only when the palette changes: a new one would draw the card again.
   const doc = useMemo(() => themePreview(theme.id, palette, "iphone"), [theme.id, palette]);
@@ -73,7 +75,7 @@ function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
               className={index === palette ? "on" : undefined}
               title={entry.name}
               aria-label={translate("Palette {name}", { name: entry.name })}
-              style={{ background: backgroundCss(entry.bg) }}
+              style={{ background: backgroundCss(env, entry.bg) }}
               onClick={(event) => {
                 event.stopPropagation();
                 onPalette(index);

@@ -4,9 +4,10 @@
 
 import { saveOrDownload } from "../bridge/saveOrDownload";
 import { translate } from "../foundation/i18n";
-import { createCanvas } from "../render/context";
+import { platformCanvas } from "../render/context";
+import { createRenderEnv, type RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
-import { imagesOfDoc, waitForImages } from "../render/images";
+import { imagesOfDoc, setUploads, waitForImages } from "../render/images";
 import { engineBlob, exportCanvas, type ExportCanvas } from "../render/png";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
@@ -29,18 +30,18 @@ export interface MockupExportRequest {
 }
 
 export interface MockupExportEnvironment {
-  /** Waits until the scene's fonts and pictures have loaded or failed. */
-  prepare(doc: SceneDocument): Promise<void>;
+  /** Waits until the scene's fonts and its pictures in the export's environment have loaded or failed. */
+  prepare(doc: SceneDocument, env: RenderEnv): Promise<void>;
   createCanvas(width: number, height: number): ExportCanvas | null;
   save(blob: Blob, fileName: string): Promise<void>;
 }
 
 export const pageExportEnvironment: MockupExportEnvironment = {
-  async prepare(doc) {
+  async prepare(doc, env) {
     await loadFonts(fontsOfDoc(doc));
-    await waitForImages(imagesOfDoc(doc));
+    await waitForImages(env, imagesOfDoc(doc));
   },
-  createCanvas: (width, height) => createCanvas(width, height) as ExportCanvas | null,
+  createCanvas: platformCanvas,
   save: saveOrDownload,
 };
 
@@ -54,11 +55,14 @@ export async function encodeMockup(
   const aspect = findMockupAspect(project.format)!;
   const { width, height } = mockupExportSize(aspect, scale);
   const format = effectiveFileFormat(doc, request.format);
-  await environment.prepare(doc);
+  // The export draws in an environment of its own, which knows the project's uploads.
+  const env = createRenderEnv();
+  setUploads(env, project.uploads);
+  await environment.prepare(doc, env);
   const canvas = environment.createCanvas(width, height);
   const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
   if (!canvas || !ctx) throw new Error(translate(mockupTexts.failedImage));
-  renderSlide(ctx, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
+  renderSlide(ctx, env, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
   const blob = isTransparentScene(doc) ? await engineBlob(canvas, "image/png") : await exportCanvas(canvas, format);
   if (!blob) throw new Error(translate(mockupTexts.failedImage));
   return { blob, fileName: mockupFileName(request.appName, width, height, format) };

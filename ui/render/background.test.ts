@@ -1,23 +1,32 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
-import { setCanvasFactory } from "./context";
-import { engineCapabilities, setEngineCapabilities } from "./engine";
-import { getImage, setImageLoader, setUploads, type LoadedImage } from "./images";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
-import { resetRenderState } from "./state";
+import type { ScratchCanvas } from "./context";
+import { createRenderEnv, type RenderEnv } from "./env";
+import { getImage, setUploads, type ImageLoader } from "./images";
+import { fakeCanvas, fakePicture, RecordingContext } from "./recordingContext";
 import type { Background } from "./types";
 
 function paint(bg: Background, W = 360, H = 720): string[] {
   const ctx = new RecordingContext(W, H);
-  paintBackground(ctx, W, H, bg);
+  paintBackground(ctx, env, W, H, bg);
   return ctx.ops;
 }
 
+let env: RenderEnv;
+// The canvases the environment makes pass through here, so that a test can watch them.
+let watch: ((width: number, height: number) => void) | null;
+const makeEnv = (imageLoader?: ImageLoader): RenderEnv =>
+  createRenderEnv({
+    canvasFactory: (w, h): ScratchCanvas => {
+      watch?.(w, h);
+      return fakeCanvas(w, h);
+    },
+    imageLoader,
+  });
 beforeEach(() => {
-  resetRenderState();
-  setCanvasFactory(fakeCanvas);
+  watch = null;
+  env = makeEnv();
 });
-afterEach(() => resetRenderState());
 
 describe("grain", () => {
   it("starts with the generator's first grey levels, opaque", () => {
@@ -92,8 +101,8 @@ describe("paintBackground", () => {
         return gradient;
       };
     }
-    paintBackground(ctx, 360, 720, { type: "linear", colors: [null as unknown as string, "#444444"], angle: 0 });
-    paintBackground(ctx, 360, 720, { type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0.5, r: 1, c: "bluish" }] });
+    paintBackground(ctx, env, 360, 720, { type: "linear", colors: [null as unknown as string, "#444444"], angle: 0 });
+    paintBackground(ctx, env, 360, 720, { type: "mesh", base: "#101010", blobs: [{ x: 0.5, y: 0.5, r: 1, c: "bluish" }] });
     expect(ctx.ops.filter((op) => op.startsWith("fillRect"))).toEqual([
       "fillRect(0,0,360,720) linear(180,720,180,0) 1:#444444",
       "fillRect(0,0,360,720) #101010",
@@ -122,8 +131,8 @@ describe("paintBackground", () => {
   });
 
   it("shows colour and overlay before the picture arrives, the picture under the overlay after", async () => {
-    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
-    setUploads({ p: "data:photo" });
+    env = makeEnv(async () => fakePicture(100, 100));
+    setUploads(env, { p: "data:photo" });
     const bg: Background = { type: "image", src: "up:p", color: "#333", overlay: "#000", overlayOpacity: 0.4 };
     expect(paint(bg)).toEqual([
       "fillStyle=#333",
@@ -138,13 +147,13 @@ describe("paintBackground", () => {
   });
 
   it("blurs with the engine's filter where it works and with its own blur where not", async () => {
-    setImageLoader(async () => ({ naturalWidth: 100, naturalHeight: 100 }) as unknown as LoadedImage);
+    env = makeEnv(async () => fakePicture(100, 100));
     const bg: Background = { type: "image", src: "data:photo", blur: 10 };
-    getImage("data:photo");
+    getImage(env, "data:photo");
     await new Promise((resolve) => setTimeout(resolve, 0));
-    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     expect(paint(bg, 500, 1000)).toContain("drawImage(·,24.51,0,50.98,100,-10,-10,520,1020) filter=blur(5px)");
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const ops = paint(bg, 500, 1000);
     expect(ops).toContain("drawImage(·,-10,-10,520,1020)");
     expect(ops.some((op) => op.includes("filter="))).toBe(false);
@@ -155,7 +164,7 @@ describe("paintBackground", () => {
 describe("paintBackgroundCached", () => {
   const cached = (bg: Background, W = 40, H = 80) => {
     const ctx = new RecordingContext(W, H);
-    paintBackgroundCached(ctx, W, H, bg);
+    paintBackgroundCached(ctx, env, W, H, bg);
     return ctx.ops;
   };
 
@@ -163,14 +172,13 @@ describe("paintBackgroundCached", () => {
     const bg: Background = { type: "mesh", base: "#202020", grain: 0.3 };
     expect(cached(bg)).toEqual(["drawImage(·,0,0)"]);
     const copies: string[] = [];
-    setCanvasFactory((w, h) => {
+    watch = (w, h) => {
       if (w !== 192) copies.push(`${w}x${h}`);
-      return fakeCanvas(w, h);
-    });
+    };
     expect(cached({ ...bg })).toEqual(["drawImage(·,0,0)"]);
     expect(cached({ ...bg, base: "#303030" })).toEqual(["drawImage(·,0,0)"]);
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
-    setEngineCapabilities({ ...engineCapabilities(), filterBlur: !engineCapabilities().filterBlur });
+    env.setCapabilities({ ...env.capabilities(), filterBlur: !env.capabilities().filterBlur });
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
     expect(copies).toEqual(["40x80", "41x80", "41x80"]);
   });
@@ -216,6 +224,6 @@ describe("backgroundBaseColor and backgroundCss", () => {
     [{ type: "image" }, "#222"],
     [{ type: "other", color: "#555" }, "#555"],
   ])("CSS of %j", (bg, expected) => {
-    expect(backgroundCss(bg as Background)).toBe(expected);
+    expect(backgroundCss(env, bg as Background)).toBe(expected);
   });
 });

@@ -4,9 +4,9 @@
 
 import { blurRgba } from "./blur";
 import { luma, toRgba } from "./color";
-import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
-import { engineCapabilities } from "./engine";
-import { getImage, resolveImageUrl, type LoadedImage } from "./images";
+import type { DrawContext, LoadedImage, Picture, ScratchCanvas } from "./context";
+import { envSlot, type RenderEnv } from "./env";
+import { getImage, resolveImageUrl } from "./images";
 import type { Background, ImageBackground, LinearBackground, MeshBackground } from "./types";
 
 export const grainTileSize = 192;
@@ -27,20 +27,29 @@ export function grainPixels(): Uint8ClampedArray {
   return data;
 }
 
-let grainTile: ScratchCanvas | null | undefined;
+// What an environment keeps of the backgrounds it painted: the last blurred picture (so that
+// redraws of an editor at one size do not blur again) and the last few backgrounds painted
+// whole. The grain tile is made once per environment, on first use.
+const grainTile = envSlot(makeGrainTile);
+const kept = envSlot(() => ({
+  blurred: undefined as { picture: LoadedImage; key: string; blurred: BlurredPicture } | undefined,
+  painted: [] as CachedBackground[],
+}));
 
-/** The process-wide grain tile, made on first use; nothing where no canvas can be made. */
-export function grainTexture(): ScratchCanvas | null {
-  if (grainTile === undefined) {
-    grainTile = createCanvas(grainTileSize, grainTileSize);
-    const ctx = grainTile?.getContext("2d");
-    if (grainTile && ctx) {
-      const pixels = ctx.getImageData(0, 0, grainTileSize, grainTileSize);
-      pixels.data.set(grainPixels());
-      ctx.putImageData(pixels, 0, 0);
-    }
+function makeGrainTile(env: RenderEnv): ScratchCanvas | null {
+  const tile = env.createCanvas(grainTileSize, grainTileSize);
+  const ctx = tile?.getContext("2d");
+  if (tile && ctx) {
+    const pixels = ctx.getImageData(0, 0, grainTileSize, grainTileSize);
+    pixels.data.set(grainPixels());
+    ctx.putImageData(pixels, 0, 0);
   }
-  return grainTile ?? null;
+  return tile;
+}
+
+/** The environment's grain tile, made on first use; nothing where no canvas can be made. */
+export function grainTexture(env: RenderEnv): ScratchCanvas | null {
+  return env.state(grainTile);
 }
 
 /** The colour that stands for a background in light/dark decisions. */
@@ -134,9 +143,6 @@ function paintMesh(ctx: DrawContext, W: number, H: number, bg: MeshBackground): 
   }
 }
 
-// The last blurred picture, so that redraws of an editor at one size do not blur again.
-let blurredCache: { picture: LoadedImage; key: string; blurred: BlurredPicture } | undefined;
-
 interface BlurredPicture {
   canvas: ScratchCanvas;
   /** Output pixels per pixel of `canvas`. */
@@ -146,38 +152,39 @@ interface BlurredPicture {
 // Blurs the covering picture with our own routine. A wide blur keeps no detail finer than a few
 // pixels, so it is computed on a picture reduced by up to four and drawn back enlarged: the
 // result stays within a level or two of the full-size blur at a fraction of its cost.
-function blurredCover(picture: LoadedImage, W: number, H: number, sigma: number, margin: number): BlurredPicture | null {
+function blurredCover(env: RenderEnv, picture: LoadedImage, W: number, H: number, sigma: number, margin: number): BlurredPicture | null {
   const key = `${W}x${H}:${sigma}`;
-  if (blurredCache && blurredCache.picture === picture && blurredCache.key === key) return blurredCache.blurred;
+  const cache = env.state(kept);
+  if (cache.blurred && cache.blurred.picture === picture && cache.blurred.key === key) return cache.blurred.blurred;
   const scale = Math.max(1, Math.min(4, Math.floor(sigma / 4)));
   const width = Math.ceil((W + 2 * margin) / scale);
   const height = Math.ceil((H + 2 * margin) / scale);
-  const canvas = createCanvas(width, height);
+  const canvas = env.createCanvas(width, height);
   const ctx = canvas?.getContext("2d");
   if (!canvas || !ctx) return null;
   drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, 0, 0, (W + 2 * margin) / scale, (H + 2 * margin) / scale);
   const pixels = ctx.getImageData(0, 0, width, height);
   blurRgba(pixels.data, width, height, sigma / scale);
   ctx.putImageData(pixels, 0, 0);
-  blurredCache = { picture, key, blurred: { canvas, scale } };
-  return blurredCache.blurred;
+  cache.blurred = { picture, key, blurred: { canvas, scale } };
+  return cache.blurred.blurred;
 }
 
-function paintImage(ctx: DrawContext, W: number, H: number, bg: ImageBackground): void {
+function paintImage(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: ImageBackground): void {
   ctx.fillStyle = bg.color || "#222";
   ctx.fillRect(0, 0, W, H);
-  const picture = getImage(bg.src);
+  const picture = getImage(env, bg.src);
   if (picture) {
     ctx.save();
     // A negative strength would pull the picture inside the canvas through a negative margin
     // while the filter rejects it; it is treated as no blur.
     const sigma = bg.blur && bg.blur > 0 ? (bg.blur * W) / 1000 : 0;
     const margin = 2 * sigma;
-    if (sigma > 0 && !engineCapabilities().filterBlur) {
-      const blurred = blurredCover(picture, W, H, sigma, margin);
+    if (sigma > 0 && !env.capabilities().filterBlur) {
+      const blurred = blurredCover(env, picture, W, H, sigma, margin);
       if (blurred) {
         const { canvas, scale } = blurred;
-        ctx.drawImage(canvas as unknown as Picture, -margin, -margin, canvas.width * scale, canvas.height * scale);
+        ctx.drawImage(canvas, -margin, -margin, canvas.width * scale, canvas.height * scale);
       } else drawCover(ctx, picture, picture.naturalWidth, picture.naturalHeight, -margin, -margin, W + 2 * margin, H + 2 * margin);
     } else {
       if (sigma > 0) ctx.filter = `blur(${sigma}px)`;
@@ -224,9 +231,9 @@ function paintPattern(ctx: DrawContext, W: number, H: number, bg: Background): v
   ctx.restore();
 }
 
-function paintGrain(ctx: DrawContext, W: number, H: number, grain: number): void {
-  const tile = grainTexture();
-  const pattern = tile ? ctx.createPattern(tile as unknown as CanvasImageSource, "repeat") : null;
+function paintGrain(ctx: DrawContext, env: RenderEnv, W: number, H: number, grain: number): void {
+  const tile = grainTexture(env);
+  const pattern = tile ? ctx.createPattern(tile, "repeat") : null;
   if (!pattern) return;
   ctx.save();
   ctx.globalAlpha = Math.min(1, grain * 0.16);
@@ -237,7 +244,7 @@ function paintGrain(ctx: DrawContext, W: number, H: number, grain: number): void
 }
 
 /** Paints a background over the canvas rectangle (0, 0, W, H) in output pixels. */
-export function paintBackground(ctx: DrawContext, W: number, H: number, bg: Background | null | undefined): void {
+export function paintBackground(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: Background | null | undefined): void {
   if (!bg || bg.type === "none") return;
   switch (bg.type) {
     case "solid":
@@ -251,12 +258,12 @@ export function paintBackground(ctx: DrawContext, W: number, H: number, bg: Back
       paintMesh(ctx, W, H, bg);
       break;
     default:
-      paintImage(ctx, W, H, bg as ImageBackground);
+      paintImage(ctx, env, W, H, bg as ImageBackground);
   }
   if (bg.pattern && bg.pattern !== "none") paintPattern(ctx, W, H, bg);
   // A negative strength would make the global alpha invalid, which the canvas ignores, laying
   // the grain at full strength; only positive strengths draw grain.
-  if (bg.grain && bg.grain > 0) paintGrain(ctx, W, H, bg.grain);
+  if (bg.grain && bg.grain > 0) paintGrain(ctx, env, W, H, bg.grain);
 }
 
 // Previews redraw the same background many times a second; painting it once into a canvas of
@@ -274,46 +281,38 @@ interface CachedBackground {
   canvas: ScratchCanvas;
 }
 
-const paintedBackgrounds: CachedBackground[] = [];
-
-/** Forgets the grain tile, the blurred picture and every painted background. */
-export function clearBackgroundCaches(): void {
-  grainTile = undefined;
-  blurredCache = undefined;
-  paintedBackgrounds.length = 0;
-}
-
 /**
  * Paints a background like `paintBackground`, copying it from a cache of recently painted
  * backgrounds when the same one was painted at the same size before. A picture background is
  * painted anew once its picture arrives.
  */
-export function paintBackgroundCached(ctx: DrawContext, W: number, H: number, bg: Background | null | undefined): void {
+export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: Background | null | undefined): void {
   if (!bg || bg.type === "none") return;
   if (W * H > cacheablePixels || !Number.isInteger(W) || !Number.isInteger(H) || W <= 0 || H <= 0) {
-    paintBackground(ctx, W, H, bg);
+    paintBackground(ctx, env, W, H, bg);
     return;
   }
   const src = (bg as ImageBackground).src;
-  const picture = bg.type === "solid" || bg.type === "linear" || bg.type === "mesh" ? undefined : getImage(src);
+  const picture = bg.type === "solid" || bg.type === "linear" || bg.type === "mesh" ? undefined : getImage(env, src);
   // The engine's capabilities decide how a blur is drawn, so they are part of what was painted.
-  const signature = JSON.stringify({ ...bg, src: undefined, engine: engineCapabilities().filterBlur });
+  const signature = JSON.stringify({ ...bg, src: undefined, engine: env.capabilities().filterBlur });
+  const paintedBackgrounds = env.state(kept).painted;
   let entry = paintedBackgrounds.find(
     (item) => item.W === W && item.H === H && item.src === src && item.picture === picture && item.signature === signature,
   );
   if (!entry) {
-    const canvas = createCanvas(W, H);
+    const canvas = env.createCanvas(W, H);
     const target = canvas?.getContext("2d");
     if (!canvas || !target) {
-      paintBackground(ctx, W, H, bg);
+      paintBackground(ctx, env, W, H, bg);
       return;
     }
-    paintBackground(target, W, H, bg);
+    paintBackground(target, env, W, H, bg);
     entry = { signature, src, picture, W, H, canvas };
     paintedBackgrounds.unshift(entry);
     paintedBackgrounds.length = Math.min(paintedBackgrounds.length, cacheEntries);
   }
-  ctx.drawImage(entry.canvas as unknown as Picture, 0, 0);
+  ctx.drawImage(entry.canvas, 0, 0);
 }
 
 function cssUrl(url: string): string {
@@ -321,7 +320,7 @@ function cssUrl(url: string): string {
 }
 
 /** The CSS background text that shows a background in the interface (no pattern, no grain). */
-export function backgroundCss(bg: Background | null | undefined): string {
+export function backgroundCss(env: RenderEnv, bg: Background | null | undefined): string {
   if (!bg) return "#111";
   switch (bg.type) {
     case "none":
@@ -336,7 +335,7 @@ export function backgroundCss(bg: Background | null | undefined): string {
       return [...blobs, bg.base || "#111"].join(",");
     }
     case "image": {
-      const url = resolveImageUrl(bg.src);
+      const url = resolveImageUrl(env, bg.src);
       return url ? `center/cover url(${cssUrl(url)})` : bg.color || "#222";
     }
     default:

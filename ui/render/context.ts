@@ -1,10 +1,28 @@
 // The drawing surface of the renderer. Drawing code takes a `DrawContext` as an argument and
 // never reaches for the DOM itself, so the pure parts run under Node with a recording fake.
 // Off-screen canvases (the grain tile, blurred pictures, sample screens, tilted devices) come
-// from one replaceable factory; what the engine can do is probed in engine.ts.
+// from the factory of the render environment (env.ts).
 
-/** The subset of the canvas 2D context that the renderer uses. */
-export type DrawContext = Pick<
+/** The six numbers of a 2D transform, as `getTransform` gives them. */
+export type Matrix2D = Pick<DOMMatrix, "a" | "b" | "c" | "d" | "e" | "f">;
+
+// What the renderer asks of a context about pictures: it draws and repeats the platform's
+// pictures and its own off-screen canvases alike, and reads its transform's six numbers.
+interface PictureDrawing {
+  drawImage(image: Picture, dx: number, dy: number): void;
+  drawImage(image: Picture, dx: number, dy: number, dw: number, dh: number): void;
+  drawImage(image: Picture, sx: number, sy: number, sw: number, sh: number, dx: number, dy: number, dw: number, dh: number): void;
+  createPattern(image: Picture, repetition: string | null): CanvasPattern | null;
+  getTransform(): Matrix2D;
+}
+
+/**
+ * The subset of the canvas 2D context that the renderer uses: a page canvas's or an off-screen
+ * canvas's context, or the recording fake of the tests.
+ */
+export interface DrawContext extends PictureDrawing, DrawingState {}
+
+type DrawingState = Pick<
   CanvasRenderingContext2D,
   | "save"
   | "restore"
@@ -13,7 +31,6 @@ export type DrawContext = Pick<
   | "scale"
   | "transform"
   | "setTransform"
-  | "getTransform"
   | "resetTransform"
   | "beginPath"
   | "closePath"
@@ -33,10 +50,8 @@ export type DrawContext = Pick<
   | "clearRect"
   | "fillText"
   | "measureText"
-  | "drawImage"
   | "createLinearGradient"
   | "createRadialGradient"
-  | "createPattern"
   | "getImageData"
   | "putImageData"
   | "setLineDash"
@@ -60,19 +75,29 @@ export type DrawContext = Pick<
   | "imageSmoothingQuality"
 >;
 
-/** An off-screen canvas as the renderer needs it: a size, a 2D context and a picture to draw. */
+/**
+ * An off-screen canvas as the renderer needs it: a size and a 2D context. A context draws it as
+ * a picture (a page canvas, an off-screen canvas, or a fake that only fakes draw).
+ */
 export interface ScratchCanvas {
   width: number;
   height: number;
   getContext(kind: "2d"): DrawContext | null;
 }
 
-/** A picture that `drawImage` accepts (decoded images, canvases). */
-export type Picture = CanvasImageSource;
+/** A picture that a `DrawContext` draws: decoded images, the platform's canvases, scratch canvases. */
+export type Picture = CanvasImageSource | ScratchCanvas;
+
+/** A decoded picture with its natural size (an HTMLImageElement in the page). */
+export type LoadedImage = Picture & { naturalWidth: number; naturalHeight: number };
 
 export type CanvasFactory = (width: number, height: number) => ScratchCanvas | null;
 
-function platformCanvas(width: number, height: number): ScratchCanvas | null {
+/** A canvas of the platform: one on the page, or an off-screen one in a worker. */
+export type PlatformCanvas = HTMLCanvasElement | OffscreenCanvas;
+
+/** The platform's own off-screen canvas: a page canvas, a worker's, or nothing in plain Node. */
+export function platformCanvas(width: number, height: number): PlatformCanvas | null {
   if (typeof document !== "undefined") {
     const canvas = document.createElement("canvas");
     canvas.width = width;
@@ -81,16 +106,14 @@ function platformCanvas(width: number, height: number): ScratchCanvas | null {
     // memory, where a GPU surface of the engine (software GL under WebKitGTK) would cost
     // megabytes per canvas whatever its size and a read back at every copy.
     canvas.getContext("2d", cpuCanvas);
-    return canvas as unknown as ScratchCanvas;
+    return canvas;
   }
-  if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height) as unknown as ScratchCanvas;
+  if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(width, height);
   return null;
 }
 
 /** The context options of canvases kept in main memory (see `platformCanvas`). */
 export const cpuCanvas: CanvasRenderingContext2DSettings = { willReadFrequently: true };
-
-let canvasFactory: CanvasFactory = platformCanvas;
 
 /**
  * Lets go of an off-screen canvas's pixels at once, rather than when the collector finds the
@@ -99,27 +122,4 @@ let canvasFactory: CanvasFactory = platformCanvas;
 export function releaseCanvas(canvas: ScratchCanvas): void {
   canvas.width = 0;
   canvas.height = 0;
-}
-
-/** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */
-export function createCanvas(width: number, height: number): ScratchCanvas | null {
-  return canvasFactory(width, height);
-}
-
-/** Replaces the canvas factory (tests install a fake one); null restores the platform's. */
-export function setCanvasFactory(factory: CanvasFactory | null): void {
-  canvasFactory = factory ?? platformCanvas;
-  measureContextCache = undefined;
-}
-
-let measureContextCache: DrawContext | null | undefined;
-
-/**
- * The process-wide 2 × 2 scratch context used only to set fonts and measure text. It is made
- * on first use rather than at import, so that modules importing the renderer load under Node.
- */
-export function measureContext(): DrawContext {
-  if (measureContextCache === undefined) measureContextCache = createCanvas(2, 2)?.getContext("2d") ?? null;
-  if (!measureContextCache) throw new Error("No drawing surface is available to measure text on.");
-  return measureContextCache;
 }

@@ -2,23 +2,32 @@
 // their flat and turned steps) and the reduced canvas on which previews blur wide shadows.
 
 import { ByteBoundedCache } from "./byteBoundedCache";
-import { createCanvas, releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import { releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import { envSlot, type RenderEnv } from "./env";
 import { tiltWarp, type WarpResult } from "./tilt";
 import type { DeviceLayer, Size } from "./types";
 
 const degrees = (value: number | undefined): number => (Number.isFinite(value) ? value! : 0);
 
-// The reduced canvas on which wide shadows are blurred, kept between draws.
-let shadowCanvas: ScratchCanvas | null | undefined;
+// What an environment keeps for its devices: the reduced canvas on which wide shadows are
+// blurred, the warped pictures, and the canvas of the turned step with what it holds.
+const kept = envSlot(() => ({
+  shadowCanvas: undefined as ScratchCanvas | null | undefined,
+  warps: new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024, (entry) => releaseCanvas(entry.canvas)),
+  intermediateCanvas: undefined as ScratchCanvas | null | undefined,
+  // What the intermediate canvas holds: the turn of which flat picture, by how much.
+  intermediateHolds: undefined as { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined,
+}));
 
 // The reduced canvas for a drawing that is reduced (the editor's preview and thumbnails, drawn
 // again on every edit); nothing at full size or above (an export, drawn once), so that exported
 // pictures keep their exact shadow.
-export function previewScratch(ctx: DrawContext): ScratchCanvas | undefined {
+export function previewScratch(ctx: DrawContext, env: RenderEnv): ScratchCanvas | undefined {
   const m = ctx.getTransform();
   if (!(Math.hypot(m.a, m.b) < 1)) return undefined;
-  shadowCanvas ??= createCanvas(1, 1);
-  return shadowCanvas ?? undefined;
+  const canvases = env.state(kept);
+  canvases.shadowCanvas ??= env.createCanvas(1, 1);
+  return canvases.shadowCanvas ?? undefined;
 }
 
 // Warped pictures of tilted devices, kept so that a redraw whose device did not change (the
@@ -33,8 +42,6 @@ export interface WarpEntry {
   py: number;
 }
 
-const warpCache = new ByteBoundedCache<WarpEntry>(48 * 1024 * 1024, (entry) => releaseCanvas(entry.canvas));
-
 function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
   const { model, finish, screen, w, land, tiltX, tiltY, fit, zoom, panX, panY } = layer;
   const tilt = tilted ? [tiltX, tiltY] : ["flat"];
@@ -42,26 +49,29 @@ function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
 }
 
 // The kept picture for the key when it was made from this screen picture, made the newest.
-function keptWarp(key: string, source: unknown): WarpEntry | undefined {
-  const found = warpCache.peek(key);
-  return found && found.source === source ? warpCache.get(key) : undefined;
+function keptWarp(env: RenderEnv, key: string, source: unknown): WarpEntry | undefined {
+  const warps = env.state(kept).warps;
+  const found = warps.peek(key);
+  return found && found.source === source ? warps.get(key) : undefined;
 }
 
-function rememberWarp(key: string, entry: WarpEntry): void {
-  warpCache.set(key, entry, entry.canvas.width * entry.canvas.height * 4);
+function rememberWarp(env: RenderEnv, key: string, entry: WarpEntry): void {
+  env.state(kept).warps.set(key, entry, entry.canvas.width * entry.canvas.height * 4);
 }
 
-/** Forgets every kept device picture and canvas (tests and benchmarks measure the full cost this way). */
-export function clearWarpCache(): void {
-  warpCache.clear();
-  intermediateCanvas = undefined;
-  intermediateHolds = undefined;
-  shadowCanvas = undefined;
+/** Forgets every kept device picture and canvas (benchmarks measure the full cost this way). */
+export function clearWarpCache(env: RenderEnv): void {
+  const canvases = env.state(kept);
+  canvases.warps.clear();
+  canvases.intermediateCanvas = undefined;
+  canvases.intermediateHolds = undefined;
+  canvases.shadowCanvas = undefined;
 }
 
 // The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
 // the frame and its screen are not drawn again for every step.
 function flatDevice(
+  env: RenderEnv,
   layer: DeviceLayer,
   g: number,
   size: Size,
@@ -69,32 +79,30 @@ function flatDevice(
   frame: (c: DrawContext) => void,
 ): ScratchCanvas | undefined {
   const key = warpKey(layer, g, false);
-  const found = keptWarp(key, source);
+  const found = keptWarp(env, key, source);
   if (found) return found.canvas;
   const { w: Wb, h: Hb } = size;
-  const flat = createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
+  const flat = env.createCanvas(Math.ceil(Wb * g) + 4, Math.ceil(Hb * g) + 4);
   const flatCtx = flat?.getContext("2d");
   if (!flat || !flatCtx) return undefined;
   // The landscape turn happens inside the flat picture, so that the warp's axes are the slide's.
   flatCtx.translate(flat.width / 2, flat.height / 2);
   flatCtx.scale(g, g);
   frame(flatCtx);
-  rememberWarp(key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
+  rememberWarp(env, key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
   return flat;
 }
-
-let intermediateCanvas: ScratchCanvas | null | undefined;
-// What the intermediate canvas holds: the turn of which flat picture, by how much.
-let intermediateHolds: { flat: ScratchCanvas; tiltY: number; turned: WarpResult } | undefined;
 
 // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
 // It is kept until another turn needs the canvas, so that while only the tilt changes (its
 // slider being dragged) each redraw warps once instead of twice.
-function turnedDevice(flat: ScratchCanvas, tiltY: number): WarpResult {
-  if (intermediateHolds?.flat === flat && intermediateHolds.tiltY === tiltY) return intermediateHolds.turned;
-  intermediateCanvas ??= createCanvas(1, 1);
-  const turned = tiltWarp(flat, flat.width / 2, flat.height / 2, tiltY, "y", intermediateCanvas ?? undefined);
-  intermediateHolds = { flat, tiltY, turned };
+function turnedDevice(env: RenderEnv, flat: ScratchCanvas, tiltY: number): WarpResult {
+  const canvases = env.state(kept);
+  const holds = canvases.intermediateHolds;
+  if (holds?.flat === flat && holds.tiltY === tiltY) return holds.turned;
+  canvases.intermediateCanvas ??= env.createCanvas(1, 1);
+  const turned = tiltWarp(env, flat, flat.width / 2, flat.height / 2, tiltY, "y", canvases.intermediateCanvas ?? undefined);
+  canvases.intermediateHolds = { flat, tiltY, turned };
   return turned;
 }
 
@@ -104,6 +112,7 @@ function turnedDevice(flat: ScratchCanvas, tiltY: number): WarpResult {
  * it shows, so that a new picture makes a new warp. Nothing where no canvas can be made.
  */
 export function warpedDevice(
+  env: RenderEnv,
   layer: DeviceLayer,
   g: number,
   size: Size,
@@ -111,17 +120,17 @@ export function warpedDevice(
   frame: (c: DrawContext) => void,
 ): WarpEntry | undefined {
   const key = warpKey(layer, g, true);
-  const found = keptWarp(key, source);
+  const found = keptWarp(env, key, source);
   if (found) return found;
-  const flat = flatDevice(layer, g, size, source, frame);
+  const flat = flatDevice(env, layer, g, size, source, frame);
   if (!flat) return undefined;
   let warped: WarpResult = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
   const tiltX = degrees(layer.tiltX);
   const tiltY = degrees(layer.tiltY);
-  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(flat, tiltY);
-  else if (tiltY !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltY, "y");
-  if (tiltX !== 0) warped = tiltWarp(warped.canvas, warped.px, warped.py, tiltX, "x");
+  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(env, flat, tiltY);
+  else if (tiltY !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltY, "y");
+  if (tiltX !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltX, "x");
   const entry = { source, ...warped };
-  rememberWarp(key, entry);
+  rememberWarp(env, key, entry);
   return entry;
 }

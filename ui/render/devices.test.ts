@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import {
   deviceFinishes,
   deviceHeight,
@@ -11,10 +11,9 @@ import {
   setDeviceScreen,
   tiltScale,
 } from "./devices";
-import { setCanvasFactory } from "./context";
-import { setEngineCapabilities } from "./engine";
+import type { CanvasFactory } from "./context";
+import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
-import { resetRenderState } from "./state";
 import type { DeviceLayer } from "./types";
 
 const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({
@@ -88,11 +87,17 @@ describe("fittedRect", () => {
 
 describe("drawDevice", () => {
   // Probes would draw on the fake canvases: the engine is taken as one that needs no help.
-  beforeEach(() => setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true }));
-  afterEach(() => resetRenderState());
+  let env: RenderEnv;
+  beforeEach(() => {
+    env = createRenderEnv({ capabilities: { filterBlur: true, letterSpacing: true, shadowBlur: true, seamlessStrips: true } });
+  });
+  // A fresh environment whose canvases come from the factory, with the capabilities set so far.
+  const withCanvases = (factory: CanvasFactory): void => {
+    env = createRenderEnv({ capabilities: env.capabilities(), canvasFactory: factory });
+  };
 
   const installCanvases = (): void =>
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext();
       return { width, height, getContext: () => rec };
     });
@@ -100,19 +105,19 @@ describe("drawDevice", () => {
   it("insets an iPhone's screen by its bezel with the clamped radius", () => {
     installCanvases();
     const rec = new RecordingContext();
-    drawDevice(rec, device({}));
+    drawDevice(rec, env, device({}));
     const clip = rec.drawn.find((o) => o.op === "clip")!;
     expect(clip.box.x0).toBeCloseTo(-200 + 10.8, 6);
     expect(clip.box.y0).toBeCloseTo(-866.55 / 2 + 10.8, 1);
     const frameless = new RecordingContext();
-    drawDevice(frameless, device({ model: "frameless" }));
+    drawDevice(frameless, env, device({ model: "frameless" }));
     expect(frameless.drawn.find((o) => o.op === "clip")!.box.x0).toBeCloseTo(-200, 6);
   });
 
   it("lays an iPhone on its side with the island on the left and the picture upright, panned in the slide's axes", () => {
     installCanvases();
     const rec = new RecordingContext();
-    drawDevice(rec, device({ w: 866, land: true, screen: "ph:feed", zoom: 2, panX: 1 }));
+    drawDevice(rec, env, device({ w: 866, land: true, screen: "ph:feed", zoom: 2, panX: 1 }));
     const picture = rec.drawn.find((o) => o.op === "drawImage")!.box;
     const screen = rec.drawn.find((o) => o.op === "clip")!.box;
     expect(picture.x1 - picture.x0).toBeGreaterThan(picture.y1 - picture.y0);
@@ -131,7 +136,7 @@ describe("drawDevice", () => {
   ])("shows %s on the dark screen under the glare", (_name, screen, pictures) => {
     installCanvases();
     const rec = new RecordingContext();
-    drawDevice(rec, device({ screen: screen as string }));
+    drawDevice(rec, env, device({ screen: screen as string }));
     expect(rec.drawn.filter((o) => o.op === "drawImage")).toHaveLength(pictures);
     expect(rec.drawn.filter((o) => o.op === "fillRect").map((o) => String(o.style))).toEqual([
       "#0c0c10",
@@ -149,7 +154,7 @@ describe("drawDevice", () => {
   ])("%s in the finish %s paints its frame in %s", (model, finish, paint) => {
     installCanvases();
     const rec = new RecordingContext();
-    drawDevice(rec, device({ model, finish }));
+    drawDevice(rec, env, device({ model, finish }));
     const body = rec.drawn.find((o) => o.op === "fill" && o.box.x1 - o.box.x0 > 300)!;
     expect(String(body.style)).toContain(paint);
   });
@@ -158,17 +163,17 @@ describe("drawDevice", () => {
     installCanvases();
     for (const layer of [device({}), device({ shadow: 0 }), device({ tiltY: 20 }), device({ model: "laptop", shadow: 0 })]) {
       const rec = new RecordingContext();
-      drawDevice(rec, layer);
+      drawDevice(rec, env, layer);
       expect(rec.drawn.filter((o) => o.shadowBlur! > 0)).toEqual([]);
     }
     const shadowed = new RecordingContext();
-    drawDevice(shadowed, device({ shadow: 0.6 }));
+    drawDevice(shadowed, env, device({ shadow: 0.6 }));
     expect(shadowed.drawn[0]).toMatchObject({ op: "fill", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" });
   });
 
   it("draws a tilted device from a flat canvas warped once per axis, pivot on the position", () => {
     const made: Array<{ width: number; height: number; rec: RecordingContext }> = [];
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext();
       const canvas = { width, height, rec, getContext: () => rec };
       made.push(canvas);
@@ -176,7 +181,7 @@ describe("drawDevice", () => {
     });
     const rec = new RecordingContext();
     rec.scale(0.5, 0.5);
-    drawDevice(rec, device({ tiltY: 20, tiltX: 10, screen: "up:missing" }));
+    drawDevice(rec, env, device({ tiltY: 20, tiltX: 10, screen: "up:missing" }));
     const [flat, turned, tilted] = made;
     expect(made).toHaveLength(3);
     expect([flat!.width, flat!.height]).toEqual([204, Math.ceil(866.55 * 0.5) + 4]);
@@ -191,45 +196,45 @@ describe("drawDevice", () => {
 
   it("reuses the warped picture of an unchanged device and warps again after a change", () => {
     let made = 0;
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       made++;
       const rec = new RecordingContext();
       return { width, height, getContext: () => rec };
     });
     const layer = device({ tiltY: 20, screen: "up:missing" });
-    drawDevice(new RecordingContext(), layer);
+    drawDevice(new RecordingContext(), env, layer);
     expect(made).toBe(2);
-    drawDevice(new RecordingContext(), { ...layer });
+    drawDevice(new RecordingContext(), env, { ...layer });
     expect(made).toBe(2);
     // A new tilt warps the kept flat picture again.
-    drawDevice(new RecordingContext(), { ...layer, tiltY: 21 });
+    drawDevice(new RecordingContext(), env, { ...layer, tiltY: 21 });
     expect(made).toBe(3);
-    drawDevice(new RecordingContext(), { ...layer, finish: "blue" });
+    drawDevice(new RecordingContext(), env, { ...layer, finish: "blue" });
     expect(made).toBe(5);
     const half = new RecordingContext();
     half.scale(0.5, 0.5);
-    drawDevice(half, layer);
+    drawDevice(half, env, layer);
     expect(made).toBe(7);
   });
 
   it("keeps the turned picture while only the tilt changes, and turns again after a new turn", () => {
     const made: RecordingContext[] = [];
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext();
       made.push(rec);
       return { width, height, getContext: () => rec };
     });
     const strips = (rec: RecordingContext): number => rec.drawn.filter((o) => o.op === "drawImage").length;
     const layer = device({ tiltY: 20, tiltX: 10, screen: "up:missing" });
-    drawDevice(new RecordingContext(), layer);
+    drawDevice(new RecordingContext(), env, layer);
     const turned = made[1]!;
     const turns = strips(turned);
-    drawDevice(new RecordingContext(), { ...layer, tiltX: 11 });
+    drawDevice(new RecordingContext(), env, { ...layer, tiltX: 11 });
     expect(made).toHaveLength(4);
     expect(strips(turned)).toBe(turns);
     // The tilted picture of the second draw was made from the kept turn.
     expect(strips(made[3]!)).toBe(strips(made[2]!));
-    drawDevice(new RecordingContext(), { ...layer, tiltY: 21, tiltX: 11 });
+    drawDevice(new RecordingContext(), env, { ...layer, tiltY: 21, tiltX: 11 });
     expect(strips(turned)).toBe(2 * turns);
   });
 
@@ -241,16 +246,16 @@ describe("drawDevice", () => {
     ["an export", 1, true, "engine"],
     ["an export where the engine draws no shadow", 1.5, false, "own"],
   ])("casts a tilted device's shadow from its warped picture in %s", (_, scale, engineShadow, kind) => {
-    setEngineCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: engineShadow, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: engineShadow, seamlessStrips: true });
     const made: RecordingContext[] = [];
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext(width, height);
       made.push(rec);
       return { width, height, getContext: () => rec };
     });
     const rec = new RecordingContext();
     rec.scale(scale, scale);
-    drawDevice(rec, device({ tiltY: 20, shadow: 0.6, screen: "up:missing" }));
+    drawDevice(rec, env, device({ tiltY: 20, shadow: 0.6, screen: "up:missing" }));
     // Flat and turned pictures first, then the shadow's canvas where one is used.
     const shadowCanvases = made.slice(2);
     const [first, second] = rec.drawn;
@@ -283,7 +288,7 @@ describe("drawDevice", () => {
 
   it("keeps a tilted device's reduced shadow while a redraw would make the same one", () => {
     const made: RecordingContext[] = [];
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext(width, height);
       made.push(rec);
       return { width, height, getContext: () => rec };
@@ -294,7 +299,7 @@ describe("drawDevice", () => {
       const rec = new RecordingContext();
       rec.translate(dx, 0);
       rec.scale(0.5, 0.5);
-      drawDevice(rec, { ...layer, shadow });
+      drawDevice(rec, env, { ...layer, shadow });
       return rec.drawn.map((op) => op.box);
     };
     const first = draw(0);
@@ -316,14 +321,14 @@ describe("drawDevice", () => {
     ["laptop", false, 800, 48, 2],
   ])("blurs the shadow of an upright %s (landscape %s) drawn reduced on a reduced canvas", (model, land, w, blur, casters) => {
     const made: RecordingContext[] = [];
-    setCanvasFactory((width, height) => {
+    withCanvases((width, height) => {
       const rec = new RecordingContext();
       made.push(rec);
       return { width, height, getContext: () => rec };
     });
     const rec = new RecordingContext();
     rec.scale(0.5, 0.5);
-    drawDevice(rec, device({ model, land, w, shadow: 0.6 }));
+    drawDevice(rec, env, device({ model, land, w, shadow: 0.6 }));
     const cast = made.flatMap((c) => c.drawn).filter((o) => o.shadowBlur! > 0);
     // Every silhouette casts once, on the reduced canvas alone.
     expect(cast.map((o) => [o.shadowColor, o.shadowBlur!.toFixed(6)])).toEqual(
@@ -351,7 +356,7 @@ describe("drawDevice", () => {
     installCanvases();
     const layer = device({ model, land, w: 600 });
     const rec = new RecordingContext();
-    drawDevice(rec, layer);
+    drawDevice(rec, env, layer);
     const clip = rec.drawn.filter((o) => o.op === "clip").at(-1)!.box;
     expect(screenAspect(layer)).toBeCloseTo((clip.x1 - clip.x0) / (clip.y1 - clip.y0), 6);
   });
@@ -368,7 +373,7 @@ describe("drawDevice", () => {
 
   it("draws nothing for a model outside the table", () => {
     const rec = new RecordingContext();
-    drawDevice(rec, device({ model: "watch" }));
+    drawDevice(rec, env, device({ model: "watch" }));
     expect(rec.drawn).toEqual([]);
   });
 });

@@ -4,7 +4,8 @@
 // warped strip by strip (tilt.ts); the pictures are kept in deviceCanvases.ts.
 
 import { roundRectPath } from "./color";
-import type { DrawContext, ScratchCanvas } from "./context";
+import type { DrawContext, Picture, ScratchCanvas } from "./context";
+import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
@@ -92,7 +93,7 @@ function finishOf(layer: DeviceLayer): { key: string; finish: DeviceFinish } {
 }
 
 export interface ScreenPicture {
-  picture: CanvasImageSource;
+  picture: Picture;
   width: number;
   height: number;
 }
@@ -102,14 +103,14 @@ export interface ScreenPicture {
  * placeholder for an empty screen, a sample screen for a "ph:" reference, else the loaded
  * picture (nothing while it loads).
  */
-export function screenSource(layer: DeviceLayer, aspect: number): ScreenPicture | undefined {
+export function screenSource(env: RenderEnv, layer: DeviceLayer, aspect: number): ScreenPicture | undefined {
   // A screen that is not a text (a hand-edited record) names no picture.
   const screen = typeof layer.screen === "string" ? layer.screen : "";
   const canvasPicture = (canvas: ScratchCanvas | null): ScreenPicture | undefined =>
-    canvas ? { picture: canvas as unknown as CanvasImageSource, width: canvas.width, height: canvas.height } : undefined;
-  if (screen === "") return canvasPicture(emptyScreen(aspect));
-  if (screen.startsWith("ph:")) return canvasPicture(sampleScreen(screen, aspect));
-  const picture = getImage(screen);
+    canvas ? { picture: canvas, width: canvas.width, height: canvas.height } : undefined;
+  if (screen === "") return canvasPicture(emptyScreen(env, aspect));
+  if (screen.startsWith("ph:")) return canvasPicture(sampleScreen(env, screen, aspect));
+  const picture = getImage(env, screen);
   if (!picture || !(picture.naturalWidth > 0) || !(picture.naturalHeight > 0)) return undefined;
   return { picture, width: picture.naturalWidth, height: picture.naturalHeight };
 }
@@ -148,7 +149,7 @@ export function fittedRect(
 
 export function drawFitted(
   ctx: DrawContext,
-  picture: CanvasImageSource,
+  picture: Picture,
   pw: number,
   ph: number,
   x: number,
@@ -167,6 +168,7 @@ export function drawFitted(
  */
 export function drawScreen(
   ctx: DrawContext,
+  env: RenderEnv,
   layer: DeviceLayer,
   x: number,
   y: number,
@@ -184,7 +186,7 @@ export function drawScreen(
   ctx.fillStyle = "#0c0c10";
   ctx.fillRect(x, y, w, h);
   const land = isLandscape(layer);
-  const source = w > 0 && h > 0 ? screenSource(layer, land ? h / w : w / h) : undefined;
+  const source = w > 0 && h > 0 ? screenSource(env, layer, land ? h / w : w / h) : undefined;
   if (source) {
     if (land) {
       ctx.save();
@@ -222,6 +224,7 @@ const casts = (layer: DeviceLayer, cast: boolean): boolean => cast && typeof lay
 // on a reduced canvas, within a level per channel of the exact one.
 function shadowPass(
   ctx: DrawContext,
+  env: RenderEnv,
   layer: DeviceLayer,
   W: number,
   H: number,
@@ -230,13 +233,13 @@ function shadowPass(
   shapes: (c: DrawContext) => void,
 ): void {
   const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
-  castShadow(ctx, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx));
+  castShadow(ctx, env, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx, env));
 }
 
 /** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
-export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
   if (isComputerModel(layer.model)) {
-    drawComputerFrame(ctx, layer, W, H, cast);
+    drawComputerFrame(ctx, env, layer, W, H, cast);
     return;
   }
   const model = deviceModels[layer.model];
@@ -246,7 +249,7 @@ export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number,
   const top = -H / 2;
   const R = model.radius * W;
   const B = model.bezel * W;
-  if (casts(layer, cast)) shadowPass(ctx, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"));
+  if (casts(layer, cast)) shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"));
   if (layer.model !== "frameless") {
     if (layer.model === "iphone" || layer.model === "android") {
       const buttons: ReadonlyArray<readonly [number, number, number]> = [
@@ -265,7 +268,7 @@ export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number,
     fillRound(ctx, left + 0.01 * W, top + 0.01 * W, W - 0.02 * W, H - 0.02 * W, R - 0.01 * W, finish.bezel);
   }
   const screenTop = top + B;
-  drawScreen(ctx, layer, left + B, screenTop, W - 2 * B, H - 2 * B, Math.max(2, R - B));
+  drawScreen(ctx, env, layer, left + B, screenTop, W - 2 * B, H - 2 * B, Math.max(2, R - B));
   ctx.fillStyle = "#000";
   switch (model.cutout) {
     case "island":
@@ -287,7 +290,7 @@ export function drawDeviceFrame(ctx: DrawContext, layer: DeviceLayer, W: number,
 }
 
 /** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin. */
-export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
   const model = deviceModels[layer.model];
   if (!model) return;
   const { key, finish } = finishOf(layer);
@@ -296,7 +299,7 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
   const B = model.bezel * W;
   const shadow = casts(layer, cast);
   const pass = (shapes: (c: DrawContext) => void): void => {
-    if (shadow) shadowPass(ctx, layer, W, H, 0.06 * W, 0.03 * W, shapes);
+    if (shadow) shadowPass(ctx, env, layer, W, H, 0.06 * W, 0.03 * W, shapes);
   };
   if (layer.model === "browser") {
     const E = 0.016 * W;
@@ -311,7 +314,7 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
       ctx.fill();
     });
     fillRound(ctx, -0.24 * W, top + 0.22 * T, 0.48 * W, 0.56 * T, 0.28 * T, dark ? "#30303a" : "#e0e0e7");
-    drawScreen(ctx, layer, left, top + T, W, H - T, 0, (c) => {
+    drawScreen(ctx, env, layer, left, top + T, W, H - T, 0, (c) => {
       roundRectPath(c, left, top, W, H, E);
       c.clip();
       c.beginPath();
@@ -337,7 +340,7 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
     });
     fillRound(ctx, LX, top, LW, LH, K, edgeGradient(ctx, finish, left, W));
     fillRound(ctx, LX + 0.003 * W, top + 0.003 * W, LW - 0.006 * W, LH - 0.003 * W, K - 0.003 * W, finish.bezel);
-    drawScreen(ctx, layer, LX + B, top + B, LW - 2 * B, LH - 2 * B, 0.008 * W);
+    drawScreen(ctx, env, layer, LX + B, top + B, LW - 2 * B, LH - 2 * B, 0.008 * W);
     fillRound(ctx, -0.034 * W, top + B - 1, 0.068 * W, 0.011 * W, 0.004 * W, "#000");
     fillRound(ctx, left, BY, W, BH, 0.45 * BH, edgeGradient(ctx, finish, left, W));
     ctx.fillStyle = "rgba(255,255,255,.45)";
@@ -360,7 +363,7 @@ export function drawComputerFrame(ctx: DrawContext, layer: DeviceLayer, W: numbe
   fillRound(ctx, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, edgeGradient(ctx, finish, left, W));
   fillRound(ctx, left, top, W, P, PR, edgeGradient(ctx, finish, left, W));
   fillRound(ctx, left + 0.003 * W, top + 0.003 * W, W - 0.006 * W, P - 0.006 * W, PR - 0.003 * W, finish.bezel);
-  drawScreen(ctx, layer, left + B, top + B, W - 2 * B, P - 2 * B, 0.01 * W);
+  drawScreen(ctx, env, layer, left + B, top + B, W - 2 * B, P - 2 * B, 0.01 * W);
 }
 
 const degrees = (value: number | undefined): number => (Number.isFinite(value) ? value! : 0);
@@ -397,15 +400,15 @@ export function screenAspect(layer: DeviceLayer): number {
 }
 
 /** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
-export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
+export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): void {
   if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
   const { w: Wb, h: Hb } = deviceSize(layer);
   const land = isLandscape(layer);
   const frame = (c: DrawContext, cast: boolean): void => {
     if (land) {
       c.rotate(-Math.PI / 2);
-      drawDeviceFrame(c, layer, Hb, Wb, cast);
-    } else drawDeviceFrame(c, layer, Wb, Hb, cast);
+      drawDeviceFrame(c, env, layer, Hb, Wb, cast);
+    } else drawDeviceFrame(c, env, layer, Wb, Hb, cast);
   };
   if (degrees(layer.tiltX) === 0 && degrees(layer.tiltY) === 0) {
     ctx.save();
@@ -414,15 +417,14 @@ export function drawDevice(ctx: DrawContext, layer: DeviceLayer): void {
     return;
   }
   const g = tiltScale(ctx);
-  const source = screenSource(layer, screenAspect(layer))?.picture;
-  const warped = warpedDevice(layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
+  const source = screenSource(env, layer, screenAspect(layer))?.picture;
+  const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
   if (!warped) return;
   const { canvas, px, py } = warped;
-  const picture = canvas as unknown as CanvasImageSource;
   const place = [-px / g, -py / g, canvas.width / g, canvas.height / g] as const;
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, picture, ...place, shadow, previewScratch(ctx));
-  } else ctx.drawImage(picture, ...place);
+    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env));
+  } else ctx.drawImage(canvas, ...place);
 }

@@ -1,8 +1,8 @@
 // What the engine draws of the canvas features that it may accept without honouring. Each is
-// probed once, on first use, on small canvases from the canvas factory, and read from here by
-// the drawing code; tests set them by hand.
+// probed on small canvases from a canvas factory; the render environment probes once, on first
+// use, and the drawing code reads the answers from there. Tests set them by hand.
 
-import { createCanvas } from "./context";
+import type { CanvasFactory } from "./context";
 
 /** What the engine does with canvas features that it may accept without honouring. */
 export interface EngineCapabilities {
@@ -20,31 +20,19 @@ export interface EngineCapabilities {
   seamlessStrips: boolean;
 }
 
-let capabilities: EngineCapabilities | undefined;
-
-/** Sets the capabilities by hand (tests, or a caller that knows better); null probes again. */
-export function setEngineCapabilities(value: EngineCapabilities | null): void {
-  capabilities = value ?? undefined;
-}
-
-/** The engine's capabilities, probed once on a real canvas; all false where none exists. */
-export function engineCapabilities(): EngineCapabilities {
-  capabilities ??= probeCapabilities();
-  return capabilities;
-}
-
-function probeCapabilities(): EngineCapabilities {
+/** What the engine does, probed on canvases of the factory; all false where it makes none. */
+export function probeCapabilities(createCanvas: CanvasFactory): EngineCapabilities {
   return {
-    filterBlur: probeFilterBlur(),
-    letterSpacing: probeLetterSpacing(),
-    shadowBlur: probeShadowBlur(),
-    seamlessStrips: probeSeamlessStrips(),
+    filterBlur: probeFilterBlur(createCanvas),
+    letterSpacing: probeLetterSpacing(createCanvas),
+    shadowBlur: probeShadowBlur(createCanvas),
+    seamlessStrips: probeSeamlessStrips(createCanvas),
   };
 }
 
 // Two strips of one opaque pixel stretched to 1.5 pixels each and laid edge to edge must leave
 // the pixel they share opaque.
-function probeSeamlessStrips(): boolean {
+function probeSeamlessStrips(createCanvas: CanvasFactory): boolean {
   const source = createCanvas(1, 1);
   const target = createCanvas(4, 1);
   const from = source?.getContext("2d");
@@ -53,9 +41,8 @@ function probeSeamlessStrips(): boolean {
   try {
     from.fillStyle = "#fff";
     from.fillRect(0, 0, 1, 1);
-    const picture = source as unknown as CanvasImageSource;
-    to.drawImage(picture, 0, 0, 1, 1, 0, 0, 1.5, 1);
-    to.drawImage(picture, 0, 0, 1, 1, 1.5, 0, 1.5, 1);
+    to.drawImage(source, 0, 0, 1, 1, 0, 0, 1.5, 1);
+    to.drawImage(source, 0, 0, 1, 1, 1.5, 0, 1.5, 1);
     return (to.getImageData(1, 0, 1, 1).data[3] ?? 0) === 255;
   } catch {
     return false;
@@ -63,7 +50,7 @@ function probeSeamlessStrips(): boolean {
 }
 
 // A square casting a blurred shadow must leave colour beside itself.
-function probeShadowBlur(): boolean {
+function probeShadowBlur(createCanvas: CanvasFactory): boolean {
   const canvas = createCanvas(24, 24);
   const ctx = canvas?.getContext("2d");
   if (!canvas || !ctx) return false;
@@ -79,7 +66,7 @@ function probeShadowBlur(): boolean {
 }
 
 // One white pixel drawn through a blur filter must leave colour on its neighbours.
-function probeFilterBlur(): boolean {
+function probeFilterBlur(createCanvas: CanvasFactory): boolean {
   const source = createCanvas(9, 9);
   const target = createCanvas(9, 9);
   const from = source?.getContext("2d");
@@ -89,7 +76,7 @@ function probeFilterBlur(): boolean {
     from.fillStyle = "#fff";
     from.fillRect(4, 4, 1, 1);
     to.filter = "blur(2px)";
-    to.drawImage(source as unknown as CanvasImageSource, 0, 0);
+    to.drawImage(source, 0, 0);
     to.filter = "none";
     return (to.getImageData(2, 4, 1, 1).data[3] ?? 0) > 0;
   } catch {
@@ -98,7 +85,7 @@ function probeFilterBlur(): boolean {
 }
 
 // The right edge of the ink of "II" must move when letter spacing is set.
-function probeLetterSpacing(): boolean {
+function probeLetterSpacing(createCanvas: CanvasFactory): boolean {
   const canvas = createCanvas(120, 40);
   const ctx = canvas?.getContext("2d");
   if (!canvas || !ctx || typeof ctx.letterSpacing !== "string") return false;

@@ -1,89 +1,83 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { createRenderEnv } from "./env";
 import {
   addUploads,
   getImage,
   imagesOfDoc,
   resolveImageUrl,
   setImageLoadedCallback,
-  setImageLoader,
   setUploads,
   waitForImages,
   type LoadedImage,
 } from "./images";
-import { resetRenderState } from "./state";
+import { fakePicture } from "./recordingContext";
 import type { SceneDocument } from "./types";
 
-// A loader whose loads the test settles by hand.
+// A fresh environment whose picture loads the test settles by hand.
 function manualLoader() {
   const pending = new Map<string, { resolve: (p: LoadedImage) => void; reject: (e: Error) => void }>();
   const calls: string[] = [];
-  setImageLoader(
-    (url) =>
+  const env = createRenderEnv({
+    imageLoader: (url) =>
       new Promise<LoadedImage>((resolve, reject) => {
         calls.push(url);
         pending.set(url, { resolve, reject });
       }),
-  );
-  const picture = (w: number, h: number) => ({ naturalWidth: w, naturalHeight: h }) as unknown as LoadedImage;
+  });
   return {
+    env,
     calls,
-    succeed: (url: string) => pending.get(url)!.resolve(picture(20, 10)),
+    succeed: (url: string) => pending.get(url)!.resolve(fakePicture(20, 10)),
     fail: (url: string) => pending.get(url)!.reject(new Error("broken")),
   };
 }
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-beforeEach(() => resetRenderState());
-afterEach(() => resetRenderState());
-
 describe("upload registry", () => {
   it("resolves uploads, replaces with setUploads and merges with addUploads", () => {
-    setUploads({ a: "data:a", b: "data:b" });
-    addUploads({ b: "data:b2", c: "data:c" });
-    expect(["up:a", "up:b", "up:c", "up:x", "", null, 5 as unknown as string, "https://x/y.png"].map(resolveImageUrl)).toEqual([
-      "data:a",
-      "data:b2",
-      "data:c",
-      undefined,
-      undefined,
-      undefined,
-      undefined,
-      "https://x/y.png",
-    ]);
-    setUploads({ c: "data:c" });
-    expect(resolveImageUrl("up:a")).toBeUndefined();
+    const env = createRenderEnv();
+    setUploads(env, { a: "data:a", b: "data:b" });
+    addUploads(env, { b: "data:b2", c: "data:c" });
+    expect(
+      ["up:a", "up:b", "up:c", "up:x", "", null, 5 as unknown as string, "https://x/y.png"].map((ref) => resolveImageUrl(env, ref)),
+    ).toEqual(["data:a", "data:b2", "data:c", undefined, undefined, undefined, undefined, "https://x/y.png"]);
+    setUploads(env, { c: "data:c" });
+    expect(resolveImageUrl(env, "up:a")).toBeUndefined();
   });
 });
 
 describe("image cache", () => {
   it("loads two references to one address once and calls back when it arrives", async () => {
     const loader = manualLoader();
+    const { env } = loader;
     let redraws = 0;
-    setImageLoadedCallback(() => redraws++);
-    setUploads({ u: "data:same" });
-    expect(getImage("up:u")).toBeUndefined();
-    expect(getImage("data:same")).toBeUndefined();
+    setImageLoadedCallback(env, () => redraws++);
+    setUploads(env, { u: "data:same" });
+    expect(getImage(env, "up:u")).toBeUndefined();
+    expect(getImage(env, "data:same")).toBeUndefined();
     expect(loader.calls).toEqual(["data:same"]);
     loader.succeed("data:same");
     await tick();
-    expect(getImage("up:u")?.naturalWidth).toBe(20);
+    expect(getImage(env, "up:u")?.naturalWidth).toBe(20);
     expect(redraws).toBe(1);
   });
 
   it("forgets a failed load so that the next request retries", async () => {
     const loader = manualLoader();
-    getImage("data:broken");
+    const { env } = loader;
+    getImage(env, "data:broken");
     loader.fail("data:broken");
     await tick();
-    expect(getImage("data:broken")).toBeUndefined();
+    expect(getImage(env, "data:broken")).toBeUndefined();
     expect(loader.calls).toEqual(["data:broken", "data:broken"]);
   });
 
   it("waits for loads and failures, and settles at once what needs no load", async () => {
     const loader = manualLoader();
+    const { env } = loader;
     let done = false;
-    const wait = waitForImages(["ph:feed:#6d4aff:l", "", "up:missing", "data:one", "data:two"]).then(() => (done = true));
+    const wait = waitForImages(env, ["ph:feed:#6d4aff:l", "", "up:missing", "data:one", "data:two"]).then(() => (done = true));
     await tick();
     expect(loader.calls).toEqual(["data:one", "data:two"]);
     loader.succeed("data:one");
@@ -91,7 +85,7 @@ describe("image cache", () => {
     expect(done).toBe(false);
     loader.fail("data:two");
     await wait;
-    await expect(waitForImages(["ph:x", "", "up:missing", "data:one", 5 as unknown as string])).resolves.toBeUndefined();
+    await expect(waitForImages(env, ["ph:x", "", "up:missing", "data:one", 5 as unknown as string])).resolves.toBeUndefined();
   });
 });
 

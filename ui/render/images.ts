@@ -1,16 +1,15 @@
-// The process-wide picture machinery: the upload registry that resolves "up:" references, the
-// cache of decoded pictures, the one callback that tells the open editor to redraw when a picture
-// has arrived, and the wait that exports use so that nothing is missing from an exported image.
-// Drawing stays synchronous: it takes what the cache already holds and leaves the rest out.
+// The picture machinery of a render environment: the upload registry that resolves "up:"
+// references, the cache of decoded pictures, the one callback that tells the open editor to
+// redraw when a picture has arrived, and the wait that exports use so that nothing is missing
+// from an exported image. Drawing stays synchronous: it takes what the cache already holds and
+// leaves the rest out.
 
-import { refuseLargeDataUrl } from "./pictureHeader";
+import type { LoadedImage } from "./context";
+import { envSlot, type RenderEnv } from "./env";
 import type { ImageRef, SceneDocument } from "./types";
 
-/** A decoded picture with its natural size (an HTMLImageElement in the page). */
-export type LoadedImage = CanvasImageSource & { naturalWidth: number; naturalHeight: number };
-
-/** Decodes the picture at a URL; rejects when it cannot. */
-export type ImageLoader = (url: string) => Promise<LoadedImage>;
+export type { LoadedImage } from "./context";
+export type { ImageLoader } from "./pictureLoader";
 
 interface CacheEntry {
   picture: LoadedImage | null;
@@ -18,82 +17,50 @@ interface CacheEntry {
   settled: Promise<void>;
 }
 
-const uploadRegistry = new Map<string, string>();
-const imageCache = new Map<string, CacheEntry>();
-let imageLoadedCallback: (() => void) | null = null;
-
-function platformImageLoader(url: string): Promise<LoadedImage> {
-  return new Promise((resolve, reject) => {
-    if (typeof Image === "undefined") {
-      reject(new Error("This platform cannot decode pictures."));
-      return;
-    }
-    try {
-      // A picture declaring a huge size (a stored or imported record may hold one) is never decoded.
-      refuseLargeDataUrl(url);
-    } catch (error) {
-      reject(error as Error);
-      return;
-    }
-    const picture = new Image();
-    picture.decoding = "async";
-    picture.onload = () => resolve(picture);
-    picture.onerror = () => reject(new Error(`The picture at ${url.slice(0, 64)} could not be loaded.`));
-    picture.src = url;
-  });
-}
-
-let imageLoader: ImageLoader = platformImageLoader;
-
-/** Replaces the picture decoder (tests); null restores the platform's. */
-export function setImageLoader(loader: ImageLoader | null): void {
-  imageLoader = loader ?? platformImageLoader;
-}
-
-/** Empties the registry and the cache and restores the platform's decoder. */
-export function resetImageState(): void {
-  uploadRegistry.clear();
-  imageCache.clear();
-  imageLoadedCallback = null;
-  imageLoader = platformImageLoader;
-}
+const pictures = envSlot(() => ({
+  uploads: new Map<string, string>(),
+  cache: new Map<string, CacheEntry>(),
+  loaded: null as (() => void) | null,
+}));
 
 /** Replaces the whole upload registry with the given uploads (id → image URL). */
-export function setUploads(uploads: Readonly<Record<string, string>> | null | undefined): void {
-  uploadRegistry.clear();
-  addUploads(uploads);
+export function setUploads(env: RenderEnv, uploads: Readonly<Record<string, string>> | null | undefined): void {
+  env.state(pictures).uploads.clear();
+  addUploads(env, uploads);
 }
 
 /** Adds uploads to the registry, replacing equal ids and keeping the rest. */
-export function addUploads(uploads: Readonly<Record<string, string>> | null | undefined): void {
-  for (const [id, url] of Object.entries(uploads ?? {})) if (typeof url === "string") uploadRegistry.set(id, url);
+export function addUploads(env: RenderEnv, uploads: Readonly<Record<string, string>> | null | undefined): void {
+  const registry = env.state(pictures).uploads;
+  for (const [id, url] of Object.entries(uploads ?? {})) if (typeof url === "string") registry.set(id, url);
 }
 
 /** Puts the function that the image cache calls after each successful load; null clears it. */
-export function setImageLoadedCallback(callback: (() => void) | null | undefined): void {
-  imageLoadedCallback = callback ?? null;
+export function setImageLoadedCallback(env: RenderEnv, callback: (() => void) | null | undefined): void {
+  env.state(pictures).loaded = callback ?? null;
 }
 
 /** The URL of a reference: the registry's entry for "up:" ids, the reference itself otherwise. */
-export function resolveImageUrl(ref: ImageRef | null | undefined): string | undefined {
+export function resolveImageUrl(env: RenderEnv, ref: ImageRef | null | undefined): string | undefined {
   // Records are checked loosely when loaded, so a reference may be some other value; it names no picture.
   if (!ref || typeof ref !== "string") return undefined;
-  if (ref.startsWith("up:")) return uploadRegistry.get(ref.slice(3)) || undefined;
+  if (ref.startsWith("up:")) return env.state(pictures).uploads.get(ref.slice(3)) || undefined;
   return ref;
 }
 
-function startLoad(url: string): CacheEntry {
+function startLoad(env: RenderEnv, url: string): CacheEntry {
+  const state = env.state(pictures);
   const entry: CacheEntry = { picture: null, ok: false, settled: Promise.resolve() };
-  imageCache.set(url, entry);
-  entry.settled = imageLoader(url).then(
+  state.cache.set(url, entry);
+  entry.settled = env.loadImage(url).then(
     (picture) => {
       entry.picture = picture;
       entry.ok = true;
-      imageLoadedCallback?.();
+      state.loaded?.();
     },
     () => {
       // A failed picture is forgotten so that the next request tries again.
-      if (imageCache.get(url) === entry) imageCache.delete(url);
+      if (state.cache.get(url) === entry) state.cache.delete(url);
     },
   );
   return entry;
@@ -103,12 +70,12 @@ function startLoad(url: string): CacheEntry {
  * The decoded picture of a reference, or nothing while it loads (the first request starts the
  * load) or when the reference resolves to no URL.
  */
-export function getImage(ref: ImageRef | null | undefined): LoadedImage | undefined {
-  const url = resolveImageUrl(ref);
+export function getImage(env: RenderEnv, ref: ImageRef | null | undefined): LoadedImage | undefined {
+  const url = resolveImageUrl(env, ref);
   if (!url) return undefined;
-  const entry = imageCache.get(url);
+  const entry = env.state(pictures).cache.get(url);
   if (entry) return entry.ok && entry.picture ? entry.picture : undefined;
-  startLoad(url);
+  startLoad(env, url);
   return undefined;
 }
 
@@ -116,13 +83,13 @@ export function getImage(ref: ImageRef | null | undefined): LoadedImage | undefi
  * Completes when every reference has settled: at once for references without a URL, sample
  * screens and pictures already decoded; otherwise when the load started here ends either way.
  */
-export async function waitForImages(refs: ReadonlyArray<ImageRef | null | undefined>): Promise<void> {
+export async function waitForImages(env: RenderEnv, refs: ReadonlyArray<ImageRef | null | undefined>): Promise<void> {
   const waits: Promise<void>[] = [];
   for (const ref of refs) {
     if (!ref || typeof ref !== "string" || ref.startsWith("ph:")) continue;
-    if (getImage(ref)) continue;
-    const url = resolveImageUrl(ref);
-    const entry = url ? imageCache.get(url) : undefined;
+    if (getImage(env, ref)) continue;
+    const url = resolveImageUrl(env, ref);
+    const entry = url ? env.state(pictures).cache.get(url) : undefined;
     if (entry) waits.push(entry.settled);
   }
   await Promise.all(waits);

@@ -14,7 +14,8 @@
 // glyphs above and below their lines, a word wider than its box, a tilt's perspective).
 
 import { paintBackgroundCached } from "./background";
-import { createCanvas, type DrawContext, type ScratchCanvas } from "./context";
+import type { DrawContext, ScratchCanvas } from "./context";
+import { envSlot, type RenderEnv } from "./env";
 import { drawLayer, measureLayer, renderSlide, type RenderOptions } from "./slide";
 import type { Layer, SceneDocument, Slide } from "./types";
 
@@ -33,12 +34,19 @@ export interface LayeredCache {
 
 export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [], shown: null });
 
-// The canvases that hold pictures, oldest use first: only the few slides being worked on keep one.
-const holders: LayeredCache[] = [];
+// What an environment keeps for its layered drawings: the caches whose canvases hold pictures,
+// oldest use first (only the few slides being worked on keep one), and the layers' reaches by
+// layer object (the records are never changed in place), each for the drawing token it was
+// measured under: a font that arrives changes a text's measure and the token.
+const kept = envSlot(() => ({
+  holders: [] as LayeredCache[],
+  reaches: new WeakMap<Layer, { locale: string; token: unknown; reach: Area }>(),
+}));
 const keptPictures = 2;
 
 /** Lets go of the kept picture (its canvas memory goes at once). */
-export function releaseLayered(cache: LayeredCache): void {
+export function releaseLayered(env: RenderEnv, cache: LayeredCache): void {
+  const holders = env.state(kept).holders;
   const at = holders.indexOf(cache);
   if (at >= 0) holders.splice(at, 1);
   if (cache.picture) {
@@ -49,11 +57,12 @@ export function releaseLayered(cache: LayeredCache): void {
   cache.below = [];
 }
 
-function hold(cache: LayeredCache): void {
+function hold(env: RenderEnv, cache: LayeredCache): void {
+  const holders = env.state(kept).holders;
   const at = holders.indexOf(cache);
   if (at >= 0) holders.splice(at, 1);
   holders.push(cache);
-  while (holders.length > keptPictures) releaseLayered(holders[0]!);
+  while (holders.length > keptPictures) releaseLayered(env, holders[0]!);
 }
 
 const layersOf = (slide: Slide): Layer[] => (slide.layers ?? []).filter((layer) => layer && typeof layer === "object");
@@ -79,11 +88,11 @@ const tiltGrowth = (degrees: number | undefined): number =>
   1.6 / (1.6 - 0.5 * Math.abs(Math.sin((Math.min(Math.abs(degrees || 0), 89) * Math.PI) / 180)));
 
 /** Where a layer can leave paint, in reference units. */
-function layerReach(layer: Layer, locale: string): Area {
+function layerReach(env: RenderEnv, layer: Layer, locale: string): Area {
   let w: number;
   let h: number;
   try {
-    ({ w, h } = measureLayer(layer, locale));
+    ({ w, h } = measureLayer(env, layer, locale));
   } catch {
     return everywhere;
   }
@@ -126,14 +135,11 @@ function layerReach(layer: Layer, locale: string): Area {
   return { x0: layer.x - halfW - spill, y0: layer.y - halfH - spill, x1: layer.x + halfW + spill, y1: layer.y + halfH + spill };
 }
 
-// Reaches by layer object (the records are never changed in place), for the drawing token
-// they were measured under: a font that arrives changes a text's measure and the token.
-const reaches = new WeakMap<Layer, { locale: string; token: unknown; reach: Area }>();
-
-function reachOf(layer: Layer, locale: string, token: unknown): Area {
+function reachOf(env: RenderEnv, layer: Layer, locale: string, token: unknown): Area {
+  const reaches = env.state(kept).reaches;
   const known = reaches.get(layer);
   if (known && known.locale === locale && known.token === token) return known.reach;
-  const reach = layerReach(layer, locale);
+  const reach = layerReach(env, layer, locale);
   reaches.set(layer, { locale, token, reach });
   return reach;
 }
@@ -145,6 +151,7 @@ const meets = (a: Area, b: Area): boolean => a.x0 < b.x1 && b.x0 < a.x1 && a.y0 
  * change, in whole pixels with a pixel to spare; null where it is not worth a part.
  */
 function changedPart(
+  env: RenderEnv,
   before: readonly Layer[],
   after: readonly Layer[],
   frame: ReturnType<typeof frameOf>,
@@ -158,7 +165,7 @@ function changedPart(
   for (let i = 0; i < after.length; i++) {
     if (before[i] === after[i]) continue;
     for (const layer of [before[i]!, after[i]!]) {
-      const r = reachOf(layer, locale, token);
+      const r = reachOf(env, layer, locale, token);
       part = part
         ? { x0: Math.min(part.x0, r.x0), y0: Math.min(part.y0, r.y0), x1: Math.max(part.x1, r.x1), y1: Math.max(part.y1, r.y1) }
         : r;
@@ -184,6 +191,7 @@ function frameOf(width: number, height: number, doc: SceneDocument) {
 // Draws the layers [from, to) in the frame's coordinates onto a context in its initial state.
 function drawRange(
   ctx: DrawContext,
+  env: RenderEnv,
   frame: ReturnType<typeof frameOf>,
   layers: readonly Layer[],
   from: number,
@@ -194,7 +202,7 @@ function drawRange(
   ctx.save();
   ctx.translate(frame.dx, frame.dy);
   ctx.scale(frame.m, frame.m);
-  for (let i = from; i < to; i++) drawLayer(ctx, layers[i]!, locale);
+  for (let i = from; i < to; i++) drawLayer(ctx, env, layers[i]!, locale);
   ctx.restore();
 }
 
@@ -205,6 +213,7 @@ function drawRange(
  */
 export function renderSlideLayered(
   ctx: DrawContext,
+  env: RenderEnv,
   width: number,
   height: number,
   doc: SceneDocument,
@@ -224,8 +233,8 @@ export function renderSlideLayered(
   cache.shown = null;
   cache.last = layers;
   if (!sameKey || changed === 0) {
-    releaseLayered(cache);
-    renderSlide(ctx, width, height, doc, slide, options);
+    releaseLayered(env, cache);
+    renderSlide(ctx, env, width, height, doc, slide, options);
     cache.shown = ctx;
     return;
   }
@@ -233,11 +242,11 @@ export function renderSlideLayered(
   const kept = cache.picture ? commonStart(layers, cache.below) : 0;
   if (!cache.picture || kept < cache.below.length) {
     // No picture yet, or a layer inside it changed: make it of what lies under the change.
-    cache.picture ??= createCanvas(width, height);
+    cache.picture ??= env.createCanvas(width, height);
     const pictureCtx = cache.picture?.getContext("2d");
     if (!cache.picture || !pictureCtx) {
-      releaseLayered(cache);
-      renderSlide(ctx, width, height, doc, slide, options);
+      releaseLayered(env, cache);
+      renderSlide(ctx, env, width, height, doc, slide, options);
       cache.shown = ctx;
       return;
     }
@@ -245,25 +254,25 @@ export function renderSlideLayered(
     if (cache.picture.height !== height) cache.picture.height = height;
     pictureCtx.save();
     pictureCtx.clearRect(0, 0, width, height);
-    paintBackgroundCached(pictureCtx, width, height, bg);
+    paintBackgroundCached(pictureCtx, env, width, height, bg);
     pictureCtx.restore();
-    drawRange(pictureCtx, frame, layers, 0, changed, options.locale);
+    drawRange(pictureCtx, env, frame, layers, 0, changed, options.locale);
     cache.below = layers.slice(0, changed);
   } else if (changed > cache.below.length) {
     // The change moved up: the layers between join the picture.
     const pictureCtx = cache.picture.getContext("2d")!;
-    drawRange(pictureCtx, frame, layers, cache.below.length, changed, options.locale);
+    drawRange(pictureCtx, env, frame, layers, cache.below.length, changed, options.locale);
     cache.below = layers.slice(0, changed);
   }
-  hold(cache);
-  const picture = cache.picture as unknown as CanvasImageSource;
-  const part = shown ? changedPart(before, layers, frame, width, height, options.locale, token) : null;
+  hold(env, cache);
+  const picture = cache.picture;
+  const part = shown ? changedPart(env, before, layers, frame, width, height, options.locale, token) : null;
   if (!part) {
     ctx.save();
     ctx.clearRect(0, 0, width, height);
     ctx.drawImage(picture, 0, 0);
     ctx.restore();
-    drawRange(ctx, frame, layers, cache.below.length, layers.length, options.locale);
+    drawRange(ctx, env, frame, layers, cache.below.length, layers.length, options.locale);
     cache.shown = ctx;
     return;
   }
@@ -285,8 +294,8 @@ export function renderSlideLayered(
   ctx.scale(frame.m, frame.m);
   for (let i = cache.below.length; i < layers.length; i++) {
     const layer = layers[i]!;
-    if (layer === before[i] && !meets(reachOf(layer, options.locale, token), partInFrame)) continue;
-    drawLayer(ctx, layer, options.locale);
+    if (layer === before[i] && !meets(reachOf(env, layer, options.locale, token), partInFrame)) continue;
+    drawLayer(ctx, env, layer, options.locale);
   }
   ctx.restore();
   cache.shown = ctx;

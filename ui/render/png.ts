@@ -3,7 +3,7 @@
 // Our encoder exists because the engine's PNG is always RGBA, whatever the canvas's alpha, and
 // the stores want screenshots without an alpha channel.
 
-import { createCanvas } from "./context";
+import { platformCanvas } from "./context";
 
 const CRC_TABLE = (() => {
   const table = new Uint32Array(256);
@@ -171,7 +171,7 @@ function engineEncode(canvas: ExportCanvas, type: string, quality: number): Prom
 
 /** A copy of the canvas flattened onto opaque black. */
 export function flattenOnBlack(canvas: ExportCanvas): ExportCanvas {
-  const flat = createCanvas(canvas.width, canvas.height) as unknown as ExportCanvas | null;
+  const flat = platformCanvas(canvas.width, canvas.height);
   if (!flat) throw new Error("No canvas is available to export on.");
   const ctx = context2d(flat);
   ctx.fillStyle = "#000";

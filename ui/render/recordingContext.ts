@@ -4,7 +4,7 @@
 // picture with its style and the bounding box of its path in device space (the current
 // transform applied), so that tests can ask what was drawn where without pixels.
 
-import type { DrawContext, ScratchCanvas } from "./context";
+import type { DrawContext, LoadedImage, Matrix2D, ScratchCanvas } from "./context";
 
 interface Matrix {
   a: number;
@@ -71,6 +71,8 @@ export class FakePaint {
   addColorStop(offset: number, color: string): void {
     this.stops.push([offset, color]);
   }
+  // A pattern's own transform is never set by the renderer.
+  setTransform(): void {}
   toString(): string {
     return this.stops.length ? `${this.description} ${this.stops.map(([o, c]) => `${round(o)}:${c}`).join(" ")}` : this.description;
   }
@@ -318,8 +320,8 @@ export class RecordingContext implements DrawContext {
     this.state.matrix = { a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 };
     this.log("resetTransform", []);
   }
-  getTransform(): DOMMatrix {
-    return { ...this.state.matrix, is2D: true } as unknown as DOMMatrix;
+  getTransform(): Matrix2D {
+    return { ...this.state.matrix };
   }
 
   private addPoint(x: number, y: number): void {
@@ -463,13 +465,13 @@ export class RecordingContext implements DrawContext {
     this.log("drawImage", args, this.state.filter !== "none" ? ` filter=${this.state.filter}` : "");
   }
   createLinearGradient(...args: number[]): CanvasGradient {
-    return new FakePaint(`linear(${fmt(args)})`, args) as unknown as CanvasGradient;
+    return new FakePaint(`linear(${fmt(args)})`, args);
   }
   createRadialGradient(...args: number[]): CanvasGradient {
-    return new FakePaint(`radial(${fmt(args)})`, args) as unknown as CanvasGradient;
+    return new FakePaint(`radial(${fmt(args)})`, args);
   }
   createPattern(_image: unknown, repetition: string | null): CanvasPattern {
-    return new FakePaint(`pattern(${repetition ?? ""})`) as unknown as CanvasPattern;
+    return new FakePaint(`pattern(${repetition ?? ""})`);
   }
   getImageData(_x: number, _y: number, w: number, h: number): ImageData {
     return { width: w, height: h, data: new Uint8ClampedArray(w * h * 4), colorSpace: "srgb" } as ImageData;
@@ -483,4 +485,9 @@ export class RecordingContext implements DrawContext {
 export function fakeCanvas(width: number, height: number): ScratchCanvas {
   const context = new RecordingContext(width, height);
   return { width, height, getContext: () => context };
+}
+
+/** A decoded picture for tests: a natural size and nothing to draw on. */
+export function fakePicture(width: number, height: number): LoadedImage {
+  return { width, height, naturalWidth: width, naturalHeight: height, getContext: () => null };
 }

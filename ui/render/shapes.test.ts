@@ -1,8 +1,8 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { getImage, setImageLoader, type LoadedImage } from "./images";
-import { resetRenderState } from "./state";
+import { describe, expect, it } from "vitest";
+import { createRenderEnv } from "./env";
+import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
-import { RecordingContext, fontPx, type FakePaint } from "./recordingContext";
+import { RecordingContext, fakePicture, fontPx, type FakePaint } from "./recordingContext";
 import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.
@@ -199,18 +199,18 @@ describe("stars and stickers", () => {
 });
 
 describe("image layers", () => {
-  afterEach(() => resetRenderState());
-
   const image = (src: string, radius?: number): ImageLayer => ({ id: "i", type: "image", x: 0, y: 0, w: 200, src, radius });
 
   it("draws a picture at its own proportions, clipped to rounded corners when asked, and nothing until it loads", async () => {
-    setImageLoader(async (url) => {
-      if (url === "data:broken") throw new Error("broken");
-      return { naturalWidth: 400, naturalHeight: 100 } as unknown as LoadedImage;
+    const env = createRenderEnv({
+      imageLoader: async (url) => {
+        if (url === "data:broken") throw new Error("broken");
+        return fakePicture(400, 100);
+      },
     });
     const drawn = (layer: ImageLayer) => {
       const rec = new RecordingContext();
-      drawImageLayer(rec, layer);
+      drawImageLayer(rec, env, layer);
       // The corner radius is a fraction of the width.
       if (layer.radius) expect(rec.ops).toContain("moveTo(-80,-25)");
       return rec.drawn.map((o) => [o.op, o.box]);
@@ -218,7 +218,7 @@ describe("image layers", () => {
     expect(drawn(image("data:wide"))).toEqual([]);
     expect(drawn(image("data:broken"))).toEqual([]);
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(getImage("data:wide")).toBeDefined();
+    expect(getImage(env, "data:wide")).toBeDefined();
     const box = { x0: -100, y0: -25, x1: 100, y1: 25 };
     expect(drawn(image("data:wide"))).toEqual([["drawImage", box]]);
     expect(drawn(image("data:wide", 0.1))).toEqual([

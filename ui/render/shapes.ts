@@ -6,6 +6,7 @@
 import { roundRectPath } from "./color";
 import type { DrawContext } from "./context";
 import { emojiFontStack } from "./fonts";
+import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { layerText } from "./text";
 import type { BadgeLayer, ImageLayer, ShapeLayer, Size, StickerLayer } from "./types";
@@ -352,8 +353,8 @@ export function drawSticker(ctx: DrawContext, layer: StickerLayer): void {
 }
 
 /** A free picture at the layer's width in its own proportions, corners rounded when asked. */
-export function drawImageLayer(ctx: DrawContext, layer: ImageLayer): void {
-  const picture = getImage(layer.src);
+export function drawImageLayer(ctx: DrawContext, env: RenderEnv, layer: ImageLayer): void {
+  const picture = getImage(env, layer.src);
   if (!picture || !(picture.naturalWidth > 0) || !(layer.w > 0)) return;
   const w = layer.w;
   const h = (w * picture.naturalHeight) / picture.naturalWidth;

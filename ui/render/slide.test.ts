@@ -1,6 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setCanvasFactory } from "./context";
-import { resetRenderState } from "./state";
+import { beforeEach, describe, expect, it } from "vitest";
+import { createRenderEnv, type RenderEnv } from "./env";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import { drawLayer, measureLayer, renderSlide } from "./slide";
 import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
@@ -32,17 +31,16 @@ function doc(slideBg?: SceneDocument["bg"]): SceneDocument {
   };
 }
 
+let env: RenderEnv;
 beforeEach(() => {
-  resetRenderState();
-  setCanvasFactory(fakeCanvas);
+  env = createRenderEnv({ canvasFactory: fakeCanvas });
 });
-afterEach(() => resetRenderState());
 
 describe("renderSlide", () => {
   it("clears, paints the background over the whole canvas, then centres the scaled frame", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
-    renderSlide(ctx, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
     expect(ctx.ops.slice(0, 6)).toEqual([
       "save()",
       "clearRect(0,0,1000,2000)",
@@ -58,7 +56,7 @@ describe("renderSlide", () => {
   it("lets a slide's own none background leave the canvas transparent", () => {
     const ctx = new RecordingContext(100, 200);
     const d = doc({ type: "none" });
-    renderSlide(ctx, 100, 200, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide(ctx, env, 100, 200, d, d.slides[0]!, { locale: "en-US" });
     expect(ctx.only("fillRect")).toEqual([]);
   });
 
@@ -66,7 +64,7 @@ describe("renderSlide", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
     const slide = { id: "a", layers: [text, null, "x", text] as unknown as Layer[] };
-    renderSlide(ctx, 1000, 2000, d, slide, { locale: "en-US" });
+    renderSlide(ctx, env, 1000, 2000, d, slide, { locale: "en-US" });
     expect(ctx.only("fillText").length).toBe(4);
   });
 });
@@ -78,7 +76,7 @@ describe("drawLayer", () => {
     [{ rot: 0, opacity: 1.5 }, ["translate(10,20)"]],
   ])("places a layer with %j", (fields, expected) => {
     const ctx = new RecordingContext();
-    drawLayer(ctx, { ...shape, ...fields }, "en-US");
+    drawLayer(ctx, env, { ...shape, ...fields }, "en-US");
     expect(ctx.ops[0]).toBe("save()");
     expect(ctx.ops.slice(1, 1 + expected.length)).toEqual(expected);
     expect(ctx.ops.at(-1)).toBe("restore()");
@@ -106,7 +104,7 @@ describe("measureLayer", () => {
       { w: 400, h: 30 },
     ],
   ] as Array<[Layer, { w: number; h: number }]>)("boxes %j", (layer, expected) => {
-    const box = measureLayer(layer, "en-US");
+    const box = measureLayer(env, layer, "en-US");
     expect({ w: +box.w.toFixed(6), h: +box.h.toFixed(6) }).toEqual(expected);
   });
 });

@@ -3,8 +3,9 @@
 // rotated coordinate system. The renderer keeps no scene of its own and never changes the records.
 
 import { paintBackgroundCached } from "./background";
-import { measureContext, type DrawContext } from "./context";
+import type { DrawContext } from "./context";
 import { deviceSize, drawDevice } from "./devices";
+import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
 import { drawText } from "./text";
@@ -22,6 +23,7 @@ export interface RenderOptions {
  */
 export function renderSlide(
   ctx: DrawContext,
+  env: RenderEnv,
   width: number,
   height: number,
   doc: SceneDocument,
@@ -33,26 +35,26 @@ export function renderSlide(
   const m = Math.min(width / frameWidth, height / frameHeight);
   ctx.save();
   ctx.clearRect(0, 0, width, height);
-  paintBackgroundCached(ctx, width, height, slide.bg ?? doc.bg);
+  paintBackgroundCached(ctx, env, width, height, slide.bg ?? doc.bg);
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
   // A damaged stored record can hold an entry that is no layer at all; the rest still draw.
-  for (const layer of slide.layers ?? []) if (layer && typeof layer === "object") drawLayer(ctx, layer, options.locale);
+  for (const layer of slide.layers ?? []) if (layer && typeof layer === "object") drawLayer(ctx, env, layer, options.locale);
   ctx.restore();
 }
 
 /** Draws one layer in the current coordinate system (reference units). */
-export function drawLayer(ctx: DrawContext, layer: Layer, locale: string): void {
+export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string): void {
   ctx.save();
   ctx.translate(layer.x, layer.y);
   if (layer.rot) ctx.rotate((layer.rot * Math.PI) / 180);
   if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
   switch (layer.type) {
     case "text":
-      drawText(ctx, layer, locale, true);
+      drawText(ctx, env, layer, locale, true);
       break;
     case "device":
-      drawDevice(ctx, layer);
+      drawDevice(ctx, env, layer);
       break;
     case "shape":
       drawShape(ctx, layer);
@@ -64,16 +66,16 @@ export function drawLayer(ctx: DrawContext, layer: Layer, locale: string): void 
       drawSticker(ctx, layer);
       break;
     default:
-      drawImageLayer(ctx, layer);
+      drawImageLayer(ctx, env, layer);
   }
   ctx.restore();
 }
 
 /** A layer's box in reference units, centred on its (x, y) and turned by its `rot`. */
-export function measureLayer(layer: Layer, locale: string): Size {
+export function measureLayer(env: RenderEnv, layer: Layer, locale: string): Size {
   switch (layer.type) {
     case "text":
-      return drawText(measureContext(), layer, locale, false);
+      return drawText(env.measureContext(), env, layer, locale, false);
     case "device":
       return deviceSize(layer);
     case "shape":
@@ -81,7 +83,7 @@ export function measureLayer(layer: Layer, locale: string): Size {
     case "sticker":
       return { w: 1.15 * layer.size, h: 1.15 * layer.size };
     case "badge": {
-      const ctx = measureContext();
+      const ctx = env.measureContext();
       ctx.save();
       try {
         return drawBadge(ctx, layer, locale, false);
@@ -90,7 +92,7 @@ export function measureLayer(layer: Layer, locale: string): Size {
       }
     }
     default: {
-      const picture = getImage(layer.src);
+      const picture = getImage(env, layer.src);
       const ratio = picture && picture.naturalWidth > 0 ? picture.naturalHeight / picture.naturalWidth : 1;
       return { w: layer.w, h: layer.w * ratio };
     }

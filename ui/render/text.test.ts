@@ -1,6 +1,5 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { setEngineCapabilities } from "./engine";
-import { resetRenderState } from "./state";
+import { beforeEach, describe, expect, it } from "vitest";
+import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
 import { drawText, layerText, layoutTextLines, stripMarkup, textFont, tokenizeMarkup } from "./text";
 import type { TextLayer } from "./types";
@@ -28,7 +27,10 @@ function textLayer(fields: Partial<TextLayer> = {}): TextLayer {
 const compact = (text: string, upper = false) =>
   tokenizeMarkup(text, upper).map((t) => (t.lineBreak ? "⏎" : `${t.joined ? "+" : ""}${t.text}:${t.mode}`));
 
-afterEach(() => resetRenderState());
+let env: RenderEnv;
+beforeEach(() => {
+  env = createRenderEnv();
+});
 
 describe("tokenizeMarkup", () => {
   it.each([
@@ -130,7 +132,7 @@ describe("layerText", () => {
 describe("drawText", () => {
   const draw = (layer: TextLayer, locale = "en-US") => {
     const ctx = new RecordingContext();
-    const box = drawText(ctx, layer, locale, true);
+    const box = drawText(ctx, env, layer, locale, true);
     return { box, texts: ctx.only("fillText"), ctx };
   };
 
@@ -160,7 +162,7 @@ describe("drawText", () => {
   it("draws nothing for an empty text or a hidden translation, but keeps one line of height", () => {
     expect(draw(textLayer({ text: "  " }))).toMatchObject({ box: { h: 24 }, texts: [] });
     expect(draw(textLayer({ text: "base", i18n: { "pt-BR": { text: "" } } }), "pt-BR").texts).toEqual([]);
-    expect(drawText(new RecordingContext(), textLayer({ text: "\n\nx" }), "en-US", false)).toEqual({ w: 200, h: 72 });
+    expect(drawText(new RecordingContext(), env, textLayer({ text: "\n\nx" }), "en-US", false)).toEqual({ w: 200, h: 72 });
   });
 
   it("sets the shadow in output pixels", () => {
@@ -174,12 +176,12 @@ describe("drawText", () => {
   });
 
   it("uses the engine's letter spacing where it works and places glyphs itself where not", () => {
-    setEngineCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: true });
     const own = draw(textLayer({ text: "abc d", ls: 0.1 }));
     expect(own.ctx.only("letterSpacing=2px")).toHaveLength(1);
     expect(own.texts.map((t) => t.split(" ")[0])).toEqual(['fillText("abc",-100,0.6)', 'fillText("d",-52,0.6)']);
 
-    setEngineCapabilities({ filterBlur: false, letterSpacing: false, shadowBlur: true, seamlessStrips: true });
+    env.setCapabilities({ filterBlur: false, letterSpacing: false, shadowBlur: true, seamlessStrips: true });
     const placed = draw(textLayer({ text: "abc d", ls: 0.1 }));
     expect(placed.ctx.only("letterSpacing=2px")).toEqual([]);
     expect(placed.texts.map((t) => t.split(" ")[0])).toEqual([

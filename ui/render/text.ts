@@ -3,7 +3,7 @@
 // the soft shadow. Everything is in reference units, centred on the layer's origin.
 
 import type { DrawContext } from "./context";
-import { engineCapabilities } from "./engine";
+import type { RenderEnv } from "./env";
 import { accentFontStyle } from "./fonts";
 import type { Layer, Size, TextLayer } from "./types";
 
@@ -34,7 +34,7 @@ export interface TextLine {
 export function layerText(layer: Layer, key: string, locale: string): string {
   const translated = layer.i18n?.[locale]?.[key];
   if (typeof translated === "string") return translated;
-  const own = (layer as unknown as Record<string, unknown>)[key];
+  const own: unknown = Reflect.get(layer, key);
   return typeof own === "string" ? own : "";
 }
 
@@ -160,7 +160,7 @@ function fillToken(ctx: DrawContext, text: string, x: number, y: number, spacing
  * Lays out a text layer and, when `draw` is set, draws it centred on the origin. Returns the
  * box: the layer's `w` by the number of lines × `size` × `lh`.
  */
-export function drawText(ctx: DrawContext, layer: TextLayer, locale: string, draw: boolean): Size {
+export function drawText(ctx: DrawContext, env: RenderEnv, layer: TextLayer, locale: string, draw: boolean): Size {
   const lines = layoutTextLines(ctx, layer, layerText(layer, "text", locale));
   const lineHeight = layer.size * layer.lh;
   const block = Math.max(1, lines.length) * lineHeight;
@@ -172,7 +172,7 @@ export function drawText(ctx: DrawContext, layer: TextLayer, locale: string, dra
   resetSpacing(ctx);
   const space = spaceWidth(ctx, layer);
   const spacing = layer.ls * layer.size;
-  const ownSpacing = engineCapabilities().letterSpacing;
+  const ownSpacing = env.capabilities().letterSpacing;
   ctx.textBaseline = "middle";
   ctx.textAlign = "left";
   if (layer.shadow) {

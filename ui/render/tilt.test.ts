@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
+import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
 import { drawCastingShadow, shadowReduction, snapStrip, warpGeometry } from "./tilt";
 
@@ -54,6 +55,10 @@ describe("warpGeometry", () => {
 });
 
 describe("drawCastingShadow", () => {
+  let env: RenderEnv;
+  beforeEach(() => {
+    env = createRenderEnv();
+  });
   const picture = {} as CanvasImageSource;
   const shadow = { color: "rgba(0,0,0,0.3)", blur: 64, offsetY: 32 };
   const scratchCanvas = () => {
@@ -82,7 +87,7 @@ describe("drawCastingShadow", () => {
   it("blurs a wide shadow on the reduced canvas and enlarges it under the picture", () => {
     const rec = preview();
     const scratch = scratchCanvas();
-    drawCastingShadow(rec, picture, -100, -200, 250, 500, shadow, scratch);
+    drawCastingShadow(rec, env, picture, -100, -200, 250, 500, shadow, scratch);
     // On the reduced canvas the picture lies off the canvas and only its shadow falls on it.
     const [cast] = scratch.rec.drawn;
     expect(scratch.rec.drawn).toHaveLength(1);
@@ -107,7 +112,7 @@ describe("drawCastingShadow", () => {
   ])("lets the context cast the shadow itself for %s", (_, cast, withScratch) => {
     const rec = preview();
     const scratch = scratchCanvas();
-    drawCastingShadow(rec, picture, -100, -200, 250, 500, cast, withScratch ? scratch : undefined);
+    drawCastingShadow(rec, env, picture, -100, -200, 250, 500, cast, withScratch ? scratch : undefined);
     expect(rec.drawn).toEqual([expect.objectContaining({ shadowBlur: cast.blur, box: { x0: 160, y0: 320, x1: 260, y1: 520 } })]);
     expect(rec.ops).toContain(`shadowOffsetY=${cast.offsetY}`);
     expect(scratch.rec.drawn).toEqual([]);

@@ -5,9 +5,9 @@
 // canvas, which is much cheaper in WebKitGTK than the context's own wide shadow and looks the
 // same; exports take the exact shadow.
 
-import { createCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import type { DrawContext, Picture, ScratchCanvas } from "./context";
 import { blurRgba } from "./blur";
-import { engineCapabilities } from "./engine";
+import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
 
@@ -143,26 +143,33 @@ function reuse(canvas: ScratchCanvas, width: number, height: number): ScratchCan
  * lies on it; returns the source unchanged where no canvas can be made. A `target` canvas is
  * drawn on instead of a new one.
  */
-export function tiltWarp(source: ScratchCanvas, px: number, py: number, angle: number, axis: TiltAxis, target?: ScratchCanvas): WarpResult {
+export function tiltWarp(
+  env: RenderEnv,
+  source: ScratchCanvas,
+  px: number,
+  py: number,
+  angle: number,
+  axis: TiltAxis,
+  target?: ScratchCanvas,
+): WarpResult {
   const alongY = axis === "y";
   const N = alongY ? source.width : source.height;
   const E = alongY ? source.height : source.width;
   const g = warpGeometry(N, E, alongY ? px : py, alongY ? py : px, angle, axis);
   const width = alongY ? g.alongSize : g.acrossSize;
   const height = alongY ? g.acrossSize : g.alongSize;
-  const canvas = target ? reuse(target, width, height) : createCanvas(width, height);
+  const canvas = target ? reuse(target, width, height) : env.createCanvas(width, height);
   const ctx = canvas?.getContext("2d");
   if (!canvas || !ctx) return { canvas: source, px, py };
   ctx.imageSmoothingEnabled = true;
   // Bilinear smoothing: WebKitGTK's high setting costs five times as much per strip, and a
   // one-pixel strip stretched by a small factor gains nothing from it.
   ctx.imageSmoothingQuality = "medium";
-  const picture = source as unknown as CanvasImageSource;
-  const snap = !engineCapabilities().seamlessStrips;
+  const snap = !env.capabilities().seamlessStrips;
   g.strips.forEach((strip, u) => {
     const span = snap ? snapStrip(strip, u, g.pos, N) : { from: u, size: 1, along: strip.along, thickness: strip.thickness };
-    if (alongY) ctx.drawImage(picture, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
-    else ctx.drawImage(picture, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
+    if (alongY) ctx.drawImage(source, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
+    else ctx.drawImage(source, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
   });
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }
@@ -200,7 +207,7 @@ export interface ShadowCaster {
 }
 
 // Reduced shadows of kept casters, each with the inputs it was made from.
-const keptShadows = new WeakMap<object, { inputs: string; canvas: ScratchCanvas }>();
+const keptShadows = envSlot(() => new WeakMap<object, { inputs: string; canvas: ScratchCanvas }>());
 
 // The caster's corners in output pixels, grown by `reach` on every side and rounded out.
 function outputBounds(
@@ -221,8 +228,8 @@ function outputBounds(
 
 // The exact shadow: the context's own where the engine draws one, else the caster's silhouette
 // in the shadow colour, blurred at full size by the renderer's gaussian.
-function castExactly(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): void {
-  if (engineCapabilities().shadowBlur || !(shadow.blur > 0) || !castWithOwnBlur(ctx, caster, shadow)) {
+function castExactly(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): void {
+  if (env.capabilities().shadowBlur || !(shadow.blur > 0) || !castWithOwnBlur(ctx, env, caster, shadow)) {
     ctx.save();
     ctx.shadowColor = shadow.color;
     ctx.shadowBlur = shadow.blur;
@@ -239,13 +246,13 @@ function castExactly(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow)
 }
 
 // Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
-function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow): boolean {
+function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): boolean {
   // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
   const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + 1);
   const width = x1 - x0;
   const height = y1 - y0;
   if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
-  const canvas = createCanvas(width, height);
+  const canvas = env.createCanvas(width, height);
   const silhouette = canvas?.getContext("2d");
   if (!canvas || !silhouette) return false;
   const m = ctx.getTransform();
@@ -261,7 +268,7 @@ function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastSha
   ctx.save();
   withoutShadow(ctx);
   ctx.setTransform(1, 0, 0, 1, x0, y0 + shadow.offsetY);
-  ctx.drawImage(canvas as unknown as Picture, 0, 0, width, height);
+  ctx.drawImage(canvas, 0, 0, width, height);
   ctx.restore();
   return true;
 }
@@ -275,7 +282,7 @@ function castWithOwnBlur(ctx: DrawContext, caster: ShadowCaster, shadow: CastSha
  * context's own, or where the engine draws none, the renderer's gaussian at full size. The
  * context's clip, opacity and compositing apply to the shadow as to the caster.
  */
-export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
+export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
   const exact = ctx.getTransform();
@@ -288,16 +295,16 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
   const width = Math.ceil((bounds.x1 - x0) / factor);
   const height = Math.ceil((bounds.y1 - y0) / factor);
   if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
-    castExactly(ctx, caster, shadow);
+    castExactly(ctx, env, caster, shadow);
     return;
   }
-  const shade = reducedShadow(caster, shadow, factor, m, x0, y0, width, height, scratch);
+  const shade = reducedShadow(env, caster, shadow, factor, m, x0, y0, width, height, scratch);
   ctx.save();
   withoutShadow(ctx);
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = "low";
   ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-  ctx.drawImage(shade as unknown as Picture, 0, 0, width, height);
+  ctx.drawImage(shade, 0, 0, width, height);
   ctx.restore();
   ctx.save();
   withoutShadow(ctx);
@@ -308,6 +315,7 @@ export function castShadow(ctx: DrawContext, caster: ShadowCaster, shadow: CastS
 // The caster's shadow blurred on a canvas reduced by `factor`: on `scratch`, or for a kept
 // caster on its own canvas, made again only when its inputs change.
 function reducedShadow(
+  env: RenderEnv,
   caster: ShadowCaster,
   shadow: CastShadow,
   factor: number,
@@ -337,11 +345,12 @@ function reducedShadow(
         caster.h,
       ].join()
     : "";
-  const kept = caster.keep ? keptShadows.get(caster.keep) : undefined;
+  const shadows = env.state(keptShadows);
+  const kept = caster.keep ? shadows.get(caster.keep) : undefined;
   if (kept && kept.inputs === inputs) return kept.canvas;
-  const canvas = caster.keep ? (kept?.canvas ?? createCanvas(width, height) ?? scratch) : scratch;
+  const canvas = caster.keep ? (kept?.canvas ?? env.createCanvas(width, height) ?? scratch) : scratch;
   const small = canvas.getContext("2d")!;
-  if (caster.keep && canvas !== scratch) keptShadows.set(caster.keep, { inputs, canvas });
+  if (caster.keep && canvas !== scratch) shadows.set(caster.keep, { inputs, canvas });
   reuse(canvas, width, height);
   // The caster itself lands one canvas width to the right, off the scratch canvas, and only
   // its shadow, moved back by the offset, falls on it.
@@ -361,6 +370,7 @@ function reducedShadow(
 /** Draws the picture into (x, y, w, h) of the current coordinate system with the shadow it casts. */
 export function drawCastingShadow(
   ctx: DrawContext,
+  env: RenderEnv,
   picture: Picture,
   x: number,
   y: number,
@@ -369,7 +379,7 @@ export function drawCastingShadow(
   shadow: CastShadow,
   scratch?: ScratchCanvas,
 ): void {
-  castShadow(ctx, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch);
+  castShadow(ctx, env, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch);
 }
 
 function withoutShadow(ctx: DrawContext): void {

@@ -21,6 +21,7 @@ import {
 } from "./backgroundRules";
 import { backgroundPresets } from "./panelTables";
 import { pickOnePicture } from "./layerFields";
+import { useRenderEnv } from "../useRenderEnv";
 
 export interface BackgroundPanelProps {
   api: EditorApi;
@@ -105,6 +106,7 @@ function MeshFields({ bg, edit }: { bg: MeshBackground; edit: Edit }) {
 }
 
 function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; edit: Edit }) {
+  const env = useRenderEnv();
   const setSrc = (src: string) => edit((b) => void ((b as ImageBackground).src = src));
   return (
     <>
@@ -117,7 +119,7 @@ function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; e
         <div className="vq-grid g3">
           {api.uploads.map((id) => (
             <button key={id} type="button" className={bg.src === `up:${id}` ? "vq-shot on" : "vq-shot"} onClick={() => setSrc(`up:${id}`)}>
-              <img src={resolveImageUrl(`up:${id}`)} alt="" />
+              <img src={resolveImageUrl(env, `up:${id}`)} alt="" />
             </button>
           ))}
         </div>
@@ -148,6 +150,7 @@ function ImageFields({ api, bg, edit }: { api: EditorApi; bg: ImageBackground; e
 }
 
 export function BackgroundPanel({ api, scope, setScope }: BackgroundPanelProps) {
+  const env = useRenderEnv();
   const bg = shownBackground(api.doc, api.slideIndex, scope);
   const edit: Edit = (change, field) => api.edit(backgroundEdit(scope, api.slideIndex, change), backgroundKey(scope, field));
   const replace = (record: Background) => edit(replaceWith(record));
@@ -163,7 +166,7 @@ export function BackgroundPanel({ api, scope, setScope }: BackgroundPanelProps) 
   return (
     <>
       <PanelHead title={translate("Background")} />
-      <div className="vq-bgprev" style={{ background: backgroundCss(bg) }}>
+      <div className="vq-bgprev" style={{ background: backgroundCss(env, bg) }}>
         <span>{caption}</span>
       </div>
       {!api.layouts && (
@@ -184,7 +187,7 @@ export function BackgroundPanel({ api, scope, setScope }: BackgroundPanelProps) 
               type="button"
               className="vq-chip-btn"
               aria-label={translate("Preset {n}", { n: i + 1 })}
-              style={{ background: backgroundCss(preset) }}
+              style={{ background: backgroundCss(env, preset) }}
               onClick={() => replace(preset)}
             />
           ))}

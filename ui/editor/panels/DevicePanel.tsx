@@ -14,6 +14,7 @@ import { LayerActionBar } from "./LayerActionBar";
 import { pickOnePicture, setFields } from "./layerFields";
 import { finishGradient } from "./paletteRules";
 import { deviceAnglePresets } from "./panelTables";
+import { useRenderEnv } from "../useRenderEnv";
 
 const modelIcons: Readonly<Record<string, string>> = {
   iphone: "phone",
@@ -64,6 +65,7 @@ function DevicePicks({ api }: { api: EditorApi }) {
 }
 
 function ScreenChoices({ api, device }: { api: EditorApi; device: DeviceLayer }) {
+  const env = useRenderEnv();
   const setScreen = (screen: string) => setFields(api, { screen, ...noPicture }, "screen");
   return (
     <Section label="Screenshot">
@@ -80,7 +82,7 @@ function ScreenChoices({ api, device }: { api: EditorApi; device: DeviceLayer })
             className={device.screen === `up:${id}` ? "vq-shot on" : "vq-shot"}
             onClick={() => setScreen(`up:${id}`)}
           >
-            <img src={resolveImageUrl(`up:${id}`)} alt="" />
+            <img src={resolveImageUrl(env, `up:${id}`)} alt="" />
           </button>
         ))}
         {sampleScreenKinds.map((kind, k) => (

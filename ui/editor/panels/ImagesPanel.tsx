@@ -7,6 +7,7 @@ import { newId } from "../../generator/ids";
 import { resolveImageUrl } from "../../render/images";
 import type { EditorApi } from "../editorApi";
 import { imageAsBackground, newImageLayer, screenOnDevice, targetDevice } from "./elementRules";
+import { useRenderEnv } from "../useRenderEnv";
 
 /** What the images panel does with upload `id`. */
 export function uploadActions(api: EditorApi, id: string) {
@@ -27,6 +28,7 @@ export function uploadActions(api: EditorApi, id: string) {
 }
 
 export function ImagesPanel({ api }: { api: EditorApi }) {
+  const env = useRenderEnv();
   const count = api.uploads.length;
   return (
     <>
@@ -53,7 +55,7 @@ export function ImagesPanel({ api }: { api: EditorApi }) {
               ];
               return (
                 <div key={id} className="vq-shot upload">
-                  <img src={resolveImageUrl(`up:${id}`)} alt="" />
+                  <img src={resolveImageUrl(env, `up:${id}`)} alt="" />
                   <div className="vq-up-actions">
                     {actions.map((action) => (
                       <button key={action.icon} type="button" title={action.title} aria-label={action.title} onClick={action.run}>

@@ -11,10 +11,12 @@ import { deviceFinishes } from "../../render/devices";
 import type { BrandPalette } from "../../render/types";
 import type { EditorApi } from "../editorApi";
 import { detectedHarmony, finishGradient, paletteColorFields, themePaletteChoices } from "./paletteRules";
+import { useRenderEnv } from "../useRenderEnv";
 
 function Sample({ brand }: { brand: BrandPalette }) {
+  const env = useRenderEnv();
   return (
-    <div className="vq-palette" style={{ background: backgroundCss(brand.bg) }}>
+    <div className="vq-palette" style={{ background: backgroundCss(env, brand.bg) }}>
       <b style={{ color: brand.text }}>
         {translate("Title with ")}
         <i style={{ color: brand.accent }}>{translate("accent")}</i>
@@ -26,6 +28,7 @@ function Sample({ brand }: { brand: BrandPalette }) {
 }
 
 export function PalettePanel({ api }: { api: EditorApi }) {
+  const env = useRenderEnv();
   const [remembered, setRemembered] = useState("analogous");
   const { brand } = api.palette;
   const base = normalizeHex(brand.screen);
@@ -83,7 +86,7 @@ export function PalettePanel({ api }: { api: EditorApi }) {
                   apply(swatch);
                 }}
               >
-                <span style={{ background: backgroundCss(swatch.bg) }}>
+                <span style={{ background: backgroundCss(env, swatch.bg) }}>
                   <i style={{ background: swatch.text }} />
                   <i style={{ background: swatch.accent }} />
                 </span>
@@ -107,7 +110,7 @@ export function PalettePanel({ api }: { api: EditorApi }) {
               className="vq-chip-btn"
               title={choice.label}
               aria-label={translate("Palette {name}", { name: choice.label })}
-              style={{ background: backgroundCss(choice.brand.bg) }}
+              style={{ background: backgroundCss(env, choice.brand.bg) }}
               onClick={() => apply(choice.brand)}
             />
           ))}

@@ -10,10 +10,12 @@ import { themeCategories, themes, type Theme } from "../../generator/themes";
 import { backgroundCss } from "../../render/background";
 import type { EditorApi } from "../editorApi";
 import { SlideThumbnails } from "../SlideThumbnails";
+import { useRenderEnv } from "../useRenderEnv";
 
 const categoryLabel = (id: string) => themeCategories.find(([category]) => category === id)?.[1] ?? "";
 
 function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
+  const env = useRenderEnv();
   const { doc } = api;
   const selected = doc.theme === theme.id;
   const palette = selected ? doc.palette : 0;
@@ -53,7 +55,7 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
               title={option.name}
               aria-label={option.name}
               className={selected && index === doc.palette ? "on" : undefined}
-              style={{ background: backgroundCss(option.bg) }}
+              style={{ background: backgroundCss(env, option.bg) }}
               onClick={(event) => {
                 event.stopPropagation();
                 api.applyTheme(theme.id, index);

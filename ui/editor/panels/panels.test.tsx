@@ -4,8 +4,10 @@ import { describe, expect, it, vi } from "vitest";
 import { newScreenshotProject } from "../../document/project";
 import { bannerLayouts } from "../../generator/layouts";
 import { currentPalette } from "../../generator/recolor";
+import { createRenderEnv } from "../../render/env";
 import type { Background, Layer, SceneDocument } from "../../render/types";
 import type { EditorApi } from "../editorApi";
+import { RenderEnvContext } from "../useRenderEnv";
 import { BackgroundPanel } from "./BackgroundPanel";
 import { DevicePanel } from "./DevicePanel";
 import { ElementsPanel } from "./ElementsPanel";
@@ -57,7 +59,8 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
   } as EditorApi;
 }
 
-const html = (element: ReactElement) => renderToStaticMarkup(element);
+const html = (element: ReactElement) =>
+  renderToStaticMarkup(<RenderEnvContext.Provider value={createRenderEnv()}>{element}</RenderEnvContext.Provider>);
 const count = (markup: string, text: string) => markup.split(text).length - 1;
 const withBackground = (bg: Background): SceneDocument => ({ ...structuredClone(setDoc), bg });
 

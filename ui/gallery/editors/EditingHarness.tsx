@@ -13,6 +13,7 @@ import { useHistory } from "../../editor/useHistory";
 import { useLayerEditing } from "../../editor/useLayerEditing";
 import { useToast } from "../../editor/useToast";
 import { useUploads } from "../../editor/useUploads";
+import { pageEnv } from "../pageEnv";
 
 /** What the page's script interface reads of a mounted harness. */
 export interface EditingHandle {
@@ -85,10 +86,10 @@ export function EditingHarness({ initial, cssWidth, mode, handle }: EditingHarne
   });
 
   const project = history.value;
-  setUploads(project.uploads);
+  setUploads(pageEnv, project.uploads);
   useEffect(() => {
-    setImageLoadedCallback(() => setVersion((v) => v + 1));
-    return () => setImageLoadedCallback(null);
+    setImageLoadedCallback(pageEnv, () => setVersion((v) => v + 1));
+    return () => setImageLoadedCallback(pageEnv, null);
   }, []);
 
   const api = screenshotEditorApi(project, mode, sel, operations, layers, uploads, showToast);

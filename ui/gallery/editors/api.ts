@@ -8,11 +8,11 @@ import { cardGeometry } from "../../editor/canvasGeometry";
 import { downscaleImage } from "../../editor/uploads";
 import type { EditingHandle } from "./EditingHarness";
 import { savedFiles, type SavedFile } from "./mockupsCapture";
-import { createCanvas } from "../../render/context";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, waitForImages } from "../../render/images";
 import { exportCanvas } from "../../render/png";
 import type { SceneDocument } from "../../render/types";
+import { pageEnv } from "../pageEnv";
 
 export interface MountOptions {
   /** Card width in CSS pixels. */
@@ -91,12 +91,12 @@ async function exportFromDialog(scale: number, format?: "PNG" | "JPG"): Promise<
 /** Milliseconds of renderSlide on a bare canvas of that size and its RGB PNG, per run. */
 async function benchBareExport(doc: SceneDocument, width: number, height: number, runs: number): Promise<number[]> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
+  await waitForImages(pageEnv, imagesOfDoc(doc));
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     const began = performance.now();
-    const canvas = createCanvas(width, height) as unknown as HTMLCanvasElement;
-    renderSlide(canvas.getContext("2d")!, width, height, doc, doc.slides[0]!, { locale: "pt-BR" });
+    const canvas = pageEnv.createCanvas(width, height) as unknown as HTMLCanvasElement;
+    renderSlide(canvas.getContext("2d")!, pageEnv, width, height, doc, doc.slides[0]!, { locale: "pt-BR" });
     await exportCanvas(canvas, "png");
     times.push(performance.now() - began);
   }
@@ -209,7 +209,7 @@ export function editorsApi(
           ? { ...slide, layers: slide.layers.map((l) => (l === device ? { ...l, x: l.x + offset, y: l.y + offset } : l)) }
           : slide;
         const began = performance.now();
-        renderSlide(ctx, size.width, size.height, api.doc, shown, { locale: api.locale });
+        renderSlide(ctx, pageEnv, size.width, size.height, api.doc, shown, { locale: api.locale });
         ctx.getImageData(0, 0, 1, 1);
         times.push(performance.now() - began);
       }

@@ -19,6 +19,8 @@ import { addSlide } from "../../editor/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 import { MockupsEditor } from "../../mockups/MockupsEditor";
 import { capturingExport } from "./mockupsCapture";
+import { RenderEnvContext } from "../../editor/useRenderEnv";
+import { pageEnv } from "../pageEnv";
 
 /** A generated project whose set has `slides` slides. */
 export function generatedProject(slides = 5): ScreenshotProject {
@@ -37,13 +39,24 @@ async function mountEditing(project: ScreenshotProject | null, options: MountOpt
   const value = editableProject({ project: project ?? generatedProject(options.slides), protected: false }).project;
   const docs = [value.banner, ...Object.values(value.profiles)];
   await Promise.all(docs.map((doc) => loadFonts(fontsOfDoc(doc))));
-  await waitForImages(docs.flatMap((doc) => imagesOfDoc(doc)));
+  await waitForImages(
+    pageEnv,
+    docs.flatMap((doc) => imagesOfDoc(doc)),
+  );
   root ??= createRoot(document.getElementById("editor")!);
   generation += 1;
   flushSync(() =>
     root!.render(
       <StrictMode>
-        <EditingHarness key={generation} initial={value} cssWidth={options.cssWidth ?? 240} mode={options.mode ?? "set"} handle={handle} />
+        <RenderEnvContext.Provider value={pageEnv}>
+          <EditingHarness
+            key={generation}
+            initial={value}
+            cssWidth={options.cssWidth ?? 240}
+            mode={options.mode ?? "set"}
+            handle={handle}
+          />
+        </RenderEnvContext.Provider>
       </StrictMode>,
     ),
   );
@@ -58,7 +71,9 @@ function mountScreenshotEditor(projectId: string | null, appName: string | null)
   flushSync(() =>
     root!.render(
       <StrictMode>
-        <ScreenshotEditor key={generation} projectId={projectId ?? undefined} appName={appName ?? undefined} />
+        <RenderEnvContext.Provider value={pageEnv}>
+          <ScreenshotEditor key={generation} projectId={projectId ?? undefined} appName={appName ?? undefined} />
+        </RenderEnvContext.Provider>
       </StrictMode>,
     ),
   );
@@ -77,7 +92,9 @@ function mountMockupsEditor(projectId: string, appName: string, capture: boolean
   flushSync(() =>
     root!.render(
       <StrictMode>
-        <MockupsEditor key={generation} projectId={projectId} appName={appName} services={services} />
+        <RenderEnvContext.Provider value={pageEnv}>
+          <MockupsEditor key={generation} projectId={projectId} appName={appName} services={services} />
+        </RenderEnvContext.Provider>
       </StrictMode>,
     ),
   );

@@ -9,6 +9,7 @@ import { setUploads } from "../../render/images";
 import { exportPackage, pageServices, renderSlideImage } from "../../screenshots/export/exportImages";
 import { packagePlan } from "../../screenshots/export/packagePlan";
 import type { SceneDocument } from "../../render/types";
+import { pageEnv } from "../pageEnv";
 
 let project: ScreenshotProject | null = null;
 
@@ -44,8 +45,8 @@ export async function prepareStoreBench(): Promise<number> {
     profileFormats: { "ios-phone": "ios-iphone-69" },
     uploads: { bench: picture() },
   };
-  setUploads(project.uploads);
-  const canvas = await renderSlideImage(project.banner, 0, 1024, 500, "en-US");
+  setUploads(pageEnv, project.uploads);
+  const canvas = await renderSlideImage(pageEnv, project.banner, 0, 1024, 500, "en-US");
   canvas.width = 0;
   return files().length;
 }
@@ -56,7 +57,7 @@ const files = () => packagePlan(project!, "ios", "png").flatMap((step) => (step.
 export async function benchDrawOnly(): Promise<{ ms: number; count: number }> {
   const start = performance.now();
   for (const file of files()) {
-    const canvas = await renderSlideImage(file.doc, file.slide, file.width, file.height, file.locale);
+    const canvas = await renderSlideImage(pageEnv, file.doc, file.slide, file.width, file.height, file.locale);
     // Reading one pixel waits for the drawing to be done, as an encoder's read would.
     (canvas.getContext("2d") as CanvasRenderingContext2D).getImageData(0, 0, 1, 1);
     canvas.width = 0;
@@ -75,10 +76,11 @@ export async function benchStorePackage(): Promise<{ ms: number; bytes: number; 
   let closed = 0;
   let lastEncoded = 0;
   const start = performance.now();
+  const services = pageServices(project!.uploads, pageEnv);
   const outcome = await exportPackage(project!, storeFormats["ios-iphone-69"]!, "png", () => undefined, {
-    ...pageServices,
+    ...services,
     encode: async (canvas, format) => {
-      const data = await pageServices.encode(canvas, format);
+      const data = await services.encode(canvas, format);
       lastEncoded = performance.now();
       return data;
     },

@@ -4,6 +4,7 @@
 
 import { screenshotProjectKey, type ScreenshotProject } from "../../document";
 import { renderSlide } from "../../render/slide";
+import { pageEnv } from "../pageEnv";
 
 export interface TypingTiming {
   /** From each key to the end of the edited slide's redraw. */
@@ -85,7 +86,7 @@ export function typingBench(mount: (projectId: string, project: ScreenshotProjec
       const bare: number[] = [];
       for (let i = 0; i < frames; i++) {
         const began = performance.now();
-        renderSlide(ctx, canvas.width, canvas.height, doc, doc.slides[0]!, { locale: project.locale });
+        renderSlide(ctx, pageEnv, canvas.width, canvas.height, doc, doc.slides[0]!, { locale: project.locale });
         ctx.getImageData(0, 0, 1, 1);
         bare.push(performance.now() - began);
       }

@@ -1,4 +1,4 @@
-import { createCanvas } from "../../render/context";
+import { platformCanvas } from "../../render/context";
 import { engineBlob, type ExportCanvas } from "../../render/png";
 import { buildIconPackage } from "../../icon/iconExport";
 import { iconPackageFiles } from "../../icon/iconPackage";
@@ -58,13 +58,13 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
   return {
     mount,
     async pixels(settings, side) {
-      const surface = createCanvas(side, side)!;
+      const surface = platformCanvas(side, side)!;
       await renderIcon(surface, record(settings), side);
       return [...surface.getContext("2d")!.getImageData(0, 0, side, side).data];
     },
     async renderError(settings, side) {
       try {
-        await renderIcon(createCanvas(side, side)!, record(settings), side);
+        await renderIcon(platformCanvas(side, side)!, record(settings), side);
         return null;
       } catch (error) {
         return (error as Error).message;
@@ -121,7 +121,7 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
         start = performance.now();
         for (const file of files) {
           if (!("pixels" in file)) continue;
-          const surface = createCanvas(file.pixels, file.pixels)!;
+          const surface = platformCanvas(file.pixels, file.pixels)!;
           await renderIcon(surface, file.flatten ? { ...settings, radius: 0 } : settings, file.pixels);
           await engineBlob(surface as unknown as ExportCanvas, "image/png");
         }
@@ -150,7 +150,7 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
       const reference: number[] = [];
       const settings = JSON.parse(localStorage.getItem(key)!) as IconSettings;
       await decodePicture(settings.image);
-      const targets = [createCanvas(512, 512)!, createCanvas(180, 180)!];
+      const targets = [platformCanvas(512, 512)!, platformCanvas(180, 180)!];
       try {
         for (let run = 0; run < runs; run++) {
           const before = painted();
@@ -172,7 +172,7 @@ export function createIconPageApi(mount: (projectId: string, appName?: string) =
           const next = { ...settings, padding: 11 + 2 * (run % 10) };
           const text = JSON.stringify(next);
           const begin = performance.now();
-          const surfaces = [createCanvas(512, 512)!, createCanvas(180, 180)!];
+          const surfaces = [platformCanvas(512, 512)!, platformCanvas(180, 180)!];
           await Promise.all([renderIcon(surfaces[0]!, next, 512), renderIcon(surfaces[1]!, { ...next, radius: 0 }, 180)]);
           surfaces.forEach((surface, i) => targets[i]!.getContext("2d")!.drawImage(surface as unknown as CanvasImageSource, 0, 0));
           setItem.call(localStorage, key, text);

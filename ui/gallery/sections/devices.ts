@@ -10,6 +10,7 @@ import { documentItem, prepareDocument, sceneDoc } from "../items";
 import { addUploads } from "../../render/images";
 import { samplePhoto } from "../photo";
 import type { GalleryItem, GallerySection } from "../types";
+import { pageEnv } from "../pageEnv";
 
 const W = 330;
 const H = 717;
@@ -35,7 +36,7 @@ function item(id: string, title: string, layer: DeviceLayer, width = W, height =
 }
 
 // The photo is an upload, as in the editors, so that rendering waits for it.
-addUploads({ "gallery-photo": samplePhoto() });
+addUploads(pageEnv, { "gallery-photo": samplePhoto() });
 
 const models = Object.keys(deviceModels);
 const widthOf = (model: string): number => (isComputerModel(model) ? 900 : model === "ipad" || model === "tablet" ? 760 : 640);
@@ -108,7 +109,7 @@ async function timeRender(mode: BenchMode, width: number, height: number, runs: 
   const ctx = canvas.getContext("2d")!;
   const draw = (frame: number): void => {
     const doc = benchDoc(mode, frame);
-    renderSlide(ctx, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+    renderSlide(ctx, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
   };
   draw(0);
   ctx.getImageData(0, 0, 1, 1);
@@ -124,17 +125,17 @@ async function timeRender(mode: BenchMode, width: number, height: number, runs: 
 }
 
 function screenCacheFill(): { bytes: number; drawn: number; limit: number; screens: number } {
-  clearScreenCache();
+  clearScreenCache(pageEnv);
   let screens = 0;
   let drawn = 0;
   for (const kind of sampleScreenKinds) {
     for (const aspect of [0.4482, 0.7234, 1.6]) {
-      const canvas = sampleScreen(`ph:${kind}:#6d4aff:l`, aspect);
+      const canvas = sampleScreen(pageEnv, `ph:${kind}:#6d4aff:l`, aspect);
       if (canvas) drawn += canvas.width * canvas.height * 4;
       screens++;
     }
   }
-  return { bytes: screenCacheBytes(), drawn, limit: screenCacheLimit(), screens };
+  return { bytes: screenCacheBytes(pageEnv), drawn, limit: screenCacheLimit(pageEnv), screens };
 }
 
 (globalThis as { render2Bench?: unknown }).render2Bench = { timeRender, screenCacheFill };
@@ -163,7 +164,7 @@ async function probeDevice(fields: Partial<DeviceLayer>, inset = 10, margin = 4,
   canvas.width = 1000;
   canvas.height = 1000;
   const ctx = canvas.getContext("2d")!;
-  renderSlide(ctx, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide(ctx, pageEnv, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
   const data = ctx.getImageData(0, 0, 1000, 1000).data;
   const alpha = (x: number, y: number): number => data[(y * 1000 + x) * 4 + 3]!;
   const columns = new Array<number>(1000).fill(0);
@@ -210,8 +211,8 @@ function flatScreen(): string {
 }
 
 async function probeSeams(fields: Partial<DeviceLayer>, margin = 8): Promise<SeamProbe> {
-  clearWarpCache();
-  addUploads({ "gallery-flat": flatScreen() });
+  clearWarpCache(pageEnv);
+  addUploads(pageEnv, { "gallery-flat": flatScreen() });
   const layer = device({ model: "frameless", x: 500, y: 500, w: 400, shadow: 0, screen: "up:gallery-flat", ...fields });
   const doc = sceneDoc({ type: "solid", color: "#101014" }, [layer], 1000, 1000);
   await prepareDocument(doc);
@@ -219,7 +220,7 @@ async function probeSeams(fields: Partial<DeviceLayer>, margin = 8): Promise<Sea
   canvas.width = 1000;
   canvas.height = 1000;
   const ctx = canvas.getContext("2d")!;
-  renderSlide(ctx, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide(ctx, pageEnv, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
   const data = ctx.getImageData(0, 0, 1000, 1000).data;
   const pale = new Uint8Array(1000 * 1000);
   for (let i = 0; i < pale.length; i++) pale[i] = data[i * 4]! > 160 ? 1 : 0;

@@ -4,6 +4,7 @@
 import { emptyScreen, sampleScreen, sampleScreenKinds } from "../../render/screens/index";
 import type { ScratchCanvas } from "../../render/context";
 import type { GalleryItem, GallerySection } from "../types";
+import { pageEnv } from "../pageEnv";
 
 const aspects: ReadonlyArray<readonly [string, number, number, number]> = [
   ["phone", 0.4482, 195, 435],
@@ -40,16 +41,16 @@ for (const kind of sampleScreenKinds) {
       const ref = `ph:${kind}:#6d4aff:${mode}`;
       items.push(
         screenItem(`${kind}-${name}-${mode}`, `${kind}, ${name}, ${mode === "d" ? "dark" : "light"}`, width, height, () =>
-          sampleScreen(ref, aspect),
+          sampleScreen(pageEnv, ref, aspect),
         ),
       );
     }
   }
 }
 items.push(
-  screenItem("unknown-dark", "Unknown kind (player), dark", 195, 435, () => sampleScreen("ph:unknown:#ff5e8a:d", 0.4482)),
-  screenItem("placeholder-phone", "Placeholder, phone", 195, 435, () => emptyScreen(0.4482)),
-  screenItem("placeholder-wide", "Placeholder, wide", 400, 250, () => emptyScreen(1.6)),
+  screenItem("unknown-dark", "Unknown kind (player), dark", 195, 435, () => sampleScreen(pageEnv, "ph:unknown:#ff5e8a:d", 0.4482)),
+  screenItem("placeholder-phone", "Placeholder, phone", 195, 435, () => emptyScreen(pageEnv, 0.4482)),
+  screenItem("placeholder-wide", "Placeholder, wide", 400, 250, () => emptyScreen(pageEnv, 1.6)),
 );
 
 export const section: GallerySection = { id: "screens", title: "Sample screens", items };

@@ -9,6 +9,7 @@ import { measureLayer } from "../../render/slide";
 import { referenceSize, type Layer } from "../../render/types";
 import { documentItem } from "../items";
 import type { GalleryItem, GallerySection } from "../types";
+import { pageEnv } from "../pageEnv";
 
 const width = 1320;
 const height = 2868;
@@ -47,7 +48,7 @@ export const section: GallerySection = {
 export type FrameCase = readonly [model: string, height: number, layouts: readonly string[]];
 
 function boxOutside(layer: Layer, W: number, H: number): number {
-  const { w, h } = measureLayer(layer, "en-US");
+  const { w, h } = measureLayer(pageEnv, layer, "en-US");
   const turn = ((layer.rot ?? 0) * Math.PI) / 180;
   const halfW = (Math.abs(w * Math.cos(turn)) + Math.abs(h * Math.sin(turn))) / 2;
   const halfH = (Math.abs(w * Math.sin(turn)) + Math.abs(h * Math.cos(turn))) / 2;

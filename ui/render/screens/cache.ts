@@ -1,18 +1,24 @@
-// The process-wide cache of drawn screens. A screen costs hundreds of drawing operations, so
+// The cache of drawn screens, one per render environment. A screen costs hundreds of drawing operations, so
 // every redraw reuses its canvas; the cache is bounded by the pixels it holds and drops the
 // least recently used screens first, so that browsing many themes cannot grow memory without
 // end. A screen drawn before the screen font arrived is kept only until the font is there.
 
 import { ByteBoundedCache } from "../byteBoundedCache";
-import { createCanvas, releaseCanvas, type ScratchCanvas } from "../context";
+import { releaseCanvas, type ScratchCanvas } from "../context";
+import { envSlot, type RenderEnv } from "../env";
 
 interface Entry {
   canvas: ScratchCanvas;
   provisional: boolean;
 }
 
-const defaultLimit = 96 * 1024 * 1024;
-const cache = new ByteBoundedCache<Entry>(defaultLimit, (entry) => releaseCanvas(entry.canvas));
+const screens = envSlot(() => ({
+  cache: new ByteBoundedCache<Entry>(96 * 1024 * 1024, (entry) => releaseCanvas(entry.canvas)),
+  fontRequested: false,
+  // A font that has arrived stays: asking the engine again on every device drawn costs more
+  // than the cached screen's whole draw.
+  fontArrived: false,
+}));
 
 const screenFont = '16px "Inter Variable"';
 
@@ -26,33 +32,25 @@ export function screenCacheKey(ref: string | null, aspect: number): string {
 }
 
 /** The bytes of pixels the cache holds (four bytes a pixel). */
-export function screenCacheBytes(): number {
-  return cache.bytes;
+export function screenCacheBytes(env: RenderEnv): number {
+  return env.state(screens).cache.bytes;
 }
 
-export function screenCacheEntries(): number {
-  return cache.size;
+export function screenCacheEntries(env: RenderEnv): number {
+  return env.state(screens).cache.size;
 }
 
-export function screenCacheLimit(): number {
-  return cache.limit;
+export function screenCacheLimit(env: RenderEnv): number {
+  return env.state(screens).cache.limit;
 }
 
 /** Sets the byte bound and drops what no longer fits. */
-export function setScreenCacheLimit(value: number): void {
-  cache.limit = value;
+export function setScreenCacheLimit(env: RenderEnv, value: number): void {
+  env.state(screens).cache.limit = value;
 }
 
-export function clearScreenCache(): void {
-  cache.clear();
-}
-
-/** Empties the cache, restores its bound and asks for the screen font again when next needed. */
-export function resetScreenCache(): void {
-  cache.clear();
-  cache.limit = defaultLimit;
-  fontRequested = false;
-  fontArrived = false;
+export function clearScreenCache(env: RenderEnv): void {
+  env.state(screens).cache.clear();
 }
 
 type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };
@@ -62,15 +60,11 @@ function fontSet(): FontSet | null {
   return fonts && typeof fonts.check === "function" ? fonts : null;
 }
 
-let fontRequested = false;
-// A font that has arrived stays: asking the engine again on every device drawn costs more than
-// the cached screen's whole draw.
-let fontArrived = false;
-
 // Whether the screen font has arrived. Where it has not, its load is asked for once, and its
 // arrival drops every screen drawn in a fallback font.
-function screenFontReady(): boolean {
-  if (fontArrived) return true;
+function screenFontReady(env: RenderEnv): boolean {
+  const state = env.state(screens);
+  if (state.fontArrived) return true;
   const fonts = fontSet();
   if (!fonts) return true;
   let ready: boolean;
@@ -79,16 +73,15 @@ function screenFontReady(): boolean {
   } catch {
     return true;
   }
-  if (!ready && !fontRequested) {
-    fontRequested = true;
-    fonts.load(screenFont).then(dropProvisional, () => undefined);
+  if (!ready && !state.fontRequested) {
+    state.fontRequested = true;
+    fonts.load(screenFont).then(
+      () => state.cache.deleteWhere((entry) => entry.provisional),
+      () => undefined,
+    );
   }
-  fontArrived = ready;
+  state.fontArrived = ready;
   return ready;
-}
-
-function dropProvisional(): void {
-  cache.deleteWhere((entry) => entry.provisional);
 }
 
 /**
@@ -96,6 +89,7 @@ function dropProvisional(): void {
  * missing or was drawn before the screen font arrived. Null where no canvas can be made.
  */
 export function cachedScreen(
+  env: RenderEnv,
   ref: string | null,
   aspect: number,
   width: number,
@@ -104,13 +98,14 @@ export function cachedScreen(
 ): ScratchCanvas | null {
   if (!(aspect > 0) || !Number.isFinite(aspect)) return null;
   const key = screenCacheKey(ref, aspect);
-  const ready = screenFontReady();
+  const ready = screenFontReady(env);
+  const cache = env.state(screens).cache;
   const found = cache.peek(key);
   if (found && (!found.provisional || !ready)) return cache.get(key)!.canvas;
   if (found) cache.delete(key);
   const w = Math.max(1, Math.round(width));
   const h = Math.max(1, Math.round(height));
-  const canvas = createCanvas(w, h);
+  const canvas = env.createCanvas(w, h);
   if (!canvas) return null;
   paint(canvas);
   cache.set(key, { canvas, provisional: !ready }, w * h * 4);

@@ -3,6 +3,7 @@
 // screens. Each (reference, aspect) pair is drawn once and then served from a cache.
 
 import type { DrawContext, ScratchCanvas } from "../context";
+import type { RenderEnv } from "../env";
 import { ScreenPainter, parseScreenRef } from "./kit";
 import { drawChat, drawFeed, drawGrid, drawPlayer, drawProfile, drawProgress, drawStats } from "./phoneA";
 import { drawGame, drawJournal, drawMap, drawPhoto, drawPlanner, drawProduct, drawQuiz } from "./phoneB";
@@ -89,9 +90,10 @@ function drawScaled(scale: number, paint: (ctx: DrawContext) => void) {
 }
 
 /** The cached canvas of a sample screen reference at the screen's aspect; null without canvases. */
-export function sampleScreen(ref: string, aspect: number): ScratchCanvas | null {
+export function sampleScreen(env: RenderEnv, ref: string, aspect: number): ScratchCanvas | null {
   const { W, H, scale } = screenLayout(aspect);
   return cachedScreen(
+    env,
     ref,
     aspect,
     W * scale,
@@ -101,10 +103,11 @@ export function sampleScreen(ref: string, aspect: number): ScratchCanvas | null 
 }
 
 /** The cached placeholder of an empty screen at the screen's aspect. */
-export function emptyScreen(aspect: number): ScratchCanvas | null {
+export function emptyScreen(env: RenderEnv, aspect: number): ScratchCanvas | null {
   const W = 390;
   const H = Math.round(W / aspect);
   return cachedScreen(
+    env,
     null,
     aspect,
     W * 2,

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setCanvasFactory, type ScratchCanvas } from "../context";
+import type { ScratchCanvas } from "../context";
+import { createRenderEnv, type RenderEnv } from "../env";
 import { RecordingContext } from "../recordingContext";
 import {
   drawSampleScreen,
@@ -14,7 +15,6 @@ import {
   setScreenCacheLimit,
 } from "./index";
 import { feedRowCount } from "./phoneA";
-import { resetRenderState } from "../state";
 
 function draw(ref: string, H: number, W = 390): RecordingContext {
   const rec = new RecordingContext();
@@ -150,18 +150,19 @@ describe("sample screen drawing", () => {
 
 describe("screen cache", () => {
   let made: ScratchCanvas[];
+  let env: RenderEnv;
   beforeEach(() => {
     made = [];
-    resetRenderState();
-    setCanvasFactory((width, height) => {
-      const rec = new RecordingContext();
-      const canvas = { width, height, getContext: () => rec };
-      made.push(canvas);
-      return canvas;
+    env = createRenderEnv({
+      canvasFactory: (width, height) => {
+        const rec = new RecordingContext();
+        const canvas = { width, height, getContext: () => rec };
+        made.push(canvas);
+        return canvas;
+      },
     });
   });
   afterEach(() => {
-    resetRenderState();
     delete (globalThis as { document?: unknown }).document;
   });
 
@@ -171,32 +172,32 @@ describe("screen cache", () => {
     [1.6, 1.6004, true],
   ])("aspects %d and %d share a canvas: %s", (a, b, shared) => {
     expect(screenCacheKey("ph:feed", a) === screenCacheKey("ph:feed", b)).toBe(shared);
-    const first = sampleScreen("ph:feed", a);
-    const second = sampleScreen("ph:feed", b);
+    const first = sampleScreen(env, "ph:feed", a);
+    const second = sampleScreen(env, "ph:feed", b);
     expect(first === second).toBe(shared);
   });
 
   it("sizes canvases by the logical size and scale", () => {
-    expect(sampleScreen("ph:feed", 390 / 844)).toMatchObject({ width: 780, height: 1688 });
-    expect(sampleScreen("ph:feed", 1.6)).toMatchObject({ width: 1440, height: 900 });
-    expect(emptyScreen(0.75)).toMatchObject({ width: 780, height: 1040 });
-    expect(emptyScreen(0.75)).not.toBe(sampleScreen("ph:feed", 0.75));
+    expect(sampleScreen(env, "ph:feed", 390 / 844)).toMatchObject({ width: 780, height: 1688 });
+    expect(sampleScreen(env, "ph:feed", 1.6)).toMatchObject({ width: 1440, height: 900 });
+    expect(emptyScreen(env, 0.75)).toMatchObject({ width: 780, height: 1040 });
+    expect(emptyScreen(env, 0.75)).not.toBe(sampleScreen(env, "ph:feed", 0.75));
   });
 
   it("holds no more bytes than its bound and drops the least recently used first", () => {
     const one = 780 * 1688 * 4;
-    setScreenCacheLimit(2 * one);
-    const feed = sampleScreen("ph:feed", 390 / 844);
-    const chat = sampleScreen("ph:chat", 390 / 844);
-    expect(sampleScreen("ph:feed", 390 / 844)).toBe(feed);
-    sampleScreen("ph:stats", 390 / 844);
-    expect(screenCacheBytes()).toBeLessThanOrEqual(screenCacheLimit());
-    expect(sampleScreen("ph:feed", 390 / 844)).toBe(feed);
-    expect(sampleScreen("ph:chat", 390 / 844)).not.toBe(chat);
+    setScreenCacheLimit(env, 2 * one);
+    const feed = sampleScreen(env, "ph:feed", 390 / 844);
+    const chat = sampleScreen(env, "ph:chat", 390 / 844);
+    expect(sampleScreen(env, "ph:feed", 390 / 844)).toBe(feed);
+    sampleScreen(env, "ph:stats", 390 / 844);
+    expect(screenCacheBytes(env)).toBeLessThanOrEqual(screenCacheLimit(env));
+    expect(sampleScreen(env, "ph:feed", 390 / 844)).toBe(feed);
+    expect(sampleScreen(env, "ph:chat", 390 / 844)).not.toBe(chat);
   });
 
   it("refuses aspects that give no screen", () => {
-    for (const aspect of [0, -1, Number.NaN, Number.POSITIVE_INFINITY]) expect(sampleScreen("ph:feed", aspect)).toBeNull();
+    for (const aspect of [0, -1, Number.NaN, Number.POSITIVE_INFINITY]) expect(sampleScreen(env, "ph:feed", aspect)).toBeNull();
   });
 
   it("redraws a screen drawn before the screen font arrived", async () => {
@@ -206,13 +207,13 @@ describe("screen cache", () => {
     (globalThis as { document?: unknown }).document = {
       fonts: { check: () => ready, load: () => loaded },
     };
-    const early = sampleScreen("ph:quiz", 0.5);
-    expect(sampleScreen("ph:quiz", 0.5)).toBe(early);
+    const early = sampleScreen(env, "ph:quiz", 0.5);
+    expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(early);
     ready = true;
     arrive();
     await loaded;
-    const late = sampleScreen("ph:quiz", 0.5);
+    const late = sampleScreen(env, "ph:quiz", 0.5);
     expect(late).not.toBe(early);
-    expect(sampleScreen("ph:quiz", 0.5)).toBe(late);
+    expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(late);
   });
 });

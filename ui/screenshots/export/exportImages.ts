@@ -7,10 +7,11 @@ import { saveInParts, saveOrDownload, type PartSink } from "../../bridge/saveOrD
 import { translate, translateHostMessage } from "../../foundation/i18n";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
-import { createCanvas, type ScratchCanvas } from "../../render/context";
+import type { ScratchCanvas } from "../../render/context";
+import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
-import { imagesOfDoc, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "../../render/encodePool";
+import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
+import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -33,6 +34,7 @@ import {
  * fonts of the whole document are loaded and its pictures have loaded or failed.
  */
 export async function renderSlideImage(
+  env: RenderEnv,
   doc: SceneDocument,
   slide: number,
   width: number,
@@ -40,12 +42,12 @@ export async function renderSlideImage(
   locale: string,
 ): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
-  await waitForImages(imagesOfDoc(doc));
-  const canvas = createCanvas(width, height);
+  await waitForImages(env, imagesOfDoc(doc));
+  const canvas = env.createCanvas(width, height);
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture) renderSlide(ctx, width, height, doc, picture, { locale });
+  if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale });
   return canvas;
 }
 
@@ -75,18 +77,25 @@ export interface ExportServices {
   encodeAhead?: number;
 }
 
-export const pageServices: ExportServices = {
-  render: renderSlideImage,
-  // The canvas is let go as soon as its pixels are taken, not when its file is made.
-  encode: (canvas, format) =>
-    encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
-      canvas.width = 0;
-      canvas.height = 0;
-    }),
-  save: (blob, fileName) => saveOrDownload(blob, fileName),
-  saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
-  encodeAhead: Math.max(1, encodeWorkerCount()),
-};
+/**
+ * The page's services for one export of a project with these uploads, drawing in a render
+ * environment of its own (or the one given).
+ */
+export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
+  setUploads(env, uploads);
+  return {
+    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale),
+    // The canvas is let go as soon as its pixels are taken, not when its file is made.
+    encode: (canvas, format) =>
+      encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+        canvas.width = 0;
+        canvas.height = 0;
+      }),
+    save: (blob, fileName) => saveOrDownload(blob, fileName),
+    saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
+    encodeAhead: Math.max(1, encodeWorkerCount()),
+  };
+}
 
 /** The shown text of a failure: the export's own message, a host sentence or an error's message; null without one. */
 export function failureMessage(error: unknown): string | null {
@@ -129,7 +138,10 @@ export interface SingleExport {
 }
 
 /** Exports the selected slide as one image and hands it to the save dialog or a download. */
-export async function exportSingle(input: SingleExport, services: ExportServices = pageServices): Promise<ExportOutcome> {
+export async function exportSingle(
+  input: SingleExport,
+  services: ExportServices = pageServices(input.project.uploads),
+): Promise<ExportOutcome> {
   try {
     const { width, height } = singleExportSize(input.mode, input.format);
     const locale = input.project.locale;
@@ -191,7 +203,7 @@ export async function buildPackage(
   project: ScreenshotProject,
   format: StoreFormat,
   fileFormat: ExportFileFormat,
-  services: ExportServices = pageServices,
+  services: ExportServices = pageServices(project.uploads),
 ): Promise<Blob> {
   const parts: Blob[] = [];
   await writePackage(packageEntries(project, format, fileFormat), fileFormat, services, async (bytes) => {
@@ -210,7 +222,7 @@ export async function exportPackage(
   format: StoreFormat,
   fileFormat: ExportFileFormat,
   onExporting: (exporting: boolean) => void,
-  services: ExportServices = pageServices,
+  services: ExportServices = pageServices(project.uploads),
 ): Promise<ExportOutcome> {
   onExporting(true);
   try {

@@ -10,6 +10,7 @@ import { renderSlide } from "../../render/slide";
 import type { SceneDocument, Slide } from "../../render/types";
 import { fitBacking } from "../../editor/canvasGeometry";
 import { copyScheduler, paintedSlides } from "../../editor/paintedSlides";
+import { useRenderEnv } from "../../editor/useRenderEnv";
 
 export interface SlideCopyProps {
   doc: SceneDocument;
@@ -26,8 +27,9 @@ const sameShape = (a: { width: number; height: number }, b: { width: number; hei
 
 function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideCopyProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const latest = useRef({ doc, slide, locale });
-  latest.current = { doc, slide, locale };
+  const env = useRenderEnv();
+  const latest = useRef({ env, doc, slide, locale });
+  latest.current = { env, doc, slide, locale };
   const job = useRef<() => void>(null);
   job.current ??= () => {
     const canvas = canvasRef.current;
@@ -42,7 +44,7 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
       ctx.drawImage(source, 0, 0, canvas.width, canvas.height);
       ctx.restore();
     } else {
-      renderSlide(ctx, canvas.width, canvas.height, now.doc, now.slide, { locale: now.locale });
+      renderSlide(ctx, now.env, canvas.width, canvas.height, now.doc, now.slide, { locale: now.locale });
     }
   };
 

@@ -3,7 +3,7 @@
 // bitmap, is flattened on black on an off-screen canvas and written by the engine. Both go back
 // as bytes.
 
-import { crc32, encodePngRgbBands, flattenRowsOnBlack } from "./png";
+import { crc32, encodePngRgbBands, flattenRowsOnBlack } from "../../render/png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
 async function encode(request: EncodeRequest): Promise<Uint8Array | null> {

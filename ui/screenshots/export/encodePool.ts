@@ -3,7 +3,7 @@
 // picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
 // the picture is encoded on the page as before.
 
-import { exportCanvas, type ExportCanvas } from "./png";
+import { exportCanvas, type ExportCanvas } from "../../render/png";
 
 /**
  * A picture for a worker: a PNG as the canvas's rows, read on the page a band at a time (the

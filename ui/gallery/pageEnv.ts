@@ -1,0 +1,5 @@
+// The render environment of a gallery page: made once when the page loads, like the app's.
+
+import { createRenderEnv } from "../render/env";
+
+export const pageEnv = createRenderEnv();
