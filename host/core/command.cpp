@@ -191,6 +191,8 @@ bool escape_in_place(std::string& text)
     auto length = escaped_length(text);
     if (!length)
         return false;
+    if (*length == text.size())
+        return true;
     std::size_t read = text.size();
     std::size_t write = *length;
     text.resize(*length);
