@@ -86,9 +86,7 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
   const { width, height } = stored;
   for (let index = 0; index < stored.slides; index++) {
     const canvas = addCanvas(element, width, height);
-    // A preview drawn once and then only shown is kept in memory: two dozen canvases of the
-    // graphics card on the home view cost the engine more at each frame than they save.
-    canvas.getContext("2d", { willReadFrequently: true })?.drawImage(image, index * width, 0, width, height, 0, 0, width, height);
+    canvas.getContext("2d")?.drawImage(image, index * width, 0, width, height, 0, 0, width, height);
     markPainted(canvas);
   }
   return true;
