@@ -7,8 +7,11 @@
 #include "assistant/url.h"
 #include "assistant/utf8.h"
 
+#include <cstdint>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace quillary::assistant {
 
@@ -30,6 +33,18 @@ constexpr char const* accept_language = "Accept-Language: en-US,en;q=0.9,pt-BR;q
 Error unreachable()
 {
     return Error::from_message("Could not reach the address. Check the URL and the connection.");
+}
+
+// Maps the first `length` bytes of a buffer's pages in one call. Filled as the body arrives, a
+// buffer of megabytes would otherwise take one page fault for each page, and those are dear on
+// a virtual machine. Only a hint: where the system cannot, the pages come at first use as before.
+void map_ahead(char* data, size_t length)
+{
+    static auto const page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    auto end = (reinterpret_cast<uintptr_t>(data) + length) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 struct Transfer {
@@ -54,6 +69,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
         if (announced > 0) {
             size_t expected = std::min(static_cast<size_t>(announced), transfer.cap + 1);
             transfer.body.reserve(expected + expected / 16 + answer_room);
+            map_ahead(transfer.body.data(), expected);
         }
     }
     size_t room = transfer.cap + 1 - transfer.body.size();
@@ -145,6 +161,7 @@ std::string data_url(std::string_view mime, std::string_view bytes)
     size_t encoded = 4 * ((bytes.size() + 2) / 3);
     std::string out;
     out.reserve(prefix.size() + encoded + answer_room);
+    map_ahead(out.data(), prefix.size() + encoded);
     out = prefix;
     out.resize(prefix.size() + encoded);
     int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + prefix.size()),

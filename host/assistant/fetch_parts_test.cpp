@@ -220,3 +220,17 @@ TEST(LossyUtf8, replaces_each_maximal_invalid_subpart_once)
         ASSERT_EQ(to_u32(decode_lossy(bytes)), reference_decode(bytes)) << testing::PrintToString(bytes);
     }
 }
+
+// A text is checked for UTF-8 eight ASCII bytes at a time: a fault is found wherever it sits.
+TEST(LossyUtf8, a_text_is_valid_exactly_when_its_lossy_decoding_keeps_it)
+{
+    std::mt19937 random(29);
+    unsigned char const alphabet[] = { 'a', 0x7F, 0x80, 0xBF, 0xC2, 0xE1, 0xED, 0xF0, 0xFF };
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(random() % 24, 'a');
+        for (auto count = random() % 4; count > 0; --count)
+            bytes += static_cast<char>(alphabet[random() % sizeof alphabet]);
+        bytes += std::string(random() % 12, 'b');
+        ASSERT_EQ(is_valid_utf8(bytes), decode_lossy(bytes) == bytes) << testing::PrintToString(bytes);
+    }
+}

@@ -74,7 +74,9 @@ CurlHandle make_client(std::string_view ca_pem)
 
     CurlHandle handle(curl_easy_init());
     CURL* h = handle.get();
-    curl_blob blob { const_cast<char*>(ca_pem.data()), ca_pem.size(), CURL_BLOB_COPY };
+    // The certificates outlive the client (see the header): curl reads them where they are, and
+    // only for an https address, instead of copying a few hundred kilobytes for every request.
+    curl_blob blob { const_cast<char*>(ca_pem.data()), ca_pem.size(), CURL_BLOB_NOCOPY };
     curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);

@@ -19,7 +19,8 @@ using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 
 // A fresh client for one request, with what every request of the assistant shares: only the
 // given root certificates are trusted (no file or folder of the system), no proxy whatever
-// the environment says, HTTP/1.1, only http and https, and gzip offered and undone.
+// the environment says, HTTP/1.1, only http and https, and gzip offered and undone. The
+// certificates are borrowed: they must outlive the client.
 CurlHandle make_client(std::string_view ca_pem);
 
 CurlList make_header_list(std::vector<std::string> const& lines);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -156,6 +157,20 @@ bool write_string(std::string_view text, std::string& out)
     return true;
 }
 
+// Whether eight bytes all stand for themselves in a JSON string without a look at their
+// sequences: none is a control character, a quote, a backslash or from 0x80. Each test below
+// finds whether any byte of the word matches, exactly (not where).
+bool plain_ascii_word(char const* bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    auto any_zero = [&](std::uint64_t value) { return ((value - ones) & ~value & high_bits) != 0; };
+    bool any_control = ((word - ones * 0x20) & ~word & high_bits) != 0;
+    return (word & high_bits) == 0 && !any_control && !any_zero(word ^ (ones * '"')) && !any_zero(word ^ (ones * '\\'));
+}
+
 // Gives the length of `text` once escaped for a JSON string, or nothing when it holds invalid
 // UTF-8.
 std::optional<std::size_t> escaped_length(std::string_view text)
@@ -163,6 +178,10 @@ std::optional<std::size_t> escaped_length(std::string_view text)
     std::size_t length = text.size();
     std::size_t at = 0;
     while (at < text.size()) {
+        if (at + 8 <= text.size() && plain_ascii_word(text.data() + at)) {
+            at += 8;
+            continue;
+        }
         auto c = static_cast<unsigned char>(text[at]);
         if (PLAIN[c]) {
             ++at;
@@ -191,6 +210,8 @@ bool escape_in_place(std::string& text)
     auto length = escaped_length(text);
     if (!length)
         return false;
+    if (*length == text.size())
+        return true;
     std::size_t read = text.size();
     std::size_t write = *length;
     text.resize(*length);

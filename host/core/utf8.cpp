@@ -1,10 +1,32 @@
 #include "core/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillary {
+
+namespace {
+
+// The first byte from `at` on that is not ASCII (or the end), passing over eight bytes at a
+// time: long texts are mostly ASCII.
+std::size_t skip_ascii(std::string_view bytes, std::size_t at)
+{
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    for (std::uint64_t word; at + sizeof(word) <= bytes.size(); at += sizeof(word)) {
+        std::memcpy(&word, bytes.data() + at, sizeof(word));
+        if (word & high_bits)
+            break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+}
 
 bool is_valid_utf8(std::string_view bytes)
 {
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = skip_ascii(bytes, 0); at < bytes.size(); at = skip_ascii(bytes, at)) {
         auto sequence = utf8_sequence_at(bytes, at);
         if (!sequence.valid)
             return false;

@@ -45,7 +45,7 @@ describe("the drawing queue", () => {
     page.show(cards[2]!);
     page.show(cards[0]!);
     await page.settle();
-    expect(page.log).toEqual(["2 first half", "turn", "2 second half", "turn", "0 first half", "turn", "0 second half", "turn"]);
+    expect(page.log).toEqual(["turn", "0 first half", "turn", "0 second half", "turn", "2 first half", "turn", "2 second half", "turn"]);
     // One that comes into view later is drawn then; one that left view before its turn waits.
     page.log.length = 0;
     page.show(cards[1]!);

@@ -38,6 +38,9 @@ export function createDrawQueue(environment: DrawQueueEnvironment): DrawQueue {
     if (running) return;
     running = true;
     try {
+      // Pictures come into view while the page renders a frame: the first drawing waits for a
+      // turn of its own rather than lengthen that frame, and then takes the first in page order.
+      await environment.yieldTurn();
       for (let job = next(); job; job = next()) {
         jobs.delete(job);
         job.stop();

@@ -87,13 +87,27 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
   }
   if (!live()) return true;
   const { width, height } = stored;
-  for (let index = 0; index < stored.slides; index++) {
-    const canvas = addCanvas(element, width, height);
-    // A preview drawn once and then only shown is kept in memory: two dozen canvases of the
-    // graphics card on the home view cost the engine more at each frame than they save.
-    canvas.getContext("2d", { willReadFrequently: true })?.drawImage(image, index * width, 0, width, height, 0, 0, width, height);
+  const canvases = Array.from({ length: stored.slides }, () => addCanvas(element, width, height));
+  // The canvases take their place at the picture's size, then keep only as many pixels as the
+  // screen shows of them: a card shows its previews at about half their height, and each pixel
+  // more is memory to clear and a surface to composite at every frame.
+  const boxes = canvases.map((canvas) => canvas.getBoundingClientRect());
+  canvases.forEach((canvas, index) => {
+    const box = boxes[index]!;
+    const scale = (box.height * devicePixelRatio) / height;
+    if (box.width > 0 && scale > 0 && scale < 1) {
+      canvas.style.width = `${box.width}px`;
+      canvas.style.height = `${box.height}px`;
+      canvas.width = Math.max(1, Math.round(width * scale));
+      canvas.height = Math.max(1, Math.round(height * scale));
+    }
+    const ctx = canvas.getContext("2d");
+    if (ctx) {
+      ctx.imageSmoothingQuality = "high";
+      ctx.drawImage(image, index * width, 0, width, height, 0, 0, canvas.width, canvas.height);
+    }
     markPainted(canvas);
-  }
+  });
   return true;
 }
 
