@@ -4,12 +4,12 @@ namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
 // the native calls and defines `window.__quillaryRecords` (read, write, writeParts, remove,
-// flush) on the page, fixed so that no later script replaces it. A write takes its room on disk
-// at once (so a full disk is its own error), and its text reaches the disk in pieces over the
-// next tasks; `flush` hands over and syncs everything. A string that is not well-formed UTF-16
-// (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a Uint8Array, and a
-// stored record that is not plain UTF-8 comes back the same way, so every text round-trips
-// exactly.
+// version, flush) on the page, fixed so that no later script replaces it. A write takes its
+// room on disk at once (so a full disk is its own error), and its text reaches the disk in
+// pieces over the next tasks; `flush` hands over and syncs everything. A string that is not
+// well-formed UTF-16 (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a
+// Uint8Array, and a stored record that is not plain UTF-8 comes back the same way, so every
+// text round-trips exactly.
 inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   const wellFormed = (text) => (typeof text.isWellFormed === "function" ? text.isWellFormed() : !/\p{Surrogate}/u.test(text));
   const toBytes = (text) => {
@@ -182,6 +182,13 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     else schedule();
     return earlier === null ? { ok: true } : { ok: false, error: new Error(earlier) };
   };
+  // A file's version names the file; a write still under way has none yet, so it is named by
+  // its number and a mark of this page, which no file's version and no later page's write share.
+  const page = [...crypto.getRandomValues(new Uint32Array(2))].map((part) => part.toString(36)).join("");
+  const versionOf = (key) => {
+    const entry = underWay(key);
+    return entry ? "~" + page + "." + entry.id : native.version(pack(key));
+  };
   const remove = (key) => {
     pending.delete(key);
     forget(key);
@@ -204,6 +211,7 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     write: (key, text) => writeParts(String(key), [text]),
     writeParts: (key, parts) => writeParts(String(key), [...parts]),
     remove: (key) => remove(String(key)),
+    version: (key) => versionOf(String(key)),
     flush: () => void flush(),
   });
   Object.defineProperty(window, "__quillaryRecords", { value: store, writable: false, configurable: false, enumerable: false });

@@ -4,8 +4,9 @@ import { join } from "node:path";
 import { freshFolder, library, LIBRARY_KEY, press, shows, startApp, waitFor, type AppSession } from "./harness";
 
 // The project library in the real window (WebKitGTK), driven by scripts in the page: what a
-// restart keeps, ids made by the engine, a bundle larger than the page's storage, and the
-// mockups editor's pending write across a change of view and a closed window.
+// restart keeps (a card's picture included), ids made by the engine, a bundle larger than the
+// page's storage, and the mockups editor's pending write across a change of view and a closed
+// window.
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
@@ -58,6 +59,39 @@ describe("the library in the real window", () => {
     await press(second, ".dialog-actions button[type=submit]");
     expect((await library(second)).map((entry) => entry.id)).toEqual([id]);
     expect(recordFiles(second).filter((name) => name.includes(made))).toEqual([]);
+    await second.close();
+  });
+
+  it("keeps a card's picture across a restart and draws it again after an edit", async () => {
+    const dataHome = freshFolder("card-picture");
+    const first = await startApp({ dataHome });
+    expect(await press(first, ".home-cards button", "Create screenshots")).toBe(true);
+    expect(await press(first, ".dialog-actions button[type=submit]")).toBe(true);
+    await shows(first, ".vq-app");
+    const id = (await library(first))[0]!.id;
+    const picture = async (app: AppSession) => JSON.parse((await stored(app, `vesk-card-picture-v1:${id}`)) ?? "null");
+    await waitFor(first, `return __quillaryRecords.read("vesk-screenshots-project:${id}") !== null`);
+    // The project's record on disk before the card is drawn from it.
+    await first.execute("__quillaryRecords.flush()");
+    expect(await press(first, ".app-brand")).toBe(true);
+    await waitFor(first, `return __quillaryRecords.read("vesk-card-picture-v1:${id}") !== null`);
+    const drawn = await picture(first);
+    await first.closeWindow();
+
+    const second = await startApp({ dataHome });
+    const painted = "return document.querySelectorAll('.project-thumb canvas[data-painted]').length === 3";
+    await waitFor(second, painted);
+    expect(await picture(second)).toEqual(drawn);
+    expect(await press(second, ".project-open")).toBe(true);
+    await shows(second, ".vq-app");
+    expect(await press(second, "button[aria-label='Delete slide']")).toBe(true);
+    await press(second, ".app-brand");
+    await waitFor(
+      second,
+      `return JSON.parse(__quillaryRecords.read("vesk-card-picture-v1:${id}")).fingerprint !== ${JSON.stringify(drawn.fingerprint)}`,
+    );
+    await waitFor(second, painted);
+    expect((await picture(second)).picture).not.toBe(drawn.picture);
     await second.close();
   });
 

@@ -91,4 +91,25 @@ describe("the record store in the real window", () => {
     await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
     await app.close();
   });
+
+  it("names each write of a record by a version of its own, also while the write is under way", async () => {
+    const app = await startApp();
+    const [absent, underWay, written, again, rewritten, removed] = await app.execute<(string | null)[]>(`
+      const store = window.__quillaryRecords;
+      const seen = [store.version("probe")];
+      store.write("probe", "same text");
+      seen.push(store.version("probe"));
+      store.flush();
+      seen.push(store.version("probe"), store.version("probe"));
+      store.write("probe", "same text");
+      store.flush();
+      seen.push(store.version("probe"));
+      store.remove("probe");
+      seen.push(store.version("probe"));
+      return seen;`);
+    expect([absent, removed]).toEqual([null, null]);
+    expect(new Set([underWay, written, rewritten]).size).toBe(3);
+    expect([typeof underWay, typeof written, again]).toEqual(["string", "string", written]);
+    await app.close();
+  });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { fileRecordStore, migrateRecords, openFileRecords, type HostRecords, type LegacyStorage } from "./fileRecords";
-import { createMemoryStore, type MemoryStoreOptions } from "./storage";
+import { createMemoryStore, localRecordStore, recordVersion, type MemoryStoreOptions } from "./storage";
 
 // The host's files: the memory store, plus a flush that the log shows in order.
 function hostFiles(seed: Record<string, string> = {}, options: MemoryStoreOptions = {}) {
@@ -112,5 +112,16 @@ describe("moving the web view's records into files", () => {
     expect(migrateRecords(files, legacy)).toBe(false);
     expect(entries.get("a")).toBe("1");
     expect(fileRecordStore(files, legacy).read("b")).toBeNull();
+  });
+});
+
+describe("record versions", () => {
+  it("are the files' own, none while the old storage alone holds the record, and unknown to stores without them", () => {
+    const { files } = hostFiles({ a: "1" });
+    const versioned: HostRecords = { ...files, version: (key) => (files.read(key) === null ? null : `v:${key}`) };
+    const { legacy } = legacyStorage({ b: "2" });
+    expect(["a", "b", "c"].map((key) => recordVersion(fileRecordStore(versioned, legacy), key))).toEqual(["v:a", undefined, null]);
+    expect(recordVersion(fileRecordStore(files, null), "a")).toBeUndefined();
+    expect(recordVersion(localRecordStore, "a")).toBeUndefined();
   });
 });

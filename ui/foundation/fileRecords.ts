@@ -11,6 +11,8 @@ export interface HostRecords {
   /** The same for the text that the parts make joined, handed over without joining them. */
   writeParts?(key: string, parts: readonly string[]): WriteResult;
   remove(key: string): void;
+  /** A text that changes whenever the key's record is replaced, or null when there is none. */
+  version?(key: string): string | null;
   /** Waits until every write so far is on disk; throws what the disk reported. */
   flush(): void;
 }
@@ -78,6 +80,11 @@ export function fileRecordStore(files: HostRecords, legacy: LegacyStorage | null
     remove: (key) => {
       files.remove(key);
       legacy?.removeItem(key);
+    },
+    // A record still waiting in `legacy` has no file, and so no version to give.
+    version: (key) => {
+      const version = files.version?.(key);
+      return version === null && legacy && legacy.getItem(key) !== null ? undefined : version;
     },
   };
 }

@@ -11,4 +11,10 @@ export interface RecordStore {
   writeParts?(key: string, parts: readonly string[]): WriteResult;
   /** Removes the key; what the engine throws is passed on. */
   remove(key: string): void;
+  /**
+   * A short text that changes whenever the record under `key` is replaced, given without reading
+   * the record: null when the key holds none, undefined when this store cannot tell (the caller
+   * then looks at the text itself).
+   */
+  version?(key: string): string | null | undefined;
 }

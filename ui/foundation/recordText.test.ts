@@ -24,6 +24,8 @@ describe("recordText", () => {
     expect(parts.join("")).toBe(JSON.stringify(changed));
     // Each large string is a part of its own.
     expect(parts.map((part) => part.length > 20000)).toEqual([false, true, false, true, false]);
+    // One with nothing to escape is the string itself, its quotes in the parts around it.
+    expect(parts[1]).toBe(changed.uploads.a);
   });
 
   it("refuses a record that refers to itself", () => {

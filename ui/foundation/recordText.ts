@@ -15,16 +15,17 @@ const open = new Set<object>();
 // (here, to be safe) every surrogate.
 const ESCAPED = /["\\\u0000-\u001f\ud800-\udfff]/;
 
+// The JSON text of a large string without its quotes where nothing in it needs escaping: the
+// string itself, which is then handed on as it is, never copied.
 function largeText(text: string): string {
   let json = used.get(text) ?? kept.get(text);
-  // A text with nothing to escape is joined to its quotes rather than copied.
-  if (json === undefined) json = ESCAPED.test(text) ? JSON.stringify(text) : '"' + text + '"';
+  if (json === undefined) json = ESCAPED.test(text) ? JSON.stringify(text) : text;
   used.set(text, json);
   return json;
 }
 
-// The text is written as a list of parts: each large string's JSON text is a part of its own,
-// and what lies between them is joined into one.
+// The text is written as a list of parts: each large string's JSON text is a part of its own
+// (see writeLarge), and what lies between them is joined into one.
 let parts: string[] = [];
 let current = "";
 
@@ -32,6 +33,16 @@ function emitLarge(json: string): void {
   if (current !== "") parts.push(current);
   parts.push(json);
   current = "";
+}
+
+// A large string's text is a part of its own; its quotes, when they are not in that text, go
+// with the parts around it.
+function writeLarge(value: string): void {
+  const json = largeText(value);
+  if (json !== value) return emitLarge(json);
+  current += '"';
+  emitLarge(value);
+  current = '"';
 }
 
 function isBoxed(value: object): boolean {
@@ -52,8 +63,8 @@ const omitted = (value: unknown) => value === undefined || typeof value === "fun
 
 function write(value: unknown): void {
   if (typeof value === "string") {
-    if (value.length >= LARGE) emitLarge(largeText(value));
-    else current += JSON.stringify(value);
+    if (value.length < LARGE) current += JSON.stringify(value);
+    else writeLarge(value);
     return;
   }
   if (value === null || typeof value !== "object" || isBoxed(value)) {

@@ -43,7 +43,13 @@ export const pageRecordStore: RecordStore = {
   write: (key, text) => chosenStore().write(key, text),
   writeParts: (key, parts) => writeParts(chosenStore(), key, parts),
   remove: (key) => chosenStore().remove(key),
+  version: (key) => recordVersion(chosenStore(), key),
 };
+
+/** The record's version where the store keeps one (see `RecordStore.version`), else undefined. */
+export function recordVersion(store: RecordStore, key: string): string | null | undefined {
+  return store.version?.(key);
+}
 
 /** The text under `key`, or null when it is absent or the store refuses to be read. */
 export function readOrNull(store: RecordStore, key: string): string | null {

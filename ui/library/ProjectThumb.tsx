@@ -111,6 +111,17 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
   return true;
 }
 
+// The uploads that `value` refers to ("up:" references anywhere inside it).
+function usedUploads(uploads: Record<string, string> | null, value: unknown, used: Record<string, string> = {}): Record<string, string> {
+  if (typeof value === "string") {
+    const id = value.slice(3);
+    if (value.startsWith("up:") && uploads && Object.hasOwn(uploads, id)) used[id] = uploads[id]!;
+  } else if (value !== null && typeof value === "object") {
+    for (const item of Object.values(value)) usedUploads(uploads, item, used);
+  }
+  return used;
+}
+
 async function drawSlides(
   element: HTMLElement,
   env: RenderEnv,
@@ -120,10 +131,12 @@ async function drawSlides(
   turn: () => Promise<void>,
   live: () => boolean,
 ): Promise<CardPicture | null> {
-  addUploads(env, uploads);
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(env, imagesOfDoc(doc))]);
-  const width = thumbWidth(doc);
   const slides = doc.slides.slice(0, SLIDES);
+  // Only the pictures of the slides drawn are registered and decoded: the project's other
+  // uploads (tens of megabytes in a full listing) would be held by the page for nothing.
+  addUploads(env, usedUploads(uploads, [doc.bg, slides]));
+  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(env, imagesOfDoc({ ...doc, slides }))]);
+  const width = thumbWidth(doc);
   const canvases: HTMLCanvasElement[] = [];
   for (const slide of slides) {
     if (!live()) return null;

@@ -21,6 +21,26 @@ describe("a card's stored picture", () => {
     expect(readCardPicture(store, "p", recordsFingerprint(store, "p"))).toBeNull();
   });
 
+  it("names the records by the store's versions where it keeps them, without reading them", () => {
+    const [, shots, mockup] = projectKeys("p");
+    const memory = createMemoryStore({ [shots]: '{"version":2}' });
+    const versions = new Map<string, string | undefined>([[shots, "f1"]]);
+    const store = { ...memory, version: (key: string) => (versions.has(key) ? versions.get(key) : null) };
+    const seen = new Set([recordsFingerprint(store, "p")]);
+    expect(recordsFingerprint(store, "p")).toBe([...seen][0]);
+    // A rewrite of either record, even with the same text, is a new state.
+    versions.set(shots, "f2");
+    seen.add(recordsFingerprint(store, "p"));
+    versions.set(mockup, "m1");
+    seen.add(recordsFingerprint(store, "p"));
+    expect(seen.size).toBe(3);
+    expect(memory.calls.filter((call) => call.kind === "read")).toEqual([]);
+
+    // A record whose version the store cannot tell is looked at itself.
+    versions.set(mockup, undefined);
+    expect(recordsFingerprint(store, "p")).toBe(recordsFingerprint(memory, "p"));
+  });
+
   it.each([
     ["not JSON", "data:image/jpeg"],
     ["not a picture", JSON.stringify({ fingerprint: "f", ...PICTURE, picture: "javascript:alert(1)" })],

@@ -1,17 +1,27 @@
 // The stored picture of a project card: the card's slide previews drawn once and kept as a
 // small JPEG under a key of the project's own, beside its records (never inside one). It names
-// the records it was drawn from by a fingerprint of their texts, so a picture of an older state
-// is never shown: the card draws the project afresh and stores a new picture instead. It is a
+// the records it was drawn from by a fingerprint of them, so a picture of an older state is
+// never shown: the card draws the project afresh and stores a new picture instead. It is a
 // cache: losing it costs one drawing, never data.
 
-import { readOrNull, type RecordStore } from "../foundation/storage";
+import { readOrNull, recordVersion, type RecordStore } from "../foundation/storage";
 import { projectKeys } from "./projectKeys";
 
 export const cardPictureKey = (id: string) => `vesk-card-picture-v1:${id}`;
 
-/** A fingerprint of the texts that a card preview is drawn from (the screenshots and mockups records). */
+/**
+ * A fingerprint of the records that a card preview is drawn from (the screenshots and mockups
+ * records): their versions where the store keeps them, which costs no read of records tens of
+ * megabytes long; else a hash of their texts.
+ */
 export function recordsFingerprint(store: RecordStore, id: string): string {
   const [, shotsKey, mockupKey] = projectKeys(id);
+  try {
+    const versions = [recordVersion(store, shotsKey), recordVersion(store, mockupKey)];
+    if (!versions.includes(undefined)) return "v" + JSON.stringify(versions);
+  } catch {
+    // A store that cannot tell the versions now still gives the texts, or nothing.
+  }
   let hash = 0x811c9dc5;
   let length = 0;
   for (const text of [readOrNull(store, shotsKey), "\u0000", readOrNull(store, mockupKey)]) {

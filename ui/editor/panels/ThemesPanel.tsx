@@ -1,6 +1,7 @@
 // The themes gallery: regenerate the current document from a theme and one of its palettes.
 
 import { useState, type KeyboardEvent } from "react";
+import { pageDrawQueue } from "../../foundation/drawQueue";
 import { translate } from "../../foundation/i18n";
 import { Icon, PanelHead } from "../../foundation/kit";
 import { themePreview } from "../../document/formats";
@@ -20,6 +21,9 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
   const selected = doc.theme === theme.id;
   const palette = selected ? doc.palette : 0;
   const wideThumb = Math.round(Math.min(262, (150 * doc.ref.w) / doc.ref.h));
+  // A hundred small slides: drawn in the page's queue, those in view first and one per turn, so
+  // that opening the editor shows its own slides at once rather than after the whole gallery.
+  const queue = pageDrawQueue();
   const choose = () => {
     if (!selected) api.applyTheme(theme.id, 0);
   };
@@ -38,9 +42,10 @@ function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
           doc={cachedDocument({ theme: theme.id, palette, ref: doc.ref, model: api.model, layout: api.layouts.current, ...appGeneration })}
           count={1}
           width={wideThumb}
+          queue={queue}
         />
       ) : (
-        <SlideThumbnails doc={themePreview(theme.id, palette, api.model)} count={3} width={78} />
+        <SlideThumbnails doc={themePreview(theme.id, palette, api.model)} count={3} width={78} queue={queue} />
       )}
       <div className="vq-theme-meta">
         <div>
