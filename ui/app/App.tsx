@@ -14,7 +14,7 @@ import { HomeView } from "../library/HomeView";
 import type { LibraryView, ProjectEntry } from "../library/library";
 import { ProjectDialog } from "../library/ProjectDialog";
 import { ProjectPage } from "../library/ProjectPage";
-import { visibleEntries } from "../library/rootView";
+import { visibleEntries } from "../library/homeChoices";
 import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "../library/seeds";
 import { pageLibraryEnv, useLibrary } from "../library/useLibrary";
 import { createRenderEnv } from "../render/env";

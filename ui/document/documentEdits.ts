@@ -1,11 +1,23 @@
-// Edits of one scene document that several editor operations share: finding the device under
-// a point, removing every use of a picture, and the layer operations. The layer operations
-// change the document they are given, which is always the editor's working copy.
+// Edits of one scene document that several editor operations share: a mutation run on a copy,
+// finding the device under a point, removing every use of a picture, and the layer operations.
+// The layer operations change the document they are given, which is always the editor's
+// working copy.
 
 import { mainDevice, devicesOfSlide } from "./screens";
 import { deviceSize } from "../render/devices";
 import type { DeviceLayer, Layer, Point, SceneDocument, Slide } from "../render/types";
-import { deepClone } from "./clone";
+import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "./clone";
+
+/**
+ * A copy of the document with the mutation run on it, holding the old objects wherever
+ * nothing changed; the old document itself when the mutation changed nothing.
+ */
+export function editedDocument(doc: SceneDocument, mutation: (copy: SceneDocument) => void): SceneDocument {
+  const copy = cloneDocument(doc);
+  mutation(copy);
+  reuseUnchanged(doc, copy);
+  return unchangedDocument(doc, copy) ? doc : copy;
+}
 
 /**
  * The topmost device whose upright box holds the point (edges included, rotation ignored), else

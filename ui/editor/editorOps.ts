@@ -13,8 +13,8 @@ import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
 import type { SceneDocument } from "../render/types";
-import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
-import { deviceAt, removeImageRefs } from "../document/documentEdits";
+import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
+import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
 import type { Point } from "./canvasGeometry";
 
 export { changeFormat, switchStore } from "./formatOps";
@@ -43,17 +43,6 @@ export function withCurrentDocument(project: ScreenshotProject, mode: EditorMode
   if (doc === currentDocument(project, mode)) return project;
   if (mode === "banner") return { ...project, banner: doc };
   return { ...project, profiles: { ...project.profiles, [currentProfileKey(project)]: doc } };
-}
-
-/**
- * A copy of the document with the mutation run on it, holding the old objects wherever
- * nothing changed; the old document itself when the mutation changed nothing.
- */
-export function editedDocument(doc: SceneDocument, mutation: (copy: SceneDocument) => void): SceneDocument {
-  const copy = cloneDocument(doc);
-  mutation(copy);
-  reuseUnchanged(doc, copy);
-  return unchangedDocument(doc, copy) ? doc : copy;
 }
 
 /** The editor's document edit: the mutation runs on a copy of the current document. */

@@ -4,7 +4,7 @@ import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import type { IconTemplate } from "../icon";
 import { IconTemplatePicker } from "./IconTemplatePicker";
-import type { LibraryTab } from "./rootView";
+import type { LibraryTab } from "./homeChoices";
 import { ScreenshotTemplatePicker } from "./ScreenshotTemplatePicker";
 
 export interface HomeViewProps {

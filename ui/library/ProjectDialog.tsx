@@ -1,7 +1,7 @@
 import type { FormEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { useModal } from "../foundation/useModal";
-import type { ProjectDialog as Dialog } from "./rootView";
+import type { ProjectDialog as Dialog } from "./homeChoices";
 
 export interface ProjectDialogProps {
   dialog: Dialog;

@@ -4,7 +4,7 @@ import { Icon } from "../foundation/kit";
 import type { BundleFile } from "./bundle";
 import type { ProjectEntry } from "./library";
 import { ProjectThumb } from "./ProjectThumb";
-import { editedLine } from "./rootView";
+import { editedLine } from "./homeChoices";
 
 export interface ProjectPageProps {
   /** The whole library, to tell an empty library from an empty result. */

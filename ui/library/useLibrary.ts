@@ -1,5 +1,5 @@
 // The one hook of the root view: the library state of the page and the view's own choices,
-// changed only through the transitions of library.ts, bundle.ts and rootView.ts. Every
+// changed only through the transitions of library.ts, bundle.ts and homeChoices.ts. Every
 // transition starts from the latest state, so that actions in one event see each other.
 
 import { useCallback, useMemo, useRef, useState } from "react";
@@ -20,7 +20,7 @@ import {
   type ProjectEntry,
   type ProjectSeed,
 } from "./library";
-import { submitProjectDialog, type LibraryTab, type ProjectDialog } from "./rootView";
+import { submitProjectDialog, type LibraryTab, type ProjectDialog } from "./homeChoices";
 
 export const pageLibraryEnv: LibraryEnv = { store: pageRecordStore, now: () => Date.now(), newId: () => newProjectId() };
 

@@ -14,9 +14,8 @@ import { setDeviceScreen } from "../render/devices";
 import type { Layer, SceneDocument } from "../render/types";
 import type { Point } from "../editor/canvasGeometry";
 import { reuseUnchanged, unchangedDocument } from "../document/clone";
-import { deviceAt, findLayer, removeImageRefs } from "../document/documentEdits";
+import { deviceAt, editedDocument, findLayer, removeImageRefs } from "../document/documentEdits";
 import { panelOf, type LayerPanel } from "../editor/editorApi";
-import { editedDocument } from "../editor/editorOps";
 import { defaultMockupLayout, findMockupAspect, mockupRef, type MockupAspect, type MockupProject } from "./mockupProject";
 
 /** Texts are edited and drawn in this language whatever the interface speaks: it is stored data. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { SceneDocument } from "../render/types";
-import { editedDocument } from "../editor/editorOps";
+import { editedDocument } from "../document/documentEdits";
 
 const doc = (): SceneDocument => ({
   theme: "aurora",

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createMemoryStore, type StoreCall } from "../foundation/storage";
 import { initialLibraryState, libraryKey, type LibraryEnv, type ProjectEntry } from "./library";
-import { editedDate, submitProjectDialog, visibleEntries, type LibraryTab } from "./rootView";
+import { editedDate, submitProjectDialog, visibleEntries, type LibraryTab } from "./homeChoices";
 
 const entry = (name: string, favorite = false): ProjectEntry => ({ id: name, name, favorite, updated: 0 });
 

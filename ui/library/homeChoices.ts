@@ -1,4 +1,4 @@
-// The root view's own choices as pure functions: which cards the project page lists, how a
+// The home view's choices as pure functions: which cards the project page lists, how a
 // card dates its project, and what submitting the project dialog does to the library.
 
 import { translate } from "../foundation/i18n";
