@@ -83,15 +83,24 @@ RecordWriter::WriteId write_id(GPtrArray* args)
     return jsc_value_is_number(value) ? static_cast<RecordWriter::WriteId>(jsc_value_to_double(value)) : 0;
 }
 
+// Reads the key of a call on one record into `key`; gives the exception thrown when the store
+// did not open or the key is no string, else null.
+JSCValue* refuse_call(JSCContext* context, GPtrArray* args, std::string& key)
+{
+    if (!g_extension->writer)
+        return thrown(context, g_extension->open_error);
+    if (!argument_bytes(args, 0, key))
+        return thrown(context, "A record key must be a string.");
+    return nullptr;
+}
+
 // Gives [text, version], or null when the key holds no record.
 JSCValue* native_read(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
-    if (!g_extension->writer)
-        return thrown(context, g_extension->open_error);
     std::string key;
-    if (!argument_bytes(args, 0, key))
-        return thrown(context, "A record key must be a string.");
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
     auto found = g_extension->writer->map(key);
     if (found.is_error())
         return thrown(context, found.error().message);
@@ -109,11 +118,9 @@ JSCValue* native_read(GPtrArray* args, gpointer)
 JSCValue* native_version(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
-    if (!g_extension->writer)
-        return thrown(context, g_extension->open_error);
     std::string key;
-    if (!argument_bytes(args, 0, key))
-        return thrown(context, "A record key must be a string.");
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
     auto found = g_extension->writer->version(key);
     if (found.is_error())
         return thrown(context, found.error().message);
@@ -183,11 +190,9 @@ JSCValue* native_failure(GPtrArray* args, gpointer)
 JSCValue* native_remove(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
-    if (!g_extension->writer)
-        return thrown(context, g_extension->open_error);
     std::string key;
-    if (!argument_bytes(args, 0, key))
-        return thrown(context, "A record key must be a string.");
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
     if (auto removed = g_extension->writer->remove(key); removed.is_error())
         return thrown(context, removed.error().message);
     return jsc_value_new_undefined(context);
