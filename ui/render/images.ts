@@ -40,6 +40,11 @@ export function setImageLoadedCallback(env: RenderEnv, callback: (() => void) | 
   env.state(pictures).loaded = callback ?? null;
 }
 
+/** Tells the open editor, through the same callback, that something it drew late has arrived. */
+export function drawingInputArrived(env: RenderEnv): void {
+  env.state(pictures).loaded?.();
+}
+
 /** The URL of a reference: the registry's entry for "up:" ids, the reference itself otherwise. */
 export function resolveImageUrl(env: RenderEnv, ref: ImageRef | null | undefined): string | undefined {
   // Records are checked loosely when loaded, so a reference may be some other value; it names no picture.

@@ -6,6 +6,7 @@
 import { ByteBoundedCache } from "../byteBoundedCache";
 import { releaseCanvas, type ScratchCanvas } from "../context";
 import { envSlot, type RenderEnv } from "../env";
+import { drawingInputArrived } from "../images";
 
 interface Entry {
   canvas: ScratchCanvas;
@@ -76,7 +77,11 @@ function screenFontReady(env: RenderEnv): boolean {
   if (!ready && !state.fontRequested) {
     state.fontRequested = true;
     fonts.load(screenFont).then(
-      () => state.cache.deleteWhere((entry) => entry.provisional),
+      () => {
+        state.cache.deleteWhere((entry) => entry.provisional);
+        // Nothing else redraws a slide whose screens were drawn in a fallback font.
+        drawingInputArrived(env);
+      },
       () => undefined,
     );
   }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ScratchCanvas } from "../context";
 import { createRenderEnv, type RenderEnv } from "../env";
+import { setImageLoadedCallback } from "../images";
 import { RecordingContext } from "../recordingContext";
 import {
   drawSampleScreen,
@@ -207,11 +208,15 @@ describe("screen cache", () => {
     (globalThis as { document?: unknown }).document = {
       fonts: { check: () => ready, load: () => loaded },
     };
+    let redraws = 0;
+    setImageLoadedCallback(env, () => redraws++);
     const early = sampleScreen(env, "ph:quiz", 0.5);
     expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(early);
     ready = true;
     arrive();
     await loaded;
+    // The editor is told, since nothing else would draw the slide again.
+    expect(redraws).toBe(1);
     const late = sampleScreen(env, "ph:quiz", 0.5);
     expect(late).not.toBe(early);
     expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(late);
