@@ -23,13 +23,16 @@ for runner in "${runners[@]}"; do
   name=${runner%/run}
   echo "== $name"
   output=$(mktemp)
-  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- "$runner" 2>&1 | tee "$output"
+  # The benchmark's own folders (data folders, profiles) go with it.
+  scratch=$(mktemp -d /tmp/quillary-bench-XXXXXX)
+  TMPDIR=$scratch xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- "$runner" 2>&1 | tee "$output"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   if ! grep -q '^BENCH ' "$output"; then
     echo "BENCH $name|no figure: the benchmark did not finish|-|no" >> "$log"
   fi
   grep '^BENCH ' "$output" >> "$log"
   rm -f "$output"
+  rm -rf "$scratch" 2> /dev/null || true
 done
 
 echo
