@@ -4,7 +4,7 @@
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
-import { setImageLoadedCallback, setUploads } from "../render/images";
+import { onDrawingInput, setUploads } from "../render/images";
 import type { SceneDocument } from "../render/types";
 import { initialStageSize } from "./editorView";
 import { useRenderEnv } from "./useRenderEnv";
@@ -16,16 +16,13 @@ export function useVersion(): [version: number, bump: () => void] {
   return [version, bump];
 }
 
-/** While the view is open, a finished image load raises the version; closing empties the slot. */
+/** While the view is open, a finished image load raises the version; closing stops it. */
 export function useImageLoadedCallback(bump: () => void): void {
   // Set in the same commit as the canvases' first draws, which start the loads: a small picture
-  // decoded before a passive effect ran would find the slot empty, and a canvas whose size never
+  // decoded before a passive effect ran would find no listener, and a canvas whose size never
   // changes (the store preview's) would keep showing an empty screen.
   const env = useRenderEnv();
-  useLayoutEffect(() => {
-    setImageLoadedCallback(env, bump);
-    return () => setImageLoadedCallback(env, null);
-  }, [env, bump]);
+  useLayoutEffect(() => onDrawingInput(env, bump), [env, bump]);
 }
 
 /** The font text that the page's font system is asked about. */

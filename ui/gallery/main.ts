@@ -5,7 +5,7 @@
 
 import "./productStyles";
 import "./gallery.css";
-import { setImageLoadedCallback } from "../render/images";
+import { onDrawingInput } from "../render/images";
 import { createGalleryApi, type GalleryApi } from "./api";
 import { pageEnv } from "./pageEnv";
 import type { GalleryItem, GallerySection } from "./types";
@@ -77,7 +77,7 @@ async function showAll(): Promise<void> {
   // Pictures that arrive later ask for one more pass; passes never overlap.
   let pending = false;
   let running: Promise<void> = Promise.resolve();
-  setImageLoadedCallback(pageEnv, () => {
+  onDrawingInput(pageEnv, () => {
     if (pending) return;
     pending = true;
     running = running.then(async () => {

@@ -1,15 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
-import {
-  addUploads,
-  getImage,
-  imagesOfDoc,
-  resolveImageUrl,
-  setImageLoadedCallback,
-  setUploads,
-  waitForImages,
-  type LoadedImage,
-} from "./images";
+import { addUploads, getImage, imagesOfDoc, resolveImageUrl, onDrawingInput, setUploads, waitForImages, type LoadedImage } from "./images";
 import { fakePicture } from "./recordingContext";
 import type { SceneDocument } from "./types";
 
@@ -48,11 +39,14 @@ describe("upload registry", () => {
 });
 
 describe("image cache", () => {
-  it("loads two references to one address once and calls back when it arrives", async () => {
+  it("loads two references to one address once and tells every open view when it arrives", async () => {
     const loader = manualLoader();
     const { env } = loader;
-    let redraws = 0;
-    setImageLoadedCallback(env, () => redraws++);
+    let editor = 0;
+    let closed = 0;
+    onDrawingInput(env, () => editor++);
+    // A view that closes while another stays open stops only its own redraws.
+    onDrawingInput(env, () => closed++)();
     setUploads(env, { u: "data:same" });
     expect(getImage(env, "up:u")).toBeUndefined();
     expect(getImage(env, "data:same")).toBeUndefined();
@@ -60,7 +54,7 @@ describe("image cache", () => {
     loader.succeed("data:same");
     await tick();
     expect(getImage(env, "up:u")?.naturalWidth).toBe(20);
-    expect(redraws).toBe(1);
+    expect([editor, closed]).toEqual([1, 0]);
   });
 
   it("forgets a failed load so that the next request retries", async () => {

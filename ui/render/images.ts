@@ -1,8 +1,7 @@
 // The picture machinery of a render environment: the upload registry that resolves "up:"
-// references, the cache of decoded pictures, the one callback that tells the open editor to
-// redraw when a picture has arrived, and the wait that exports use so that nothing is missing
-// from an exported image. Drawing stays synchronous: it takes what the cache already holds and
-// leaves the rest out.
+// references, the cache of decoded pictures, the listeners that redraw when a picture has
+// arrived, and the wait that exports use so that nothing is missing from an exported image.
+// Drawing stays synchronous: it takes what the cache already holds and leaves the rest out.
 
 import type { LoadedImage } from "./context";
 import { envSlot, type RenderEnv } from "./env";
@@ -20,7 +19,7 @@ interface CacheEntry {
 const pictures = envSlot(() => ({
   uploads: new Map<string, string>(),
   cache: new Map<string, CacheEntry>(),
-  loaded: null as (() => void) | null,
+  listeners: new Set<() => void>(),
 }));
 
 /** Replaces the whole upload registry with the given uploads (id → image URL). */
@@ -35,14 +34,21 @@ export function addUploads(env: RenderEnv, uploads: Readonly<Record<string, stri
   for (const [id, url] of Object.entries(uploads ?? {})) if (typeof url === "string") registry.set(id, url);
 }
 
-/** Puts the function that the image cache calls after each successful load; null clears it. */
-export function setImageLoadedCallback(env: RenderEnv, callback: (() => void) | null | undefined): void {
-  env.state(pictures).loaded = callback ?? null;
+/**
+ * Calls `listener` after each successful load (and whenever something else a drawing left out
+ * arrives) until the returned function is called. Each view that draws adds its own, so one
+ * that closes never silences another.
+ */
+export function onDrawingInput(env: RenderEnv, listener: () => void): () => void {
+  const { listeners } = env.state(pictures);
+  const own = () => listener();
+  listeners.add(own);
+  return () => void listeners.delete(own);
 }
 
-/** Tells the open editor, through the same callback, that something it drew late has arrived. */
+/** Tells every view that draws that something it drew without has arrived. */
 export function drawingInputArrived(env: RenderEnv): void {
-  env.state(pictures).loaded?.();
+  for (const listener of [...env.state(pictures).listeners]) listener();
 }
 
 /** The URL of a reference: the registry's entry for "up:" ids, the reference itself otherwise. */
@@ -61,7 +67,7 @@ function startLoad(env: RenderEnv, url: string): CacheEntry {
     (picture) => {
       entry.picture = picture;
       entry.ok = true;
-      state.loaded?.();
+      drawingInputArrived(env);
     },
     () => {
       // A failed picture is forgotten so that the next request tries again.

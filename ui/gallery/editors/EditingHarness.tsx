@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { ScreenshotProject } from "../../document/project";
 import { formatById } from "../../document/formats";
 import { newId } from "../../generator/ids";
-import { setImageLoadedCallback, setUploads } from "../../render/images";
+import { onDrawingInput, setUploads } from "../../render/images";
 import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection } from "../../editor/editorApi";
 import type { EditorMode } from "../../editor/editorOps";
 import { SlideCanvas } from "../../editor/SlideCanvas";
@@ -87,10 +87,7 @@ export function EditingHarness({ initial, cssWidth, mode, handle }: EditingHarne
 
   const project = history.value;
   setUploads(pageEnv, project.uploads);
-  useEffect(() => {
-    setImageLoadedCallback(pageEnv, () => setVersion((v) => v + 1));
-    return () => setImageLoadedCallback(pageEnv, null);
-  }, []);
+  useEffect(() => onDrawingInput(pageEnv, () => setVersion((v) => v + 1)), []);
 
   const api = screenshotEditorApi(project, mode, sel, operations, layers, uploads, showToast);
   const format = formatById(project.format)!;

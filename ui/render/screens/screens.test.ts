@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ScratchCanvas } from "../context";
 import { createRenderEnv, type RenderEnv } from "../env";
-import { setImageLoadedCallback } from "../images";
+import { onDrawingInput } from "../images";
 import { RecordingContext } from "../recordingContext";
 import {
   drawSampleScreen,
@@ -209,7 +209,7 @@ describe("screen cache", () => {
       fonts: { check: () => ready, load: () => loaded },
     };
     let redraws = 0;
-    setImageLoadedCallback(env, () => redraws++);
+    onDrawingInput(env, () => redraws++);
     const early = sampleScreen(env, "ph:quiz", 0.5);
     expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(early);
     ready = true;
