@@ -54,15 +54,44 @@ export function clearScreenCache(env: RenderEnv): void {
   env.state(screens).cache.clear();
 }
 
-type FontSet = { check(font: string): boolean; load(font: string): Promise<unknown> };
+interface FontFaceLike {
+  family: string;
+  status: string;
+}
+
+type FontSet = Iterable<FontFaceLike> & {
+  check(font: string): boolean;
+  load(font: string): Promise<unknown>;
+  addEventListener?(type: "loadingdone", listener: () => void): void;
+  removeEventListener?(type: "loadingdone", listener: () => void): void;
+};
+
+const screenFamily = "Inter Variable";
 
 function fontSet(): FontSet | null {
   const fonts = (globalThis as { document?: { fonts?: FontSet } }).document?.fonts;
   return fonts && typeof fonts.check === "function" ? fonts : null;
 }
 
+// Whether text in the screen font is drawn in it. The font set's check alone is not enough: it
+// also answers yes while the family's faces have failed once or are not declared yet, and the
+// engine may declare and load them again a moment later. So where the page declares the family,
+// one of its faces must also have loaded.
+function drawsInScreenFont(fonts: FontSet): boolean {
+  if (!fonts.check(screenFont)) return false;
+  if (typeof fonts[Symbol.iterator] !== "function") return true;
+  let declared = false;
+  for (const face of fonts) {
+    if (face.family.replace(/["']/g, "") !== screenFamily) continue;
+    if (face.status === "loaded") return true;
+    declared = true;
+  }
+  return !declared;
+}
+
 // Whether the screen font has arrived. Where it has not, its load is asked for once, and its
-// arrival drops every screen drawn in a fallback font.
+// arrival (the load itself, or any later load of the page's fonts) drops every screen drawn in
+// a fallback font and redraws.
 function screenFontReady(env: RenderEnv): boolean {
   const state = env.state(screens);
   if (state.fontArrived) return true;
@@ -70,20 +99,22 @@ function screenFontReady(env: RenderEnv): boolean {
   if (!fonts) return true;
   let ready: boolean;
   try {
-    ready = fonts.check(screenFont);
+    ready = drawsInScreenFont(fonts);
   } catch {
     return true;
   }
   if (!ready && !state.fontRequested) {
     state.fontRequested = true;
-    fonts.load(screenFont).then(
-      () => {
-        state.cache.deleteWhere((entry) => entry.provisional);
-        // Nothing else redraws a slide whose screens were drawn in a fallback font.
-        drawingInputArrived(env);
-      },
-      () => undefined,
-    );
+    const arrived = () => {
+      if (state.fontArrived || !drawsInScreenFont(fonts)) return;
+      state.fontArrived = true;
+      fonts.removeEventListener?.("loadingdone", arrived);
+      state.cache.deleteWhere((entry) => entry.provisional);
+      // Nothing else redraws a slide whose screens were drawn in a fallback font.
+      drawingInputArrived(env);
+    };
+    fonts.addEventListener?.("loadingdone", arrived);
+    fonts.load(screenFont).then(arrived, () => undefined);
   }
   state.fontArrived = ready;
   return ready;

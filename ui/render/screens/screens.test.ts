@@ -221,4 +221,27 @@ describe("screen cache", () => {
     expect(late).not.toBe(early);
     expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(late);
   });
+
+  it("waits for a face of the screen font to load where the engine's check says yes too early", () => {
+    // The engine answers yes while the family's only face has failed once; it loads again later.
+    const faces = [{ family: "Inter Variable", status: "error" }];
+    const listeners: (() => void)[] = [];
+    (globalThis as { document?: unknown }).document = {
+      fonts: {
+        check: () => true,
+        load: () => new Promise(() => undefined),
+        addEventListener: (_type: string, listener: () => void) => listeners.push(listener),
+        removeEventListener: () => undefined,
+        [Symbol.iterator]: () => faces[Symbol.iterator](),
+      },
+    };
+    let redraws = 0;
+    onDrawingInput(env, () => redraws++);
+    const early = sampleScreen(env, "ph:quiz", 0.5);
+    expect(sampleScreen(env, "ph:quiz", 0.5)).toBe(early);
+    faces.push({ family: "Inter Variable", status: "loaded" });
+    for (const listener of listeners) listener();
+    expect(redraws).toBe(1);
+    expect(sampleScreen(env, "ph:quiz", 0.5)).not.toBe(early);
+  });
 });
