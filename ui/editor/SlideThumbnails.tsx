@@ -1,11 +1,14 @@
 // Small static pictures of a document's first slides for the galleries. Fonts are loaded
 // first; a result that a newer change superseded is dropped. Given the page's drawing queue, the
-// pictures are drawn in its turn once they are in view, one slide per turn.
+// pictures are drawn in its turn once they are in view, one slide per turn. Pictures drawn before
+// the sample screens' font arrived are drawn once more when it does.
 
 import { useEffect, useRef } from "react";
 import type { DrawQueue } from "../foundation/drawQueue";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { cpuCanvas } from "../render/context";
+import { onDrawingInput } from "../render/images";
+import { screensInTheirFont } from "../render/screens/cache";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 import { useRenderEnv } from "./useRenderEnv";
@@ -24,8 +27,10 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
   const height = (width * doc.ref.h) / doc.ref.w;
   useEffect(() => {
     let live = true;
+    let early = false;
     const draw = async (turn?: () => Promise<void>) => {
       await loadFonts(fontsOfDoc(doc));
+      early = !screensInTheirFont(env);
       const d = Math.min(2, window.devicePixelRatio || 1);
       for (const [i, canvas] of canvases.current.slice(0, count).entries()) {
         const slide = doc.slides[i];
@@ -39,9 +44,18 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
         await turn?.();
       }
     };
-    const withdraw = queue && root.current ? queue.add(root.current, draw) : (void draw().catch(() => undefined), undefined);
+    const element = root.current;
+    const start = () => (queue && element ? queue.add(element, draw) : (void draw().catch(() => undefined), undefined));
+    let withdraw = start();
+    const stopListening = onDrawingInput(env, () => {
+      if (!early || !screensInTheirFont(env)) return;
+      early = false;
+      withdraw?.();
+      withdraw = start();
+    });
     return () => {
       live = false;
+      stopListening();
       withdraw?.();
     };
   }, [env, doc, count, width, height, queue]);

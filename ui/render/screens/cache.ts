@@ -120,6 +120,11 @@ function screenFontReady(env: RenderEnv): boolean {
   return ready;
 }
 
+/** Whether the screens drawn now are in their own font (so far as this page has seen it arrive). */
+export function screensInTheirFont(env: RenderEnv): boolean {
+  return env.state(screens).fontArrived || fontSet() === null;
+}
+
 /**
  * The cached canvas for (ref, aspect), drawn by `paint` on a width × height canvas when it is
  * missing or was drawn before the screen font arrived. Null where no canvas can be made.
