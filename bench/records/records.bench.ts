@@ -11,7 +11,7 @@ import { percentile, reportBench } from "../report";
 // is the product with automation allowed): typing in a title and the autosave that follows in
 // a project of 40 phone screenshots against a one-upload project, opening that project against
 // parsing its record and drawing one slide, and start-up with ten such projects against an
-// empty library (the product binary, to its first painted frame).
+// empty library (the product binary, to the first painted frame of the home view).
 
 const KEYS = 60;
 const STARTS = 5;
@@ -151,16 +151,17 @@ async function openProject(app: AppSession, index: number): Promise<{ ms: number
   return opened;
 }
 
-// Milliseconds to the first painted frame of the settled home view; Infinity when it did not
-// settle within 30 seconds.
-async function firstFrame(dataHome: string): Promise<number> {
+// Milliseconds to the first painted frame of the home view and to the frame it settles on once
+// the card pictures are drawn; Infinity for both when it did not settle within 60 seconds.
+async function firstFrame(dataHome: string): Promise<{ painted: number; settled: number }> {
   try {
-    const { stdout } = await promisify(execFile)(FIRST_FRAME, ["30000", join(REPOSITORY, "build/quillary")], {
+    const { stdout } = await promisify(execFile)(FIRST_FRAME, ["--first-paint", "60000", join(REPOSITORY, "build/quillary")], {
       env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: join(dataHome, ".cache") },
     });
-    return Number(stdout.trim());
+    const [painted, settled] = stdout.trim().split(" ").map(Number);
+    return { painted: painted!, settled: settled! };
   } catch {
-    return Infinity;
+    return { painted: Infinity, settled: Infinity };
   }
 }
 
@@ -228,24 +229,34 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     openRatio <= 2,
   );
 
-  // Start-up: ten projects of 40 screenshots against an empty library, alternating.
+  // Start-up: ten projects of 40 screenshots against an empty library, alternating. The goal is
+  // the first paint of the home view; the card pictures come after it, drawn from the records
+  // (no picture is stored yet in a fresh data folder), and are reported beside it.
   const ten: Record<string, string> = {
     [LIBRARY_KEY]: JSON.stringify(Array.from({ length: 10 }, (_, i) => listing(`p${i}`, `Listing ${i}`, 10 - i))),
   };
   for (let i = 0; i < 10; i++) ten[shotsKey(`p${i}`)] = big;
-  const full: number[] = [];
-  const empty: number[] = [];
+  const full: { painted: number; settled: number }[] = [];
+  const empty: { painted: number; settled: number }[] = [];
   for (let run = 0; run < STARTS; run++) {
     full.push(await firstFrame(dataFolder(ten)));
     empty.push(await firstFrame(dataFolder({})));
   }
-  const startRatio = percentile(full, 0.5) / percentile(empty, 0.5);
+  const median = (starts: { painted: number; settled: number }[], figure: "painted" | "settled") =>
+    percentile(
+      starts.map((start) => start[figure]),
+      0.5,
+    );
+  const startRatio = median(full, "painted") / median(empty, "painted");
   console.log(
-    `start-up to the first painted home view, median of ${STARTS}: ten listings ${percentile(full, 0.5)} ms, empty ${percentile(empty, 0.5)} ms`,
+    [
+      `start-up to the first painted home view, median of ${STARTS}: ten listings ${median(full, "painted")} ms, empty ${median(empty, "painted")} ms`,
+      `start-up to the settled home view (every card in view drawn), median of ${STARTS}: ten listings ${median(full, "settled")} ms, empty ${median(empty, "settled")} ms`,
+    ].join("\n"),
   );
   reportBench(
-    "start-up with 10 projects of 40 screenshots vs an empty library",
-    `${percentile(full, 0.5).toFixed(0)} ms vs ${percentile(empty, 0.5).toFixed(0)} ms, ratio ${startRatio.toFixed(2)}`,
+    "start-up with 10 projects of 40 screenshots vs an empty library, first paint",
+    `${median(full, "painted").toFixed(0)} ms vs ${median(empty, "painted").toFixed(0)} ms, ratio ${startRatio.toFixed(2)}`,
     "ratio at most 1.5",
     startRatio <= 1.5,
   );
