@@ -151,17 +151,16 @@ async function openProject(app: AppSession, index: number): Promise<{ ms: number
   return opened;
 }
 
-// Milliseconds to the first painted frame of the home view and to the frame it settles on once
-// the card pictures are drawn; Infinity for both when it did not settle within 60 seconds.
-async function firstFrame(dataHome: string): Promise<{ painted: number; settled: number }> {
+// Milliseconds to the first painted frame of the home view (its card pictures may come after
+// it); Infinity when the window did not settle within 60 seconds.
+async function firstPaint(dataHome: string): Promise<number> {
   try {
     const { stdout } = await promisify(execFile)(FIRST_FRAME, ["--first-paint", "60000", join(REPOSITORY, "build/quillary")], {
       env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: join(dataHome, ".cache") },
     });
-    const [painted, settled] = stdout.trim().split(" ").map(Number);
-    return { painted: painted!, settled: settled! };
+    return Number(stdout.trim());
   } catch {
-    return { painted: Infinity, settled: Infinity };
+    return Infinity;
   }
 }
 
@@ -193,6 +192,11 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       [shotsKey("one")]: one,
     }),
   });
+  // A project opens from a home view whose cards show their stored pictures, so its record is
+  // read when it opens: the cards have drawn theirs (from the records, once) and the page's
+  // cache of texts read is emptied.
+  await waitFor(app, `return ["forty", "one"].every((id) => __quillaryRecords.version("vesk-card-picture-v1:" + id) !== null)`);
+  await app.execute("__quillaryRecords.flush(); return null");
   const { ms: open, started: openStarted } = await openProject(app, 0);
   const forty = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
   const parse = await app.execute<number>(
@@ -229,34 +233,26 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     openRatio <= 2,
   );
 
-  // Start-up: ten projects of 40 screenshots against an empty library, alternating. The goal is
-  // the first paint of the home view; the card pictures come after it, drawn from the records
-  // (no picture is stored yet in a fresh data folder), and are reported beside it.
+  // Start-up: ten projects of 40 screenshots against an empty library, alternating, to the first
+  // paint of the home view: in a fresh data folder no card picture is stored yet, and the cards
+  // draw theirs from the records after it.
   const ten: Record<string, string> = {
     [LIBRARY_KEY]: JSON.stringify(Array.from({ length: 10 }, (_, i) => listing(`p${i}`, `Listing ${i}`, 10 - i))),
   };
   for (let i = 0; i < 10; i++) ten[shotsKey(`p${i}`)] = big;
-  const full: { painted: number; settled: number }[] = [];
-  const empty: { painted: number; settled: number }[] = [];
+  const full: number[] = [];
+  const empty: number[] = [];
   for (let run = 0; run < STARTS; run++) {
-    full.push(await firstFrame(dataFolder(ten)));
-    empty.push(await firstFrame(dataFolder({})));
+    full.push(await firstPaint(dataFolder(ten)));
+    empty.push(await firstPaint(dataFolder({})));
   }
-  const median = (starts: { painted: number; settled: number }[], figure: "painted" | "settled") =>
-    percentile(
-      starts.map((start) => start[figure]),
-      0.5,
-    );
-  const startRatio = median(full, "painted") / median(empty, "painted");
+  const startRatio = percentile(full, 0.5) / percentile(empty, 0.5);
   console.log(
-    [
-      `start-up to the first painted home view, median of ${STARTS}: ten listings ${median(full, "painted")} ms, empty ${median(empty, "painted")} ms`,
-      `start-up to the settled home view (every card in view drawn), median of ${STARTS}: ten listings ${median(full, "settled")} ms, empty ${median(empty, "settled")} ms`,
-    ].join("\n"),
+    `start-up to the first painted home view, median of ${STARTS}: ten listings ${percentile(full, 0.5)} ms, empty ${percentile(empty, 0.5)} ms`,
   );
   reportBench(
     "start-up with 10 projects of 40 screenshots vs an empty library, first paint",
-    `${median(full, "painted").toFixed(0)} ms vs ${median(empty, "painted").toFixed(0)} ms, ratio ${startRatio.toFixed(2)}`,
+    `${percentile(full, 0.5).toFixed(0)} ms vs ${percentile(empty, 0.5).toFixed(0)} ms, ratio ${startRatio.toFixed(2)}`,
     "ratio at most 1.5",
     startRatio <= 1.5,
   );

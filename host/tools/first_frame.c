@@ -10,10 +10,9 @@
  * sample from which on every sample matches the settled one; it is printed in milliseconds
  * and the program is then ended. Exit status 1 when no window settled in time.
  *
- * With --first-paint it prints two times: the first painted frame (the earliest sample that is
- * no longer one flat colour: a page paints nothing before its first view) and, as above, the
- * frame that the window settled on. A view that fills in pictures after its first paint settles
- * only once they are all drawn.
+ * With --first-paint it prints the time of the first painted frame instead: the earliest sample
+ * that is no longer one flat colour (a page paints nothing before its first view), such as a
+ * home view whose pictures are still to come.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -200,10 +199,7 @@ int main(int argc, char** argv)
         while (first_same > 0 && same(samples[first_same - 1].cells, sample->cells))
             --first_same;
         if (has_content(sample->cells) && sample->ms - samples[first_same].ms >= STABLE_MS) {
-            if (first_paint)
-                printf("%.1f %.1f\n", painted, samples[first_same].ms);
-            else
-                printf("%.1f\n", samples[first_same].ms);
+            printf("%.1f\n", first_paint ? painted : samples[first_same].ms);
             settled = 1;
             break;
         }
