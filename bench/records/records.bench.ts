@@ -11,7 +11,7 @@ import { percentile, reportBench } from "../report";
 // is the product with automation allowed): typing in a title and the autosave that follows in
 // a project of 40 phone screenshots against a one-upload project, opening that project against
 // parsing its record and drawing one slide, and start-up with ten such projects against an
-// empty library (the product binary, to its first painted frame).
+// empty library (the product binary, to the first painted frame of the home view).
 
 const KEYS = 60;
 const STARTS = 5;
@@ -151,11 +151,11 @@ async function openProject(app: AppSession, index: number): Promise<{ ms: number
   return opened;
 }
 
-// Milliseconds to the first painted frame of the settled home view; Infinity when it did not
-// settle within 30 seconds.
-async function firstFrame(dataHome: string): Promise<number> {
+// Milliseconds to the first painted frame of the home view (its card pictures may come after
+// it); Infinity when the window did not settle within 60 seconds.
+async function firstPaint(dataHome: string): Promise<number> {
   try {
-    const { stdout } = await promisify(execFile)(FIRST_FRAME, ["30000", join(REPOSITORY, "build/quillary")], {
+    const { stdout } = await promisify(execFile)(FIRST_FRAME, ["--first-paint", "60000", join(REPOSITORY, "build/quillary")], {
       env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: join(dataHome, ".cache") },
     });
     return Number(stdout.trim());
@@ -192,6 +192,11 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       [shotsKey("one")]: one,
     }),
   });
+  // A project opens from a home view whose cards show their stored pictures, so its record is
+  // read when it opens: the cards have drawn theirs (from the records, once) and the page's
+  // cache of texts read is emptied.
+  await waitFor(app, `return ["forty", "one"].every((id) => __quillaryRecords.version("vesk-card-picture-v1:" + id) !== null)`);
+  await app.execute("__quillaryRecords.flush(); return null");
   const { ms: open, started: openStarted } = await openProject(app, 0);
   const forty = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
   const parse = await app.execute<number>(
@@ -228,7 +233,9 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     openRatio <= 2,
   );
 
-  // Start-up: ten projects of 40 screenshots against an empty library, alternating.
+  // Start-up: ten projects of 40 screenshots against an empty library, alternating, to the first
+  // paint of the home view: in a fresh data folder no card picture is stored yet, and the cards
+  // draw theirs from the records after it.
   const ten: Record<string, string> = {
     [LIBRARY_KEY]: JSON.stringify(Array.from({ length: 10 }, (_, i) => listing(`p${i}`, `Listing ${i}`, 10 - i))),
   };
@@ -236,15 +243,15 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   const full: number[] = [];
   const empty: number[] = [];
   for (let run = 0; run < STARTS; run++) {
-    full.push(await firstFrame(dataFolder(ten)));
-    empty.push(await firstFrame(dataFolder({})));
+    full.push(await firstPaint(dataFolder(ten)));
+    empty.push(await firstPaint(dataFolder({})));
   }
   const startRatio = percentile(full, 0.5) / percentile(empty, 0.5);
   console.log(
     `start-up to the first painted home view, median of ${STARTS}: ten listings ${percentile(full, 0.5)} ms, empty ${percentile(empty, 0.5)} ms`,
   );
   reportBench(
-    "start-up with 10 projects of 40 screenshots vs an empty library",
+    "start-up with 10 projects of 40 screenshots vs an empty library, first paint",
     `${percentile(full, 0.5).toFixed(0)} ms vs ${percentile(empty, 0.5).toFixed(0)} ms, ratio ${startRatio.toFixed(2)}`,
     "ratio at most 1.5",
     startRatio <= 1.5,

@@ -54,20 +54,32 @@ JSCValue* thrown(JSCContext* context, std::string const& message)
     return jsc_value_new_undefined(context);
 }
 
+// The bytes as a Uint8Array, for the page script to decode.
+JSCValue* bytes_value(JSCContext* context, std::string_view bytes)
+{
+    JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, bytes.size());
+    gsize size = 0;
+    if (void* target = jsc_value_typed_array_get_data(array, &size); target && size == bytes.size())
+        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
+    return array;
+}
+
+// From this size on a record reaches the page as its bytes, which the page script decodes (see
+// page_script.h): the engine's own conversion of a long UTF-8 text takes about a second for a
+// listing's tens of megabytes.
+constexpr std::size_t DECODED_IN_PAGE = 1 << 20;
+
+// A record's text as the page gets it: a string when it is UTF-8 and short, else its bytes.
 JSCValue* text_value(JSCContext* context, std::string_view bytes)
 {
-    if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) {
+    if (bytes.size() < DECODED_IN_PAGE && g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) {
         // The engine copies the text; the bytes need not outlive the call.
         GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
         JSCValue* value = jsc_value_new_string_from_bytes(context, data);
         g_bytes_unref(data);
         return value;
     }
-    JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, bytes.size());
-    gsize size = 0;
-    if (void* target = jsc_value_typed_array_get_data(array, &size); target && size == bytes.size())
-        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
-    return array;
+    return bytes_value(context, bytes);
 }
 
 JSCValue* string_or_null(JSCContext* context, std::optional<std::string> const& text)
@@ -106,8 +118,8 @@ JSCValue* native_read(GPtrArray* args, gpointer)
         return thrown(context, found.error().message);
     if (!found.value())
         return jsc_value_new_null(context);
-    JSCValue* text = text_value(context, found.value()->bytes());
     JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
+    JSCValue* text = text_value(context, found.value()->bytes());
     JSCValue* pair = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, version, G_TYPE_NONE);
     g_object_unref(text);
     g_object_unref(version);

@@ -51,7 +51,24 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     const text = String(value);
     return wellFormed(text) ? text : toBytes(text);
   };
-  const unpack = (value) => (value === null || typeof value === "string" ? value : fromBytes(value));
+  // A large record comes as the bytes of its file, decoded here in pieces: a piece of plain ASCII
+  // (the pictures' data) becomes a compact string at once, where one decoding of the whole text
+  // would widen every character for a few accented letters. Bytes that are no UTF-8 (WTF-8)
+  // are read as above.
+  const Decoder = TextDecoder;
+  const PIECE = 1 << 20;
+  const decode = (bytes) => {
+    try {
+      const decoder = new Decoder("utf-8", { fatal: true, ignoreBOM: true });
+      const pieces = [];
+      for (let at = 0; at < bytes.length; at += PIECE) pieces.push(decoder.decode(bytes.subarray(at, at + PIECE), { stream: true }));
+      pieces.push(decoder.decode());
+      return pieces.join("");
+    } catch {
+      return fromBytes(bytes);
+    }
+  };
+  const unpack = (value) => (value === null || typeof value === "string" ? value : decode(value));
 
   // A write hands its text over in parts, a few per task, so that a large record never holds
   // the page for long; until its file is in place, a read of that key gives the text itself.

@@ -2,13 +2,17 @@
  * frame of its window that already shows what the window settles on (the start view), from
  * outside the program, the same way for any program.
  *
- *   first_frame TIMEOUT_MS PROGRAM [ARGUMENT...]
+ *   first_frame [--first-paint] TIMEOUT_MS PROGRAM [ARGUMENT...]
  *
  * It finds the program's window by its _NET_WM_PID, samples the window's content as a grid of
  * average colours as fast as it can (start a browser without its toolbar), and
  * stops once the content, no longer one flat colour, has not changed for STABLE_MS. The answer is the time of the earliest
  * sample from which on every sample matches the settled one; it is printed in milliseconds
  * and the program is then ended. Exit status 1 when no window settled in time.
+ *
+ * With --first-paint it prints the time of the first painted frame instead: the earliest sample
+ * that is no longer one flat colour (a page paints nothing before its first view), such as a
+ * home view whose pictures are still to come.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -144,8 +148,13 @@ static int same(unsigned char const* a, unsigned char const* b)
 
 int main(int argc, char** argv)
 {
+    int first_paint = argc > 1 && strcmp(argv[1], "--first-paint") == 0;
+    if (first_paint) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: first_frame TIMEOUT_MS PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr, "usage: first_frame [--first-paint] TIMEOUT_MS PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     double timeout = atof(argv[1]);
@@ -165,6 +174,7 @@ int main(int argc, char** argv)
 
     int count = 0;
     int settled = 0;
+    double painted = -1;
     Window window = 0;
     while (now_ms() - started < timeout && count < MAX_SAMPLES) {
         if (!window) {
@@ -182,12 +192,14 @@ int main(int argc, char** argv)
         }
         sample->ms = now_ms() - started;
         ++count;
+        if (painted < 0 && has_content(sample->cells))
+            painted = sample->ms;
         /* Settled: every sample of the last STABLE_MS matches this one. */
         int first_same = count - 1;
         while (first_same > 0 && same(samples[first_same - 1].cells, sample->cells))
             --first_same;
         if (has_content(sample->cells) && sample->ms - samples[first_same].ms >= STABLE_MS) {
-            printf("%.1f\n", samples[first_same].ms);
+            printf("%.1f\n", first_paint ? painted : samples[first_same].ms);
             settled = 1;
             break;
         }

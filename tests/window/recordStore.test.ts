@@ -9,6 +9,14 @@ import { freshFolder, startApp, waitFor } from "./harness";
 
 const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
 
+// Large records: plain text with a character split across a megabyte's boundary and other
+// letters after it, a leading byte order mark, and a lone surrogate.
+const LARGE = `const large = {
+  "large plain": "x".repeat((1 << 20) - 2) + "🙂" + "é ã ç".repeat(1000) + "x".repeat(1 << 20),
+  "large mark": "\\ufeff" + "y".repeat(1 << 20),
+  "large lone": "z".repeat(1 << 20) + "\\ud800" + " tail",
+};`;
+
 describe("the record store in the real window", () => {
   it("round-trips keys that try to climb, control characters, lone surrogates and long keys, with files only in records/", async () => {
     const dataHome = freshFolder("records-keys");
@@ -23,13 +31,20 @@ describe("the record store in the real window", () => {
       results.push(store.writeParts("in parts", ["a\ud83d", "\ude42b", "", "c"]));
       keys.push("in parts");
       texts.push("a🙂bc");
+      // Records of a megabyte and more, read back from their files after the restart below.
+      ${LARGE}
+      for (const [key, text] of Object.entries(large)) {
+        results.push(store.write(key, text));
+        keys.push(key);
+        texts.push(text);
+      }
       return { same: keys.map((key, i) => store.read(key) === texts[i]), results };`);
     expect(outcome.results.every((result) => (result as { ok: boolean }).ok)).toBe(true);
     expect(outcome.same.every(Boolean)).toBe(true);
     await app.closeWindow();
 
     const files = readdirSync(recordsOf(dataHome));
-    expect(files).toHaveLength(17);
+    expect(files).toHaveLength(20);
     expect(files.every((name) => !name.startsWith(".") && !name.includes("/") && name.length <= 255)).toBe(true);
     expect(readdirSync(join(dataHome))).not.toContain("x");
 
@@ -41,6 +56,9 @@ describe("the record store in the real window", () => {
     expect(same).toEqual([true, true, true, true, true]);
     expect(await again.execute("return window.__quillaryRecords.read('lone \\udfff low')")).toBe("text 11 \ud83d alone, \u0000 nul");
     expect(await again.execute("return window.__quillaryRecords.read('in parts')")).toBe("a🙂bc");
+    expect(
+      await again.execute(`${LARGE} return Object.entries(large).map(([key, text]) => window.__quillaryRecords.read(key) === text);`),
+    ).toEqual([true, true, true]);
     await again.close();
   });
 

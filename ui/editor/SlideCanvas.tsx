@@ -28,6 +28,7 @@ import {
   type Point,
 } from "./canvasGeometry";
 import { deviceAt } from "../document/documentEdits";
+import { laterDraws } from "./laterDraws";
 import { paintedSlides } from "./paintedSlides";
 import { useRenderEnv } from "./useRenderEnv";
 
@@ -83,17 +84,41 @@ function SlideCanvasView(props: SlideCanvasProps) {
     return () => releaseLayered(env, cache);
   }, [env]);
 
-  const { bg, ref } = doc;
-  useLayoutEffect(() => {
+  // Draws the slide as the latest props give it.
+  const drawn = useRef(false);
+  const draw = useRef<() => void>(null);
+  draw.current ??= () => {
     const canvas = canvasRef.current;
     if (!canvas) return;
-    const size = fitBacking(canvas, cssWidth, aspect, window.devicePixelRatio);
+    const now = latest.current;
+    const size = fitBacking(canvas, now.cssWidth, now.aspect, window.devicePixelRatio);
     const ctx = canvas.getContext("2d", cpuCanvas);
-    if (!ctx) return;
-    renderSlideLayered(ctx, env, size.width, size.height, latest.current.doc, slide, { locale }, layers.current, version);
+    if (!ctx) return paintedSlides.withdraw(now.slide.id, canvas);
+    drawn.current = true;
+    renderSlideLayered(ctx, env, size.width, size.height, now.doc, now.slide, { locale: now.locale }, layers.current, now.version);
     // The store preview copies these pixels after the frame instead of drawing the slide again.
-    if (interactive) paintedSlides.publish(slide.id, slide, canvas);
+    if (now.interactive) paintedSlides.publish(now.slide.id, now.slide, canvas);
+  };
+
+  const { bg, ref } = doc;
+  useLayoutEffect(() => {
+    // When the view opens, the slide in focus is drawn in its first frame and the others after
+    // it (see laterDraws.ts); from then on each change is drawn in the frame that shows it.
+    if (!drawn.current && !latest.current.active) {
+      if (latest.current.interactive) paintedSlides.expect(slide.id);
+      laterDraws.schedule(draw.current!);
+      return;
+    }
+    laterDraws.cancel(draw.current!);
+    draw.current!();
   }, [env, bg, ref, slide, locale, version, cssWidth, aspect, interactive]);
+
+  // A waiting slide that comes into focus is drawn at once.
+  useLayoutEffect(() => {
+    if (!active || !laterDraws.waiting(draw.current!)) return;
+    laterDraws.cancel(draw.current!);
+    draw.current!();
+  }, [active]);
 
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -101,6 +126,11 @@ function SlideCanvasView(props: SlideCanvasProps) {
       if (canvas) paintedSlides.withdraw(slide.id, canvas);
     };
   }, [slide.id]);
+
+  useEffect(() => {
+    const waiting = draw.current!;
+    return () => laterDraws.cancel(waiting);
+  }, []);
 
   const pointAt = (event: { clientX: number; clientY: number }, rect = frameRef.current!.getBoundingClientRect()): Point => {
     const now = latest.current;

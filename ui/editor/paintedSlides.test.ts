@@ -26,6 +26,17 @@ describe("painted slides", () => {
     painted.publish("a", slide, canvas);
     expect(heard).toEqual(["a"]);
   });
+
+  it("tells that a slide is awaited until its canvas publishes or withdraws", () => {
+    const painted = createPaintedSlides<{ width: number; height: number }>();
+    const canvas = { width: 300, height: 650 };
+    painted.expect("a");
+    painted.expect("b");
+    expect([painted.awaited("a"), painted.awaited("b"), painted.awaited("c")]).toEqual([true, true, false]);
+    painted.publish("a", {}, canvas);
+    painted.withdraw("b", canvas);
+    expect([painted.awaited("a"), painted.awaited("b")]).toEqual([false, false]);
+  });
 });
 
 describe("the copy scheduler", () => {

@@ -16,6 +16,9 @@ interface Painted<C> {
 export interface PaintedSlides<C extends PaintedSource> {
   publish(id: string, slide: object, canvas: C): void;
   withdraw(id: string, canvas: C): void;
+  /** Says that a canvas is about to publish the slide; until it publishes or withdraws, `awaited` says so. */
+  expect(id: string): void;
+  awaited(id: string): boolean;
   /** The canvas showing exactly this slide, or null. */
   find(id: string, slide: object): C | null;
   subscribe(id: string, listener: () => void): () => void;
@@ -24,14 +27,19 @@ export interface PaintedSlides<C extends PaintedSource> {
 export function createPaintedSlides<C extends PaintedSource>(): PaintedSlides<C> {
   const painted = new Map<string, Painted<C>>();
   const listeners = new Map<string, Set<() => void>>();
+  const expected = new Set<string>();
   return {
     publish(id, slide, canvas) {
+      expected.delete(id);
       painted.set(id, { canvas, slide });
       for (const listener of listeners.get(id) ?? []) listener();
     },
     withdraw(id, canvas) {
+      expected.delete(id);
       if (painted.get(id)?.canvas === canvas) painted.delete(id);
     },
+    expect: (id) => void expected.add(id),
+    awaited: (id) => expected.has(id),
     find(id, slide) {
       const entry = painted.get(id);
       return entry && entry.slide === slide && entry.canvas.width > 0 && entry.canvas.height > 0 ? entry.canvas : null;

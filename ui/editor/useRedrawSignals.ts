@@ -67,19 +67,29 @@ export function useUploadRegistry(uploads: Readonly<Record<string, string>>): vo
   setUploads(useRenderEnv(), uploads);
 }
 
-/** The content-box size of the observed element, updated continuously. */
+/** The content-box size of the observed element, updated continuously; `measured` once it was read. */
 export function useStageSize(
   element: RefObject<HTMLElement | null>,
   initial: { w: number; h: number } = initialStageSize,
-): { w: number; h: number } {
-  const [size, setSize] = useState(initial);
+): { w: number; h: number; measured: boolean } {
+  const [size, setSize] = useState(() => ({ ...initial, measured: typeof ResizeObserver === "undefined" }));
   useLayoutEffect(() => {
     const node = element.current;
     if (!node || typeof ResizeObserver === "undefined") return;
+    const update = (w: number, h: number) =>
+      setSize((old) => (old.measured && old.w === w && old.h === h ? old : { w, h, measured: true }));
+    // Read at once, before the frame is painted: what is drawn to the stage's size is drawn once.
+    const style = getComputedStyle(node);
+    const sum = (...lengths: string[]) => lengths.reduce((total, length) => total + (parseFloat(length) || 0), 0);
+    const box = node.getBoundingClientRect();
+    update(
+      box.width - sum(style.paddingLeft, style.paddingRight, style.borderLeftWidth, style.borderRightWidth),
+      box.height - sum(style.paddingTop, style.paddingBottom, style.borderTopWidth, style.borderBottomWidth),
+    );
     const observer = new ResizeObserver(([entry]) => {
       if (!entry) return;
       const { width, height } = entry.contentRect;
-      setSize((old) => (old.w === width && old.h === height ? old : { w: width, h: height }));
+      update(width, height);
     });
     observer.observe(node);
     return () => observer.disconnect();

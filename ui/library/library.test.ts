@@ -143,6 +143,12 @@ describe("opening a project", () => {
     if (present.includes("mockups" as never)) seed[keys[2]] = "";
     const world = env(seed);
     expect(openProject(initialLibraryState(world.store), entry, world)).toMatchObject({ currentProject: entry, view });
+    // A store that keeps versions answers without a read of the records, which may be huge.
+    const store = world.store;
+    const versioned = { ...world, store: { ...store, version: (key: string) => (store.entries.has(key) ? "1" : null) } };
+    const before = store.calls.length;
+    expect(openProject(initialLibraryState(store), entry, versioned)).toMatchObject({ currentProject: entry, view });
+    expect(store.calls.slice(before).filter((call) => call.key !== libraryKey)).toEqual([]);
   });
 });
 

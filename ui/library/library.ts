@@ -3,7 +3,7 @@
 
 import { translate } from "../foundation/i18n";
 import { parseRecord } from "../foundation/jsonDepth";
-import type { RecordStore } from "../foundation/storage";
+import { recordVersion, type RecordStore } from "../foundation/storage";
 import { removeCardPicture } from "./cardPicture";
 
 export const libraryKey = "corvane-projects-v1";
@@ -139,7 +139,9 @@ export function createProject(
 export function firstView(id: string, store: RecordStore): LibraryView {
   const present = projectKeys(id).map((key) => {
     try {
-      return store.read(key) !== null;
+      // A store that keeps versions tells presence without reading a record of tens of megabytes.
+      const version = recordVersion(store, key);
+      return version === undefined ? store.read(key) !== null : version !== null;
     } catch {
       return false;
     }

@@ -81,26 +81,27 @@ export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorStat
           if (event.target === event.currentTarget) editor.setSel((old) => ({ slide: old.slide, layer: null }));
         }}
       >
-        {doc.slides.map((slide, index) => (
-          <div key={slide.id} className="vq-cell">
-            <CellBar editor={editor} index={index} count={count} />
-            <SlideCanvas
-              doc={doc}
-              slide={slide}
-              index={index}
-              aspect={aspect}
-              cssWidth={cardWidth}
-              locale={project.locale}
-              version={version}
-              selectedLayer={index === api.slideIndex ? sel.layer : null}
-              active={index === api.slideIndex}
-              interactive
-              onSelect={operations.select}
-              onEdit={api.setLayerAt}
-              onDropFile={operations.dropFiles}
-            />
-          </div>
-        ))}
+        {editor.stageMeasured &&
+          doc.slides.map((slide, index) => (
+            <div key={slide.id} className="vq-cell">
+              <CellBar editor={editor} index={index} count={count} />
+              <SlideCanvas
+                doc={doc}
+                slide={slide}
+                index={index}
+                aspect={aspect}
+                cssWidth={cardWidth}
+                locale={project.locale}
+                version={version}
+                selectedLayer={index === api.slideIndex ? sel.layer : null}
+                active={index === api.slideIndex}
+                interactive
+                onSelect={operations.select}
+                onEdit={api.setLayerAt}
+                onDropFile={operations.dropFiles}
+              />
+            </div>
+          ))}
         {mode === "set" && (
           <button
             type="button"

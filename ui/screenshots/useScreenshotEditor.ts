@@ -204,6 +204,8 @@ export function useScreenshotEditor(
     profile: project.profiles[profileKey(format)]!,
     aspect,
     cardWidth: cardWidth(mode, stage, aspect),
+    /** The slides wait for the stage's size, so that the first frame draws them once. */
+    stageMeasured: stage.measured,
   };
 }
 

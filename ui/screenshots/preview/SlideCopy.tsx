@@ -43,7 +43,8 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
       ctx.clearRect(0, 0, canvas.width, canvas.height);
       ctx.drawImage(source, 0, 0, canvas.width, canvas.height);
       ctx.restore();
-    } else {
+    } else if (!paintedSlides.awaited(now.slide.id)) {
+      // A slide that the strip is about to draw is copied when it publishes it.
       renderSlide(ctx, now.env, canvas.width, canvas.height, now.doc, now.slide, { locale: now.locale });
     }
   };
