@@ -115,7 +115,8 @@ it("store package against the single exports of its images", async () => {
         .join(" ")}`,
     );
     print("engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive");
-    const engines = process.env.BENCH_ENGINE === "chromium" ? [chromiumEngine] : [chromiumEngine, webkitEngine];
+    const only = { chromium: [chromiumEngine], webkit: [webkitEngine] }[process.env.BENCH_ENGINE ?? ""];
+    const engines = only ?? [chromiumEngine, webkitEngine];
     for (const make of engines) {
       const engine = await make(server.origin);
       try {
