@@ -1,19 +1,18 @@
-// Exported pictures encoded in parallel: a few workers take a bitmap of the drawn picture and
-// give back the file's bytes, while the page draws the next picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
+// Exported pictures encoded in parallel: a few workers take the rows of the drawn picture (or,
+// for a JPEG, a bitmap of it) and give back the file's bytes, while the page draws the next
+// picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
 // the picture is encoded on the page as before.
 
 import { exportCanvas, type ExportCanvas } from "../../render/png";
 
 /**
- * A picture for a worker: a bitmap of the drawn canvas, which the worker closes. Making it is a
- * copy that the engine does off the page's script; reading the pixels (a full-size picture's
- * rows cost the page tens of milliseconds) is left to the worker.
+ * A picture for a worker: a PNG as the canvas's rows, read on the page a band at a time (the
+ * canvas is let go at once, and no full-size copy waits in the worker), or a JPEG as a bitmap
+ * for the engine's own encoder.
  */
-export interface EncodeRequest {
-  id: number;
-  format: string;
-  bitmap: ImageBitmap;
-}
+export type EncodeRequest =
+  | { id: number; format: "png"; width: number; height: number; rows: number; bands: Uint8ClampedArray[] }
+  | { id: number; format: string; bitmap: ImageBitmap };
 
 export interface EncodeReply {
   id: number;
@@ -37,7 +36,7 @@ interface Slot {
 }
 
 // Two pictures encoding while the next is drawn keep pace with the drawing; each holds a full-size
-// bitmap in its worker, so more would cost memory for little time.
+// canvas in its worker, so more would cost memory for little time.
 const MAX_WORKERS = 2;
 
 /** How many pictures the workers encode at once: 0 where the engine cannot. */
@@ -90,6 +89,19 @@ function workersReady(): Promise<boolean> {
   return ready;
 }
 
+// Rows per band that the page reads of a drawn picture.
+const BAND_ROWS = 128;
+
+// The canvas's pixels (non-premultiplied RGBA), a band of rows at a time.
+function readBands(canvas: ExportCanvas): Uint8ClampedArray[] {
+  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
+  const bands: Uint8ClampedArray[] = [];
+  for (let y = 0; y < canvas.height; y += BAND_ROWS)
+    bands.push(ctx.getImageData(0, y, canvas.width, Math.min(BAND_ROWS, canvas.height - y)).data);
+  return bands;
+}
+
 async function freeSlot(): Promise<Slot> {
   for (;;) {
     if (slots.length === 0) throw new Error("The picture encoder stopped.");
@@ -112,9 +124,9 @@ function onWorker(slot: Slot, request: EncodeRequest, transfer: Transferable[]):
 
 /**
  * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
- * JPEG at quality 0.94; null when the encoder gives nothing. A bitmap of the canvas is taken
- * once a worker is free, and `taken` is then called: the caller may let the canvas go while the
- * file is still being made.
+ * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read once a worker is
+ * free and before the file is made (its rows, or a bitmap of it), and `taken` is then called:
+ * the caller may let the canvas go while the file is still being made.
  */
 export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
@@ -123,9 +135,19 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   }
   const slot = await freeSlot();
-  const bitmap = await createImageBitmap(canvas);
-  taken?.();
-  const reply = await onWorker(slot, { id: nextId++, format, bitmap }, [bitmap]);
+  const id = nextId++;
+  let reply: EncodeReply;
+  if (format === "png") {
+    const { width, height } = canvas;
+    const bands = readBands(canvas);
+    taken?.();
+    const buffers = bands.map((band) => band.buffer);
+    reply = await onWorker(slot, { id, format, width, height, rows: BAND_ROWS, bands }, buffers);
+  } else {
+    const bitmap = await createImageBitmap(canvas);
+    taken?.();
+    reply = await onWorker(slot, { id, format, bitmap }, [bitmap]);
+  }
   if (reply.error) throw new Error(reply.error);
   if (reply.bytes && reply.crc !== undefined) checksums.set(reply.bytes, reply.crc);
   return reply.bytes;

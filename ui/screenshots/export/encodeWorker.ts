@@ -1,38 +1,28 @@
-// Encodes exported pictures away from the page's thread. A picture arrives as a bitmap of the
-// drawn canvas. For a PNG its rows are read a band at a time, through a canvas one band tall,
-// flattened on black and compressed: no second full-size copy of the pixels is made. For a JPEG
-// the bitmap is flattened on black on an off-screen canvas and written by the engine. Both go
-// back as bytes.
+// Encodes exported pictures away from the page's thread: a PNG arrives as the picture's rows,
+// a band at a time, each flattened on black and dropped once compressed; a JPEG arrives as a
+// bitmap, is flattened on black on an off-screen canvas and written by the engine. Both go back
+// as bytes.
 
 import { crc32, encodePngRgbBands, flattenRowsOnBlack } from "../../render/png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
-// Rows per band read of a PNG's picture.
-const BAND_ROWS = 128;
-
-async function encodePng(bitmap: ImageBitmap): Promise<Uint8Array> {
-  const { width, height } = bitmap;
-  const band = new OffscreenCanvas(width, Math.min(BAND_ROWS, height));
-  try {
-    const ctx = band.getContext("2d", { willReadFrequently: true });
-    if (!ctx) throw new Error("The canvas has no 2D drawing context.");
-    return await encodePngRgbBands(
+async function encode(request: EncodeRequest): Promise<Uint8Array | null> {
+  if ("bands" in request) {
+    const { width, height, rows, bands } = request;
+    let next = 0;
+    return encodePngRgbBands(
       width,
       height,
-      (y, count) => {
-        ctx.clearRect(0, 0, width, band.height);
-        ctx.drawImage(bitmap, 0, -y);
-        return flattenRowsOnBlack(ctx.getImageData(0, 0, width, count).data);
+      (_y, count) => {
+        const band = bands[next];
+        if (!band || band.length !== width * count * 4) throw new Error("The picture's rows did not arrive whole.");
+        bands[next++] = new Uint8ClampedArray(0);
+        return flattenRowsOnBlack(band);
       },
-      BAND_ROWS,
+      rows,
     );
-  } finally {
-    band.width = 0;
-    band.height = 0;
   }
-}
-
-async function encodeJpeg(bitmap: ImageBitmap): Promise<Uint8Array | null> {
+  const { bitmap } = request;
   const { width, height } = bitmap;
   const canvas = new OffscreenCanvas(width, height);
   try {
@@ -45,16 +35,9 @@ async function encodeJpeg(bitmap: ImageBitmap): Promise<Uint8Array | null> {
     const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.94 }).catch(() => null);
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   } finally {
+    bitmap.close();
     canvas.width = 0;
     canvas.height = 0;
-  }
-}
-
-async function encode({ format, bitmap }: EncodeRequest): Promise<Uint8Array | null> {
-  try {
-    return await (format === "png" ? encodePng(bitmap) : encodeJpeg(bitmap));
-  } finally {
-    bitmap.close();
   }
 }
 

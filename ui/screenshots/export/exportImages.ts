@@ -93,9 +93,7 @@ export function pageServices(uploads: Readonly<Record<string, string>>, env: Ren
       }),
     save: (blob, fileName) => saveOrDownload(blob, fileName),
     saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
-    // One picture more than the workers: the page draws while every worker is busy, and the
-    // picture drawn waits for the first free one.
-    encodeAhead: encodeWorkerCount() + 1,
+    encodeAhead: Math.max(1, encodeWorkerCount()),
   };
 }
 
