@@ -181,6 +181,9 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
   };
   try {
     for (const entry of entries) {
+      // Each drawing starts a task of its own: what the page has queued (a click, a frame, a
+      // worker's file) is not held back behind drawing, archiving and the next drawing at once.
+      await new Promise((resolve) => setTimeout(resolve, 0));
       const canvas = await services.render(entry.doc, entry.slide, entry.width, entry.height, entry.locale);
       // A zero-sized canvas frees its pixels at once instead of whenever the collector runs.
       const data = services.encode(canvas, fileFormat).finally(() => {
