@@ -10,7 +10,9 @@ import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
 // archive is written whole (into a sink that counts its parts), beside drawing the same 22 images
 // alone (nothing encoded, nothing saved) in the same run; and the peak resident memory of the
 // page's processes during the package above their level just before it (the larger of two
-// rounds). Goals: time at most 1.5 × drawing alone; peak memory growth at most 1.5 × the archive.
+// rounds); and the longest task of the page's thread during the package, seen as the longest
+// gap between the turns of a task that queues itself again (the better round). Goals: time at
+// most 1.5 × drawing alone; peak memory growth at most 1.5 × the archive; no task over 50 ms.
 
 interface Engine {
   name: string;
@@ -104,6 +106,28 @@ async function webkitEngine(origin: string): Promise<Engine> {
 
 const MB = 1024 * 1024;
 const ROUNDS = 2;
+const TASK_GOAL_MS = 50;
+
+// The package, with a task beside it that queues itself again and again: the longest gap
+// between two of its turns is the longest task the page ran meanwhile.
+const PACKAGE_WITH_TASKS = `
+  let longest = 0;
+  let last = performance.now();
+  let running = true;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  try {
+    return { ...(await window.gallery.benchStorePackage()), longestTaskMs: longest };
+  } finally {
+    running = false;
+    channel.port1.close();
+  }`;
 
 it("store package against the single exports of its images", async () => {
   const server = await serveFolder("dist-gallery");
@@ -114,8 +138,11 @@ it("store package against the single exports of its images", async () => {
         .map((value) => value.toFixed(2))
         .join(" ")}`,
     );
-    print("engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive");
-    const engines = process.env.BENCH_ENGINE === "chromium" ? [chromiumEngine] : [chromiumEngine, webkitEngine];
+    print(
+      "engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive   longest task ms",
+    );
+    const only = { chromium: [chromiumEngine], webkit: [webkitEngine] }[process.env.BENCH_ENGINE ?? ""];
+    const engines = only ?? [chromiumEngine, webkitEngine];
     for (const make of engines) {
       const engine = await make(server.origin);
       try {
@@ -123,14 +150,14 @@ it("store package against the single exports of its images", async () => {
         // Two rounds, alternating, each figure its best round: the machine is shared, and a
         // single round of either side may be slowed by others' work.
         const drawMs: number[] = [];
-        const packages: { ms: number; bytes: number; writeMs: number; growthKb: number }[] = [];
+        const packages: { ms: number; bytes: number; writeMs: number; longestTaskMs: number; growthKb: number }[] = [];
         for (let round = 0; round < ROUNDS; round++) {
           drawMs.push((await engine.run<{ ms: number }>("return window.gallery.benchDrawOnly()")).ms);
           // Let the collector settle after the drawing, so that the level before is the page's own.
           await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
           const pids = engine.pageProcesses();
           const before = resetPeaks(pids);
-          const result = await engine.run<{ ms: number; bytes: number; writeMs: number }>("return window.gallery.benchStorePackage()");
+          const result = await engine.run<{ ms: number; bytes: number; writeMs: number; longestTaskMs: number }>(PACKAGE_WITH_TASKS);
           packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
         }
         const drawing = { ms: Math.min(...drawMs) };
@@ -138,16 +165,21 @@ it("store package against the single exports of its images", async () => {
           ms: Math.min(...packages.map((p) => p.ms)),
           bytes: packages[0]!.bytes,
           writeMs: Math.min(...packages.map((p) => p.writeMs)),
+          longestTaskMs: Math.min(...packages.map((p) => p.longestTaskMs)),
         };
         const growthKb = Math.max(...packages.map((p) => p.growthKb));
         const ratio = pack.ms / drawing.ms;
         const growth = (growthKb * 1024) / pack.bytes;
         print(
           `${engine.name.padEnd(12)}${String(count).padStart(7)}${drawing.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
-            `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}`,
+            `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}${pack.longestTaskMs.toFixed(0).padStart(18)}`,
         );
         print(`BENCH store-package ${engine.name}|package time / drawing alone ${ratio.toFixed(2)}|≤ 1.5|${ratio <= 1.5 ? "yes" : "no"}`);
         print(`BENCH store-package ${engine.name}|peak memory growth / archive ${growth.toFixed(2)}|≤ 1.5|${growth <= 1.5 ? "yes" : "no"}`);
+        const task = pack.longestTaskMs;
+        print(
+          `BENCH store-package ${engine.name}|longest page task during the package ${task.toFixed(0)} ms|≤ ${TASK_GOAL_MS} ms|${task <= TASK_GOAL_MS ? "yes" : "no"}`,
+        );
       } finally {
         await engine.close();
       }

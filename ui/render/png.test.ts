@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
-import { crc32, encodePngRgbPixels, flattenRowsOnBlack, pngChunk } from "./png";
+import { crc32, encodePngRgbPixels, flattenRowsOnBlack, huffmanLengths, pngChunk, RowDeflater } from "./png";
 
 const hex = (bytes: Uint8Array) =>
   Buffer.from(bytes)
@@ -99,6 +99,40 @@ describe("encodePngRgbPixels", () => {
 
   it("refuses too few pixels rather than writing a broken file", async () => {
     await expect(encodePngRgbPixels(new Uint8Array(4), 2, 1)).rejects.toThrow("Expected 8 bytes");
+  });
+});
+
+describe("RowDeflater", () => {
+  // A deterministic run of pseudo-random bytes.
+  const noise = (length: number, seed: number) => {
+    let state = seed;
+    return Uint8Array.from({ length }, () => ((state = (state * 1103515245 + 12345) >>> 0) >>> 24) & 255);
+  };
+  // Flat runs longer than one match, repeated pixels, noise, and a stream of several megabytes
+  // whose compressed form spans more than one of the stream's pieces.
+  const pixelRepeat = Uint8Array.from({ length: 3000 }, (_, i) => [7, 200, 31][i % 3]!);
+  const large = noise(6 << 20, 9).map((byte, i) => ((i >> 12) % 3 === 0 ? 0 : byte));
+  it.each([
+    ["nothing", []],
+    ["one byte", [new Uint8Array([42])]],
+    ["a flat run of 1000 zeros, then a byte", [new Uint8Array(1000), new Uint8Array([5])]],
+    ["a repeated pixel, in two pieces", [pixelRepeat, pixelRepeat.subarray(1)]],
+    ["noise", [noise(70000, 1)]],
+    ["several megabytes in pieces", [large.subarray(0, 1 << 20), large.subarray(1 << 20)]],
+  ])("writes a zlib stream that inflates to its input: %s", (_, pieces: Uint8Array[]) => {
+    const deflater = new RowDeflater();
+    for (const piece of pieces) deflater.push(piece);
+    const stream = Buffer.concat(deflater.finish());
+    expect(inflateSync(stream).equals(Buffer.concat(pieces))).toBe(true);
+  });
+
+  it("keeps codes within their limit and complete when the counts would make them deeper", () => {
+    // Fibonacci counts give a Huffman tree one level deeper per symbol.
+    const counts = [1, 1];
+    while (counts.length < 30) counts.push(counts.at(-1)! + counts.at(-2)!);
+    const lengths = huffmanLengths(counts, 15);
+    expect(Math.max(...lengths)).toBe(15);
+    expect([...lengths].reduce((sum, length) => sum + 2 ** -length, 0)).toBe(1);
   });
 });
 

@@ -166,12 +166,18 @@ function packageEntries(project: ScreenshotProject, format: StoreFormat, fileFor
 
 /**
  * Draws and encodes the package's pictures into a ZIP written to `sink` as it goes. Up to
- * `encodeAhead` pictures encode while the next is drawn; entries are written in plan order.
+ * `encodeAhead` pictures encode while the next is drawn, and the next is drawn as soon as any
+ * of them is done (not only the oldest); entries are written in plan order.
  */
 async function writePackage(entries: PackageEntry[], fileFormat: ExportFileFormat, services: ExportServices, sink: ZipSink): Promise<void> {
   const archive = new ZipStreamWriter(sink);
   const ahead = Math.max(1, services.encodeAhead ?? 1);
-  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null> }[] = [];
+  // Files done but not yet written wait for the ones before them; a few at most, so that one slow
+  // picture does not let the finished ones pile up.
+  const held = ahead + 2;
+  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null>; done: boolean }[] = [];
+  let settled: (() => void) | null = null;
+  const running = () => encoding.reduce((count, item) => count + (item.done ? 0 : 1), 0);
   const writeNext = async () => {
     const { entry, data } = encoding.shift()!;
     const file = await data;
@@ -181,14 +187,28 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
   };
   try {
     for (const entry of entries) {
+      // Each drawing starts a task of its own: what the page has queued (a click, a frame, a
+      // worker's file) is not held back behind drawing, archiving and the next drawing at once.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      while (running() >= ahead || encoding.length >= held) {
+        if (encoding[0]!.done || encoding.length >= held) await writeNext();
+        else await new Promise<void>((resolve) => (settled = resolve));
+      }
       const canvas = await services.render(entry.doc, entry.slide, entry.width, entry.height, entry.locale);
       // A zero-sized canvas frees its pixels at once instead of whenever the collector runs.
       const data = services.encode(canvas, fileFormat).finally(() => {
         canvas.width = 0;
         canvas.height = 0;
       });
-      encoding.push({ entry, data });
-      if (encoding.length >= ahead) await writeNext();
+      const item = { entry, data, done: false };
+      const finish = () => {
+        item.done = true;
+        settled?.();
+        settled = null;
+      };
+      data.then(finish, finish);
+      encoding.push(item);
+      while (encoding[0]?.done) await writeNext();
     }
     while (encoding.length > 0) await writeNext();
   } finally {

@@ -80,6 +80,33 @@ describe("the streamed store package", () => {
     expect(numbers).toEqual(files.map((_, index) => index + 1));
   });
 
+  it("draws the next picture as soon as any encoding ends, not only the oldest", async () => {
+    const log: string[] = [];
+    let renders = 0;
+    let thirdDrawn: () => void = () => undefined;
+    const third = new Promise<void>((resolve) => (thirdDrawn = resolve));
+    const services: ExportServices = {
+      encodeAhead: 2,
+      async render(_doc, _slide, width, height) {
+        renders += 1;
+        if (renders === 3) thirdDrawn();
+        return { width, height, getContext: () => null };
+      },
+      async encode(canvas) {
+        const n = renders;
+        // The first picture ends only once a third is drawn (or, when the export waits for it,
+        // a little later, and the log shows the order).
+        if (n === 1) await Promise.race([third, new Promise((resolve) => setTimeout(resolve, 200))]);
+        log.push(`encoded ${n} after ${renders} drawn`);
+        return new Blob([`${canvas.width}`]);
+      },
+      save: async () => undefined,
+      saveInParts: async () => ({ write: async () => undefined, close: async () => undefined, abort: async () => undefined }),
+    };
+    expect(await exportPackage(project(), iphone, "png", () => undefined, services)).toEqual({ ok: true });
+    expect(log).toContain("encoded 1 after 3 drawn");
+  });
+
   it.each([
     ["a picture gives nothing", { failEncodeAt: 3 }, "Could not export the package. Could not create image 2 of iPhone."],
     ["a part cannot be written", { failWriteAt: 4 }, "Could not export the package. Could not write /x.zip: No space left on device"],
