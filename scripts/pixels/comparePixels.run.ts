@@ -226,7 +226,8 @@ function windowSide(side: string): Side {
       });
     } finally {
       await session.close();
-      rmSync(data, { recursive: true, force: true });
+      // The window's helper processes may still be writing their cache as they end.
+      rmSync(data, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     }
   };
 }
