@@ -226,7 +226,13 @@ function windowSide(side: string): Side {
       });
     } finally {
       await session.close();
-      rmSync(data, { recursive: true, force: true });
+      // The window's helper processes may still be writing their cache as they end: a folder
+      // that cannot be removed yet is named and left, and never fails the comparison.
+      try {
+        rmSync(data, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch (error) {
+        console.warn(`left ${data}: ${String(error)}`);
+      }
     }
   };
 }

@@ -47,6 +47,14 @@ export function missingFonts(doc: SceneDocument, check: (font: string) => boolea
 export function useFontCheck(doc: SceneDocument, bump: () => void): void {
   // Faces once ready stay ready: typing asks the page about no face twice.
   const ready = useRef(new Set<string>());
+  // The engine may call a face ready while its first load has failed and load it again a moment
+  // later: every load of the page's fonts that ends redraws too.
+  useEffect(() => {
+    const fonts = typeof document === "undefined" ? undefined : document.fonts;
+    if (!fonts?.addEventListener) return;
+    fonts.addEventListener("loadingdone", bump);
+    return () => fonts.removeEventListener("loadingdone", bump);
+  }, [bump]);
   useEffect(() => {
     const fonts = typeof document === "undefined" ? undefined : document.fonts;
     if (!fonts) return;
