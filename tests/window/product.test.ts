@@ -10,7 +10,8 @@ function exitOf(child: ChildProcess): Promise<number | null> {
   return new Promise((done) => (child.exitCode !== null ? done(child.exitCode) : child.once("exit", (code) => done(code))));
 }
 
-async function until(check: () => boolean, timeoutMs = 60000): Promise<boolean> {
+// The bound is the harness's: on a busy machine a window may take over a minute to appear.
+async function until(check: () => boolean, timeoutMs = 120000): Promise<boolean> {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
     if (check()) return true;
