@@ -94,9 +94,9 @@ describe("the streamed store package", () => {
       },
       async encode(canvas) {
         const n = renders;
-        // The first picture ends only once a third is drawn (or, when the export waits for it,
-        // a little later, and the log shows the order).
-        if (n === 1) await Promise.race([third, new Promise((resolve) => setTimeout(resolve, 200))]);
+        // The first picture ends only once a third is drawn: an export that waited for the
+        // oldest picture before drawing again would never get there.
+        if (n === 1) await third;
         log.push(`encoded ${n} after ${renders} drawn`);
         return new Blob([`${canvas.width}`]);
       },
