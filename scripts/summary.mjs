@@ -26,11 +26,19 @@ function vitest(name) {
   failed += report.numFailedTests;
   if (report.numFailedTests === 0 && exitStatus(name) !== 0) exitedBadly.push(name);
   // A file that failed to load has no tests to count but is a failure all the same.
-  failed += report.testResults.filter((file) => file.status === "failed" && file.assertionResults.length === 0).length;
   for (const file of report.testResults) {
+    if (file.status === "failed" && file.assertionResults.length === 0) {
+      failed += 1;
+      timings.push({ layer: name, name: `${relative(process.cwd(), file.name)} (did not load)`, seconds: 0, failed: true });
+    }
     for (const test of file.assertionResults) {
       const where = relative(process.cwd(), file.name);
-      timings.push({ layer: name, name: `${where}: ${test.fullName ?? test.title}`, seconds: (test.duration ?? 0) / 1000 });
+      timings.push({
+        layer: name,
+        name: `${where}: ${test.fullName ?? test.title}`,
+        seconds: (test.duration ?? 0) / 1000,
+        failed: test.status === "failed",
+      });
     }
   }
 }
@@ -55,10 +63,13 @@ function junit(name) {
   const skipped = count("skipped") + count("disabled");
   passed += total - bad - skipped;
   failed += bad;
-  for (const [testcase] of text.matchAll(/<testcase\b[^>]*>/g)) {
+  // A test case is either self-closing or holds its output, and then a failure or error element
+  // when it failed.
+  for (const [, testcase, body] of text.matchAll(/(<testcase\b[^>]*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g)) {
     const name = /\bname="([^"]*)"/.exec(testcase)?.[1] ?? "";
     const seconds = Number(/\btime="([^"]*)"/.exec(testcase)?.[1] ?? 0);
-    timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds });
+    const failed = /<(failure|error)\b/.test(body ?? "") || /\bstatus="fail/.test(testcase);
+    timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds, failed });
   }
 }
 
@@ -87,6 +98,12 @@ console.log("== the slowest five tests");
 for (const test of timings.sort((a, b) => b.seconds - a.seconds).slice(0, 5))
   console.log(`  ${seconds(test.seconds).padStart(8)}  ${test.layer}  ${test.name}`);
 
+// The failed tests come last, where the tail of a long log is still read.
+const failures = timings.filter((test) => test.failed);
+if (failures.length > 0) {
+  console.log("== failed");
+  for (const test of failures) console.log(`  ${test.layer}  ${test.name}`);
+}
 for (const name of exitedBadly) {
   console.log(`the ${name} layer failed outside its tests (see its log)`);
   failed += 1;
