@@ -345,7 +345,7 @@ export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, w
 }
 
 // The whole file around its one IDAT (given in pieces): signature, IHDR (8-bit truecolour),
-// IDAT, IEND. The pieces are copied once, into the file.
+// IDAT, IEND. The pieces are copied once, into the file, and let go at once.
 function pngFile(width: number, height: number, idat: Uint8Array[]): Uint8Array {
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
@@ -366,35 +366,60 @@ function pngFile(width: number, height: number, idat: Uint8Array[]): Uint8Array 
     file.set(part, offset);
     offset += part.length;
   }
+  for (const piece of idat) releaseBuffer(piece.buffer);
   return file;
 }
 
 /**
- * The same RGB PNG file, made from the pixels a band of rows at a time: `rowsOf(y, count)` gives
- * the non-premultiplied RGBA pixels of `count` rows from row `y`. Only one band and the
- * compressed file are held at once, never the whole picture's pixels. The first row is stored
- * as it is, every later one filtered "Up".
+ * Gives a buffer's memory back at once where the engine can (ArrayBuffer `transfer`), instead of
+ * when the collector finds it: an encoder that takes a picture's pixels band by band would
+ * otherwise leave tens of megabytes of spent bands for the collector per picture. The buffer
+ * is empty afterwards; nothing may read it again.
  */
-export async function encodePngRgbBands(
-  width: number,
-  height: number,
-  rowsOf: (y: number, count: number) => Uint8Array | Uint8ClampedArray,
-  bandRows = 128,
-): Promise<Uint8Array> {
-  const rowSize = 3 * width + 1;
-  const deflater = new RowDeflater();
-  const raw = new Uint8Array(rowSize * Math.min(bandRows, height));
+export function releaseBuffer(buffer: ArrayBufferLike): void {
+  const transfer = (buffer as { transfer?: (length: number) => ArrayBuffer }).transfer;
+  if (typeof transfer === "function" && !(buffer as { detached?: boolean }).detached) transfer.call(buffer, 0);
+}
+
+/**
+ * An RGB PNG file made from its pixels a band of rows at a time, top first: only the band in
+ * hand and the compressed file are held, never the whole picture's pixels. The first row is
+ * stored as it is, every later one filtered "Up"; each band is compressed as a piece of its own,
+ * so the same bands give the same file.
+ */
+export class PngRgbEncoder {
+  private readonly deflater = new RowDeflater();
   // The row above, unfiltered: red, green, blue per pixel.
-  const above = new Uint8Array(3 * width);
-  for (let y = 0; y < height; y += bandRows) {
-    const count = Math.min(bandRows, height - y);
-    const rgba = rowsOf(y, count);
+  private readonly above: Uint8Array;
+  private raw = new Uint8Array(0);
+  private y = 0;
+
+  constructor(
+    readonly width: number,
+    readonly height: number,
+  ) {
+    this.above = new Uint8Array(3 * width);
+  }
+
+  /** The rows given so far. */
+  get rows(): number {
+    return this.y;
+  }
+
+  /** Adds the next `count` rows: non-premultiplied RGBA pixels, 4 bytes each. */
+  push(rgba: Uint8Array | Uint8ClampedArray, count: number): void {
+    const { width, above } = this;
+    if (count <= 0) throw new Error("A band has at least one row.");
+    if (this.y + count > this.height) throw new Error(`The picture has ${this.height} rows, not ${this.y + count}.`);
     if (rgba.length < width * count * 4) throw new Error(`Expected ${width * count * 4} bytes of pixels, got ${rgba.length}.`);
+    const rowSize = 3 * width + 1;
+    if (this.raw.length < rowSize * count) this.raw = new Uint8Array(rowSize * count);
+    const raw = this.raw;
     for (let r = 0; r < count; r++) {
       let from = r * width * 4;
       let to = r * rowSize;
       // The first row is stored as it is: less a row of zeros.
-      raw[to++] = y + r === 0 ? 0 : 2;
+      raw[to++] = this.y + r === 0 ? 0 : 2;
       for (let x = 0; x < 3 * width; x += 3, from += 4, to += 3) {
         const red = rgba[from]!;
         const green = rgba[from + 1]!;
@@ -407,9 +432,33 @@ export async function encodePngRgbBands(
         above[x + 2] = blue;
       }
     }
-    deflater.push(raw.subarray(0, count * rowSize));
+    this.deflater.push(raw.subarray(0, count * rowSize));
+    this.y += count;
   }
-  return pngFile(width, height, deflater.finish());
+
+  /** The whole file, once every row has been given. */
+  finish(): Uint8Array {
+    if (this.y !== this.height) throw new Error(`The picture has ${this.height} rows, only ${this.y} were given.`);
+    return pngFile(this.width, this.height, this.deflater.finish());
+  }
+}
+
+/**
+ * The same RGB PNG file, made from the pixels a band of rows at a time: `rowsOf(y, count)` gives
+ * the non-premultiplied RGBA pixels of `count` rows from row `y`.
+ */
+export async function encodePngRgbBands(
+  width: number,
+  height: number,
+  rowsOf: (y: number, count: number) => Uint8Array | Uint8ClampedArray,
+  bandRows = 128,
+): Promise<Uint8Array> {
+  const encoder = new PngRgbEncoder(width, height);
+  for (let y = 0; y < height; y += bandRows) {
+    const count = Math.min(bandRows, height - y);
+    encoder.push(rowsOf(y, count), count);
+  }
+  return encoder.finish();
 }
 
 /**

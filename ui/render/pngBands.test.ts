@@ -1,6 +1,6 @@
 import { inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import { encodePngRgbBands, encodePngRgbPixels } from "./png";
+import { encodePngRgbBands, encodePngRgbPixels, PngRgbEncoder } from "./png";
 
 // The IDAT's rows, inflated: what a decoder sees of the picture.
 function rowsOf(file: Uint8Array): Uint8Array {
@@ -35,5 +35,13 @@ describe("encodePngRgbBands", () => {
 
   it("fails when a band is short, and leaves no stream open", async () => {
     await expect(encodePngRgbBands(4, 4, () => new Uint8Array(8), 2)).rejects.toThrow(/Expected 32 bytes/);
+  });
+
+  it.each([
+    ["more rows than the picture has", (encoder: PngRgbEncoder) => encoder.push(new Uint8Array(4 * 4 * 5), 5), /has 4 rows, not 5/],
+    ["no rows", (encoder: PngRgbEncoder) => encoder.push(new Uint8Array(0), 0), /at least one row/],
+    ["the file before its last rows", (encoder: PngRgbEncoder) => (encoder.push(new Uint8Array(4 * 4 * 3), 3), encoder.finish()), /only 3/],
+  ])("refuses %s", (_, misuse, message) => {
+    expect(() => misuse(new PngRgbEncoder(4, 4))).toThrow(message);
   });
 });

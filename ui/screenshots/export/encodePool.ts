@@ -4,15 +4,19 @@
 // the picture is encoded on the page as before.
 
 import { exportCanvas, type ExportCanvas } from "../../render/png";
+import { nextTask, taskBudget } from "./pageTasks";
 
 /**
- * A picture for a worker: a PNG as the canvas's rows, read on the page a band at a time (the
- * canvas is let go at once, and no full-size copy waits in the worker), or a JPEG as a bitmap
- * for the engine's own encoder.
+ * What the page posts to a worker. A PNG is its size, then its rows as the page reads them off
+ * the canvas, a band at a time (the canvas is let go after the last band, and the worker
+ * compresses and drops each band as it comes); "cancel" gives up a PNG whose rows stop coming.
+ * A JPEG is a bitmap for the engine's own encoder.
  */
 export type EncodeRequest =
-  | { id: number; format: "png"; width: number; height: number; rows: number; bands: Uint8ClampedArray[] }
-  | { id: number; format: string; bitmap: ImageBitmap };
+  | { kind: "png"; id: number; width: number; height: number }
+  | { kind: "rows"; id: number; rows: Uint8ClampedArray }
+  | { kind: "cancel"; id: number }
+  | { kind: "jpeg"; id: number; bitmap: ImageBitmap };
 
 export interface EncodeReply {
   id: number;
@@ -92,16 +96,6 @@ function workersReady(): Promise<boolean> {
 // Rows per band that the page reads of a drawn picture.
 const BAND_ROWS = 128;
 
-// The canvas's pixels (non-premultiplied RGBA), a band of rows at a time.
-function readBands(canvas: ExportCanvas): Uint8ClampedArray[] {
-  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
-  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
-  const bands: Uint8ClampedArray[] = [];
-  for (let y = 0; y < canvas.height; y += BAND_ROWS)
-    bands.push(ctx.getImageData(0, y, canvas.width, Math.min(BAND_ROWS, canvas.height - y)).data);
-  return bands;
-}
-
 async function freeSlot(): Promise<Slot> {
   for (;;) {
     if (slots.length === 0) throw new Error("The picture encoder stopped.");
@@ -111,15 +105,30 @@ async function freeSlot(): Promise<Slot> {
   }
 }
 
-function onWorker(slot: Slot, request: EncodeRequest, transfer: Transferable[]): Promise<EncodeReply> {
+// The worker's answer to request `id`; the slot is busy until it comes.
+function answerOf(slot: Slot, id: number): Promise<EncodeReply> {
   slot.busy = true;
-  return new Promise<EncodeReply>((resolve, reject) => {
-    answers.set(request.id, { resolve, reject });
-    slot.worker.postMessage(request, transfer);
-  }).finally(() => {
+  return new Promise<EncodeReply>((resolve, reject) => answers.set(id, { resolve, reject })).finally(() => {
     slot.busy = false;
     waiting.shift()?.();
   });
+}
+
+// Posts the canvas's pixels (non-premultiplied RGBA) to the worker a band of rows at a time,
+// letting the page run between bands once a task has taken its budget. Stops early when the
+// worker has already answered (it failed).
+async function postRows(canvas: ExportCanvas, slot: Slot, id: number): Promise<void> {
+  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
+  const { width, height } = canvas;
+  // The reading starts in a task of its own, not at the end of the drawing's last one.
+  await nextTask();
+  const pause = taskBudget();
+  for (let y = 0; y < height && answers.has(id); y += BAND_ROWS) {
+    await pause();
+    const rows = ctx.getImageData(0, y, width, Math.min(BAND_ROWS, height - y)).data;
+    slot.worker.postMessage({ kind: "rows", id, rows } satisfies EncodeRequest, [rows.buffer]);
+  }
 }
 
 /**
@@ -136,18 +145,28 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   }
   const slot = await freeSlot();
   const id = nextId++;
-  let reply: EncodeReply;
+  const answer = answerOf(slot, id);
   if (format === "png") {
     const { width, height } = canvas;
-    const bands = readBands(canvas);
-    taken?.();
-    const buffers = bands.map((band) => band.buffer);
-    reply = await onWorker(slot, { id, format, width, height, rows: BAND_ROWS, bands }, buffers);
+    slot.worker.postMessage({ kind: "png", id, width, height } satisfies EncodeRequest);
+    try {
+      await postRows(canvas, slot, id);
+    } catch (error) {
+      slot.worker.postMessage({ kind: "cancel", id } satisfies EncodeRequest);
+      answers.get(id)?.reject(error);
+      answers.delete(id);
+    }
   } else {
-    const bitmap = await createImageBitmap(canvas);
-    taken?.();
-    reply = await onWorker(slot, { id, format, bitmap }, [bitmap]);
+    try {
+      const bitmap = await createImageBitmap(canvas);
+      slot.worker.postMessage({ kind: "jpeg", id, bitmap } satisfies EncodeRequest, [bitmap]);
+    } catch (error) {
+      answers.get(id)?.reject(error);
+      answers.delete(id);
+    }
   }
+  taken?.();
+  const reply = await answer;
   if (reply.error) throw new Error(reply.error);
   if (reply.bytes && reply.crc !== undefined) checksums.set(reply.bytes, reply.crc);
   return reply.bytes;
