@@ -23,3 +23,10 @@ describe("layered slide drawing in WebKitGTK", () => {
     expect(steps.filter((step) => !step.same)).toEqual([]);
   });
 });
+
+describe("the export's slide drawing in steps in WebKitGTK", () => {
+  it.each(layeredSizes)("gives the pixels of the drawing in one task at %i × %i", async (width, height) => {
+    const result = await call<{ same: boolean; steps: number }>("steppedAgainstOneTask", layeredDoc, width, height);
+    expect(result).toMatchObject({ same: true, steps: layeredDoc.slides[0]!.layers.length });
+  });
+});

@@ -12,7 +12,7 @@ import { samplePhoto } from "./photo";
 import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
 import { benchLibraryReference, benchPictureDraws } from "./libraryBench";
-import { layeredAgainstFull } from "./layeredProbe";
+import { layeredAgainstFull, steppedAgainstOneTask } from "./layeredProbe";
 import { pageEnv } from "./pageEnv";
 
 export interface EncodedFile {
@@ -136,6 +136,7 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchLibraryReference,
     benchPictureDraws,
     layeredAgainstFull,
+    steppedAgainstOneTask,
   };
 }
 

@@ -1,13 +1,15 @@
 // The layered slide drawing against a full renderSlide, step by step through a series of edits
 // of one slide (for the render tests of both engines): each step draws the edited slide through
 // the kept layers on one canvas and from scratch on another, and reports whether the pixels of
-// the two are the same.
+// the two are the same. Likewise the export's drawing in steps against the one-task drawing.
 
 import { cpuCanvas } from "../render/context";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { imagesOfDoc, waitForImages } from "../render/images";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
 import { renderSlide } from "../render/slide";
+import { renderSlideImage } from "../screenshots/export/exportImages";
+import { nextTask } from "../screenshots/export/pageTasks";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import { pageEnv } from "./pageEnv";
 
@@ -68,4 +70,24 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
   }
   releaseLayered(pageEnv, cache);
   return steps;
+}
+
+/**
+ * The first slide drawn for export in steps, each in a task of its own with another slide drawn
+ * between them on the same environment (as the package draws and reads pictures in turn), against
+ * the same slide drawn in one task.
+ */
+export async function steppedAgainstOneTask(doc: SceneDocument, width: number, height: number): Promise<LayeredStep & { steps: number }> {
+  const whole = await renderSlideImage(pageEnv, doc, 0, width, height, "en-US");
+  const other = { ...doc.slides[0]!, id: "other", layers: [...doc.slides[0]!.layers].reverse() };
+  const between = Object.assign(document.createElement("canvas"), { width, height });
+  let steps = 0;
+  const stepped = await renderSlideImage(pageEnv, doc, 0, width, height, "en-US", async () => {
+    steps++;
+    await nextTask();
+    renderSlide(between.getContext("2d")!, pageEnv, width, height, doc, other, { locale: "pt-BR" });
+  });
+  const result = { ...compare(pixelsOf(stepped as HTMLCanvasElement), pixelsOf(whole as HTMLCanvasElement)), steps };
+  for (const canvas of [whole, stepped, between]) canvas.width = canvas.height = 0;
+  return result;
 }

@@ -30,6 +30,23 @@ export function renderSlide(
   slide: Slide,
   options: RenderOptions,
 ): void {
+  for (const _ of slideSteps(ctx, env, width, height, doc, slide, options));
+}
+
+/**
+ * The drawing of `renderSlide` in steps: the background, then each layer, with a stop before
+ * each layer. Run to its end it has drawn exactly what `renderSlide` draws; between steps the
+ * canvas must be left alone, since its drawing state (the frame's scale) is still set.
+ */
+export function* slideSteps(
+  ctx: DrawContext,
+  env: RenderEnv,
+  width: number,
+  height: number,
+  doc: SceneDocument,
+  slide: Slide,
+  options: RenderOptions,
+): Generator<void, void, void> {
   const frameWidth = doc.ref?.w || 1000;
   const frameHeight = doc.ref?.h || frameWidth;
   const m = Math.min(width / frameWidth, height / frameHeight);
@@ -39,7 +56,11 @@ export function renderSlide(
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
   // A damaged stored record can hold an entry that is no layer at all; the rest still draw.
-  for (const layer of slide.layers ?? []) if (layer && typeof layer === "object") drawLayer(ctx, env, layer, options.locale);
+  for (const layer of slide.layers ?? [])
+    if (layer && typeof layer === "object") {
+      yield;
+      drawLayer(ctx, env, layer, options.locale);
+    }
   ctx.restore();
 }
 

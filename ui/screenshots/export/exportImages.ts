@@ -12,8 +12,9 @@ import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
+import { taskBudget } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
-import { renderSlide } from "../../render/slide";
+import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
 import { ZipStreamWriter, type ZipSink } from "../../render/zipStream";
 import type { EditorMode } from "../../editor/editorView";
@@ -31,7 +32,9 @@ import {
 
 /**
  * Draws one slide of the document on a new canvas of exactly width × height pixels, once the
- * fonts of the whole document are loaded and its pictures have loaded or failed.
+ * fonts of the whole document are loaded and its pictures have loaded or failed. With `pause`,
+ * the drawing goes in steps (the background, then each layer) and awaits `pause` between them,
+ * so that it need not be one long task of the page: the same pixels either way.
  */
 export async function renderSlideImage(
   env: RenderEnv,
@@ -40,6 +43,7 @@ export async function renderSlideImage(
   width: number,
   height: number,
   locale: string,
+  pause?: () => Promise<void>,
 ): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(env, imagesOfDoc(doc));
@@ -47,7 +51,8 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale });
+  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale })) await pause();
+  else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale });
   return canvas;
 }
 
@@ -84,7 +89,8 @@ export interface ExportServices {
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
   return {
-    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale),
+    // Drawn in steps, each picture's drawing is not one long task of the page.
+    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, taskBudget()),
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) =>
       encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
