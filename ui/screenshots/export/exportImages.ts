@@ -88,15 +88,25 @@ export interface ExportServices {
  */
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
+  // The picture being read off its canvas: the next is drawn only once it has been read. Drawing
+  // and reading share the page's thread, and a worker waits for the rows that are read.
+  let reading: Promise<void> = Promise.resolve();
   return {
     // Drawn in steps, each picture's drawing is not one long task of the page.
-    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, taskBudget()),
+    render: async (doc, slide, width, height, locale) => {
+      await reading;
+      return renderSlideImage(env, doc, slide, width, height, locale, taskBudget());
+    },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
-    encode: (canvas, format) =>
-      encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+    encode: (canvas, format) => {
+      let read = () => {};
+      reading = new Promise<void>((resolve) => (read = resolve));
+      return encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
         canvas.width = 0;
         canvas.height = 0;
-      }),
+        read();
+      }).finally(read);
+    },
     save: (blob, fileName) => saveOrDownload(blob, fileName),
     saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
     encodeAhead: Math.max(1, encodeWorkerCount()),
