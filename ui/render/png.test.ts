@@ -5,7 +5,8 @@ import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
-import { crc32, encodePngRgbPixels, flattenRowsOnBlack, huffmanLengths, pngChunk, RowDeflater } from "./png";
+import { huffmanLengths, RowDeflater } from "./deflate";
+import { crc32, encodePngRgbPixels, flattenRowsOnBlack, pngChunk } from "./png";
 
 const hex = (bytes: Uint8Array) =>
   Buffer.from(bytes)

@@ -1,0 +1,297 @@
+// The zlib stream of a PNG's rows, made here rather than by the engine's CompressionStream: the
+// engine's zlib at its default level spends most of an export on a full-size picture. Rows are
+// filtered "Up" (each byte less the one above it), which turns flat areas and vertical runs into
+// zeros and gradients into short repeats; those are taken as runs one or three bytes back (a
+// repeated byte, a repeated pixel) and everything is written with Huffman codes made for each
+// piece. That is a fraction of the engine's time for files of about the same size.
+
+const LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258];
+const LENGTH_EXTRA = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0];
+// Per match length (3 to 258): its symbol (257 to 285), its extra bits' value and count.
+const LENGTH_SYMBOL = new Uint16Array(259);
+const LENGTH_EXTRA_VALUE = new Uint8Array(259);
+const LENGTH_EXTRA_BITS = new Uint8Array(259);
+for (let code = 0; code < 29; code++) {
+  const end = code < 28 ? LENGTH_BASE[code + 1]! : 259;
+  for (let length = LENGTH_BASE[code]!; length < end; length++) {
+    LENGTH_SYMBOL[length] = 257 + code;
+    LENGTH_EXTRA_VALUE[length] = length - LENGTH_BASE[code]!;
+    LENGTH_EXTRA_BITS[length] = LENGTH_EXTRA[code]!;
+  }
+}
+// 258 has a symbol of its own (285) rather than 284 with all extra bits set.
+LENGTH_SYMBOL[258] = 285;
+LENGTH_EXTRA_VALUE[258] = 0;
+LENGTH_EXTRA_BITS[258] = 0;
+const MAX_MATCH = 258;
+// The order in which a block's header lists the lengths of the code-length codes.
+const CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+
+/** Huffman code lengths of at most `limit` bits for these symbol counts (0 for unused symbols). */
+export function huffmanLengths(counts: ArrayLike<number>, limit: number): Uint8Array {
+  const n = counts.length;
+  const lengths = new Uint8Array(n);
+  let weights = Array.from(counts, (count) => count);
+  for (;;) {
+    const used: number[] = [];
+    for (let s = 0; s < n; s++) if (weights[s]! > 0) used.push(s);
+    if (used.length === 0) return lengths;
+    if (used.length === 1) {
+      lengths[used[0]!] = 1;
+      return lengths;
+    }
+    // Two queues: the leaves sorted by weight, and the merged nodes in the order made (which is
+    // also by weight). A node's parent is recorded to read each leaf's depth at the end.
+    used.sort((a, b) => weights[a]! - weights[b]! || a - b);
+    const leaves = used.length;
+    const weight = new Float64Array(2 * leaves);
+    const parent = new Int32Array(2 * leaves);
+    used.forEach((s, i) => (weight[i] = weights[s]!));
+    let leaf = 0;
+    let node = leaves;
+    let made = leaves;
+    const smallest = () => (leaf < leaves && (node >= made || weight[leaf]! <= weight[node]!) ? leaf++ : node++);
+    while (made < 2 * leaves - 1) {
+      const a = smallest();
+      const b = smallest();
+      weight[made] = weight[a]! + weight[b]!;
+      parent[a] = made;
+      parent[b] = made;
+      made++;
+    }
+    const depth = new Uint8Array(2 * leaves);
+    let deepest = 0;
+    for (let i = made - 2; i >= 0; i--) {
+      depth[i] = depth[parent[i]!]! + 1;
+      if (i < leaves) deepest = Math.max(deepest, depth[i]!);
+    }
+    if (deepest <= limit) {
+      used.forEach((s, i) => (lengths[s] = depth[i]!));
+      return lengths;
+    }
+    // Too deep: flatten the counts and build again.
+    weights = weights.map((w) => (w > 0 ? (w >> 1) | 1 : 0));
+  }
+}
+
+/** The canonical codes of these lengths, bit-reversed for writing least significant bit first. */
+function canonicalCodes(lengths: Uint8Array): Uint16Array {
+  const perLength = new Uint16Array(16);
+  for (const length of lengths) if (length > 0) perLength[length]!++;
+  const next = new Uint16Array(16);
+  for (let bits = 1, code = 0; bits < 16; bits++) {
+    code = (code + perLength[bits - 1]!) << 1;
+    next[bits] = code;
+  }
+  // perLength[0] counts nothing (lengths of 0 are skipped), so the first code of each length is
+  // as RFC 1951 gives it.
+  const codes = new Uint16Array(lengths.length);
+  lengths.forEach((length, symbol) => {
+    if (length === 0) return;
+    let code = next[length]!++;
+    let reversed = 0;
+    for (let i = 0; i < length; i++) ((reversed = (reversed << 1) | (code & 1)), (code >>= 1));
+    codes[symbol] = reversed;
+  });
+  return codes;
+}
+
+// The compressed stream grows by pieces of this size, never copied to grow.
+const PIECE_BYTES = 1 << 20;
+// Per symbol of the piece being compressed: a literal byte, or (length << 16) | distance for a
+// repeat. One buffer serves every stream, since a piece is compressed in one go.
+let symbolBuffer = new Uint32Array(0);
+
+/**
+ * A zlib stream written a piece at a time: each piece becomes a block of its own, so that only
+ * the piece in hand and the compressed bytes are held. `finish` gives the whole stream.
+ */
+export class RowDeflater {
+  // The stream so far: whole pieces, then the one being filled.
+  private readonly pieces: Uint8Array[] = [];
+  private out = new Uint8Array(PIECE_BYTES);
+  private at = 0;
+  private bits = 0;
+  private count = 0;
+  private adlerA = 1;
+  private adlerB = 0;
+
+  constructor() {
+    // The zlib header: deflate with a 32 KiB window, no dictionary, the fastest level's flag.
+    this.out[0] = 0x78;
+    this.out[1] = 0x01;
+    this.at = 2;
+  }
+
+  // Room for this many bytes more: a new piece when the current one is short of it (the pending
+  // bits stay in the bit buffer, so a piece may end anywhere).
+  private room(bytes: number): void {
+    if (this.at + bytes <= this.out.length) return;
+    this.pieces.push(this.out.subarray(0, this.at));
+    this.out = new Uint8Array(Math.max(PIECE_BYTES, bytes));
+    this.at = 0;
+  }
+
+  // Up to 24 bits at once.
+  private put(value: number, bits: number): void {
+    this.bits |= value << this.count;
+    this.count += bits;
+    while (this.count >= 8) {
+      this.out[this.at++] = this.bits & 0xff;
+      this.bits >>>= 8;
+      this.count -= 8;
+    }
+  }
+
+  /** Compresses the next bytes of the stream. */
+  push(data: Uint8Array): void {
+    if (data.length === 0) return;
+    this.checksum(data);
+    if (symbolBuffer.length < data.length) symbolBuffer = new Uint32Array(data.length);
+    const symbols = symbolBuffer;
+    const literalCounts = new Uint32Array(286);
+    const distanceCounts = new Uint32Array(30);
+    let used = 0;
+    const end = data.length;
+    for (let i = 0; i < end;) {
+      const byte = data[i]!;
+      let length = 0;
+      let distance = 0;
+      const limit = Math.min(end, i + MAX_MATCH);
+      if (i >= 1 && data[i - 1] === byte) {
+        let j = i + 1;
+        while (j < limit && data[j] === byte) j++;
+        length = j - i;
+        distance = 1;
+      }
+      if (length < MAX_MATCH && i >= 3 && data[i - 3] === byte) {
+        let j = i + 1;
+        while (j < limit && data[j] === data[j - 3]) j++;
+        if (j - i > length) ((length = j - i), (distance = 3));
+      }
+      if (length >= 3) {
+        symbols[used++] = (length << 16) | distance;
+        literalCounts[LENGTH_SYMBOL[length]!]!++;
+        distanceCounts[distance === 1 ? 0 : 2]!++;
+        i += length;
+      } else {
+        symbols[used++] = byte;
+        literalCounts[byte]!++;
+        i++;
+      }
+    }
+    literalCounts[256] = 1;
+    this.block(symbols, used, literalCounts, distanceCounts);
+  }
+
+  private block(symbols: Uint32Array, used: number, literalCounts: Uint32Array, distanceCounts: Uint32Array): void {
+    // Two distance codes at least, so that the distance code is a complete one.
+    if (distanceCounts[0] === 0) distanceCounts[0] = 1;
+    if (distanceCounts[2] === 0) distanceCounts[2] = 1;
+    const literalLengths = huffmanLengths(literalCounts, 15);
+    const distanceLengths = huffmanLengths(distanceCounts, 15);
+    let literals = 286;
+    while (literals > 257 && literalLengths[literals - 1] === 0) literals--;
+    let distances = 30;
+    while (distances > 1 && distanceLengths[distances - 1] === 0) distances--;
+    const all = new Uint8Array(literals + distances);
+    all.set(literalLengths.subarray(0, literals));
+    all.set(distanceLengths.subarray(0, distances), literals);
+    // The code lengths are written one by one with a code of their own (no run codes).
+    const lengthCounts = new Uint32Array(19);
+    for (const length of all) lengthCounts[length]!++;
+    const lengthLengths = huffmanLengths(lengthCounts, 7);
+    const lengthCodes = canonicalCodes(lengthLengths);
+    let listed = 19;
+    while (listed > 4 && lengthLengths[CODE_LENGTH_ORDER[listed - 1]!] === 0) listed--;
+
+    // The header: at most 19 three-bit and 316 seven-bit lengths.
+    this.room(512);
+    this.put(0, 1); // not the final block: `finish` ends the stream with an empty one
+    this.put(2, 2); // dynamic Huffman codes
+    this.put(literals - 257, 5);
+    this.put(distances - 1, 5);
+    this.put(listed - 4, 4);
+    for (let i = 0; i < listed; i++) this.put(lengthLengths[CODE_LENGTH_ORDER[i]!]!, 3);
+    for (const length of all) this.put(lengthCodes[length]!, lengthLengths[length]!);
+
+    const literalCodes = canonicalCodes(literalLengths);
+    const distanceCodes = canonicalCodes(distanceLengths);
+    // Per match length: its symbol's code followed by its extra bits, and their bit count.
+    const matchCodes = new Uint32Array(MAX_MATCH + 1);
+    const matchBits = new Uint8Array(MAX_MATCH + 1);
+    for (let length = 3; length <= MAX_MATCH; length++) {
+      const code = LENGTH_SYMBOL[length]!;
+      matchCodes[length] = literalCodes[code]! | (LENGTH_EXTRA_VALUE[length]! << literalLengths[code]!);
+      matchBits[length] = literalLengths[code]! + LENGTH_EXTRA_BITS[length]!;
+    }
+    // The symbols are written with the bit buffer in locals: at most 20 bits at a time onto
+    // fewer than 8 pending, which stays within 32 bits. A symbol writes at most 5 bytes.
+    let out = this.out;
+    let at = this.at;
+    let bits = this.bits;
+    let count = this.count;
+    for (let k = 0; k < used; k++) {
+      if (at + 5 > out.length) {
+        this.at = at;
+        this.room(5);
+        out = this.out;
+        at = this.at;
+      }
+      const symbol = symbols[k]!;
+      if (symbol < 256) {
+        bits |= literalCodes[symbol]! << count;
+        count += literalLengths[symbol]!;
+      } else {
+        const length = symbol >>> 16;
+        bits |= matchCodes[length]! << count;
+        count += matchBits[length]!;
+        while (count >= 8) {
+          out[at++] = bits & 0xff;
+          bits >>>= 8;
+          count -= 8;
+        }
+        const distance = (symbol & 0xffff) === 1 ? 0 : 2;
+        bits |= distanceCodes[distance]! << count;
+        count += distanceLengths[distance]!;
+      }
+      while (count >= 8) {
+        out[at++] = bits & 0xff;
+        bits >>>= 8;
+        count -= 8;
+      }
+    }
+    this.at = at;
+    this.bits = bits;
+    this.count = count;
+    this.put(literalCodes[256]!, literalLengths[256]!);
+  }
+
+  private checksum(data: Uint8Array): void {
+    let a = this.adlerA;
+    let b = this.adlerB;
+    for (let k = 0; k < data.length;) {
+      const end = Math.min(data.length, k + 5552);
+      for (; k < end; k++) ((a += data[k]!), (b += a));
+      a %= 65521;
+      b %= 65521;
+    }
+    this.adlerA = a;
+    this.adlerB = b;
+  }
+
+  /** Ends the stream (an empty final block and the Adler-32 of every byte) and gives it in pieces. */
+  finish(): Uint8Array[] {
+    this.room(16);
+    this.put(1, 1); // the final block
+    this.put(1, 2); // fixed codes
+    this.put(0, 7); // end of block (code 256 is seven zero bits)
+    if (this.count > 0) this.put(0, 8 - this.count);
+    const adler = ((this.adlerB << 16) | this.adlerA) >>> 0;
+    this.out[this.at++] = adler >>> 24;
+    this.out[this.at++] = (adler >>> 16) & 0xff;
+    this.out[this.at++] = (adler >>> 8) & 0xff;
+    this.out[this.at++] = adler & 0xff;
+    return [...this.pieces, this.out.subarray(0, this.at)];
+  }
+}
