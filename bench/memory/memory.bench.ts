@@ -9,11 +9,12 @@ import { waitFor, type AppSession } from "../../tests/window/harness";
 // a layer, clicks pick a background preset and a theme, undo and redo, switch slides, delete a
 // slide and add one. Its memory (proportional set size, resident beside it, and the page's
 // JavaScript heap where the engine reports one) is sampled every 30 s; the figure is the growth
-// between the sample at EARLY and the one at LATE minutes of editing.
+// from where it stands at EARLY to where it stands at LATE minutes of editing.
 
 const EARLY_MINUTES = Number(process.env.MEMORY_EARLY_MINUTES ?? 5);
 const LATE_MINUTES = Number(process.env.MEMORY_LATE_MINUTES ?? 20);
 const SAMPLE_SECONDS = 30;
+const STANDING_SECONDS = 90;
 const GROWTH_GOAL_MB = 50;
 
 interface Sample {
@@ -173,17 +174,26 @@ it(
         if (Date.now() - start >= samples.length * SAMPLE_SECONDS * 1000) await take();
       }
       if (samples[samples.length - 1]!.seconds < LATE_MINUTES * 60) await take();
-      const at = (minutes: number) => samples.find((sample) => sample.seconds >= minutes * 60) ?? samples[samples.length - 1]!;
-      const early = at(EARLY_MINUTES);
-      const late = samples[samples.length - 1]!;
+      // Where the memory stands at a mark: the mean of the samples over the 90 s that end there, as
+      // one sample swings with the collector's sweeps.
+      const standing = (minutes: number) => {
+        const end = (samples.find((sample) => sample.seconds >= minutes * 60) ?? samples[samples.length - 1]!).seconds;
+        const window = samples.filter((sample) => sample.seconds > end - STANDING_SECONDS && sample.seconds <= end);
+        const mean = (pick: (sample: Sample) => number) => window.reduce((sum, sample) => sum + pick(sample), 0) / window.length;
+        return { pss: mean((sample) => sample.pss), rss: mean((sample) => sample.rss), end };
+      };
+      const early = standing(EARLY_MINUTES);
+      const late = standing(LATE_MINUTES);
       const growth = late.pss - early.pss;
+      const peak = Math.max(...samples.map((sample) => sample.pss));
+      const heapNote = samples[samples.length - 1]!.heap === null ? "the engine reports no JavaScript heap" : "";
       console.log(
-        `${rounds} rounds of edits; PSS ${early.pss.toFixed(0)} MB at ${(early.seconds / 60).toFixed(1)} min, ${late.pss.toFixed(0)} MB at ${(late.seconds / 60).toFixed(1)} min` +
-          ` (RSS ${early.rss.toFixed(0)} → ${late.rss.toFixed(0)} MB); the engine reports ${late.heap === null ? "no JavaScript heap" : `a JS heap of ${late.heap.toFixed(0)} MB`}`,
+        `${rounds} rounds of edits; PSS ${early.pss.toFixed(0)} MB at ${(early.end / 60).toFixed(1)} min, ${late.pss.toFixed(0)} MB at ${(late.end / 60).toFixed(1)} min` +
+          ` (RSS ${early.rss.toFixed(0)} → ${late.rss.toFixed(0)} MB), means over the ${STANDING_SECONDS} s before each; peak PSS ${peak.toFixed(0)} MB; ${heapNote}`,
       );
       reportBench(
         `memory of the web process after ${LATE_MINUTES} against ${EARLY_MINUTES} minutes of edits (PSS)`,
-        `${growth >= 0 ? "+" : ""}${growth.toFixed(0)} MB (${early.pss.toFixed(0)} → ${late.pss.toFixed(0)} MB, ${rounds} rounds, load ${loadAverage()})`,
+        `${growth >= 0 ? "+" : ""}${growth.toFixed(0)} MB (${early.pss.toFixed(0)} → ${late.pss.toFixed(0)} MB, peak ${peak.toFixed(0)} MB, ${rounds} rounds, load ${loadAverage()})`,
         `within ${GROWTH_GOAL_MB} MB`,
         Math.abs(growth) <= GROWTH_GOAL_MB,
       );
