@@ -30,6 +30,7 @@ import {
 import { deviceAt } from "../document/documentEdits";
 import { laterDraws } from "./laterDraws";
 import { paintedSlides } from "./paintedSlides";
+import { useReleaseWhenGone } from "./useReleaseWhenGone";
 import { useRenderEnv } from "./useRenderEnv";
 
 export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
@@ -126,6 +127,8 @@ function SlideCanvasView(props: SlideCanvasProps) {
       if (canvas) paintedSlides.withdraw(slide.id, canvas);
     };
   }, [slide.id]);
+
+  useReleaseWhenGone(() => [canvasRef.current], []);
 
   useEffect(() => {
     const waiting = draw.current!;

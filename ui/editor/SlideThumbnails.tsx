@@ -11,6 +11,7 @@ import { onDrawingInput } from "../render/images";
 import { screensInTheirFont } from "../render/screens/cache";
 import { renderSlide } from "../render/slide";
 import type { SceneDocument } from "../render/types";
+import { useReleaseWhenGone } from "./useReleaseWhenGone";
 import { useRenderEnv } from "./useRenderEnv";
 
 export interface SlideThumbnailsProps {
@@ -59,6 +60,7 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
       withdraw?.();
     };
   }, [env, doc, count, width, height, queue]);
+  useReleaseWhenGone(() => canvases.current.slice(0, count), [count]);
   return (
     <div className="vq-thumbs" ref={root}>
       {Array.from({ length: count }, (_, i) => (

@@ -14,12 +14,13 @@ function paint(bg: Background, W = 360, H = 720): string[] {
 
 let env: RenderEnv;
 // The canvases the environment makes pass through here, so that a test can watch them.
-let watch: ((width: number, height: number) => void) | null;
+let watch: ((width: number, height: number, canvas: ScratchCanvas) => void) | null;
 const makeEnv = (imageLoader?: ImageLoader): RenderEnv =>
   createRenderEnv({
     canvasFactory: (w, h): ScratchCanvas => {
-      watch?.(w, h);
-      return fakeCanvas(w, h);
+      const canvas = fakeCanvas(w, h);
+      watch?.(w, h, canvas);
+      return canvas;
     },
     imageLoader,
   });
@@ -181,6 +182,17 @@ describe("paintBackgroundCached", () => {
     env.setCapabilities({ ...env.capabilities(), filterBlur: !env.capabilities().filterBlur });
     expect(cached(bg, 41, 80)).toEqual(["drawImage(·,0,0)"]);
     expect(copies).toEqual(["40x80", "41x80", "41x80"]);
+  });
+
+  it("keeps the pixels of the last six backgrounds only, and still copies the newest", () => {
+    const made: ScratchCanvas[] = [];
+    watch = (w, h, canvas) => {
+      if (w === 40 && h === 80) made.push(canvas);
+    };
+    for (let i = 0; i < 9; i++) cached({ type: "solid", color: `#00000${i}` });
+    expect(made.map((canvas) => canvas.width * canvas.height > 0)).toEqual([false, false, false, true, true, true, true, true, true]);
+    expect(cached({ type: "solid", color: "#000008" })).toEqual(["drawImage(·,0,0)"]);
+    expect(made).toHaveLength(9);
   });
 
   it("paints export-sized canvases directly", () => {

@@ -4,7 +4,7 @@
 
 import { blurRgba } from "./blur";
 import { luma, toRgba } from "./color";
-import type { DrawContext, LoadedImage, Picture, ScratchCanvas } from "./context";
+import { releaseCanvas, type DrawContext, type LoadedImage, type Picture, type ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
 import { getImage, resolveImageUrl } from "./images";
 import type { Background, ImageBackground, LinearBackground, MeshBackground } from "./types";
@@ -310,7 +310,8 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
     paintBackground(target, env, W, H, bg);
     entry = { signature, src, picture, W, H, canvas };
     paintedBackgrounds.unshift(entry);
-    paintedBackgrounds.length = Math.min(paintedBackgrounds.length, cacheEntries);
+    // A background that drops out of the list lets go of its pixels at once.
+    for (const dropped of paintedBackgrounds.splice(cacheEntries)) releaseCanvas(dropped.canvas);
   }
   ctx.drawImage(entry.canvas, 0, 0);
 }

@@ -48,11 +48,17 @@ function warpKey(layer: DeviceLayer, g: number, tilted: boolean): string {
   return JSON.stringify([model, finish, screen, w, land, fit, zoom, panX, panY, g, ...tilt]);
 }
 
-// The kept picture for the key when it was made from this screen picture, made the newest.
+// The kept picture for the key when it was made from this screen picture, made the newest. One
+// made from another screen picture is never shown again (that picture was replaced), so its
+// pixels go at once rather than when the collector finds the canvas.
 function keptWarp(env: RenderEnv, key: string, source: unknown): WarpEntry | undefined {
   const warps = env.state(kept).warps;
   const found = warps.peek(key);
-  return found && found.source === source ? warps.get(key) : undefined;
+  if (!found) return undefined;
+  if (found.source === source) return warps.get(key);
+  warps.delete(key);
+  releaseCanvas(found.canvas);
+  return undefined;
 }
 
 function rememberWarp(env: RenderEnv, key: string, entry: WarpEntry): void {

@@ -10,6 +10,7 @@ import { renderSlide } from "../../render/slide";
 import type { SceneDocument, Slide } from "../../render/types";
 import { fitBacking } from "../../editor/canvasGeometry";
 import { copyScheduler, paintedSlides } from "../../editor/paintedSlides";
+import { useReleaseWhenGone } from "../../editor/useReleaseWhenGone";
 import { useRenderEnv } from "../../editor/useRenderEnv";
 
 export interface SlideCopyProps {
@@ -65,6 +66,8 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
       copyScheduler.cancel(run);
     };
   }, [slide.id]);
+
+  useReleaseWhenGone(() => [canvasRef.current], []);
 
   const height = cssWidth * aspect;
   return (
