@@ -175,5 +175,7 @@ describe("a real listing in the real window", () => {
     ).toBe(true);
     expect(await noNotice(second)).toBe(0);
     await second.close();
-  }, 900000);
+    // About a minute and a half on a quiet machine, but its sixty pictures are made and taken in
+    // by every core: under a machine kept busy beside it, it has taken over 14 minutes.
+  }, 1_800_000);
 });
