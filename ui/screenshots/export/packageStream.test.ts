@@ -20,6 +20,10 @@ function streamedServices(options: { failEncodeAt?: number; cancel?: boolean; fa
   let most = 0;
   let encodes = 0;
   let writes = 0;
+  // Encodings end in threes, newest first (and the last ones together): later pictures finish
+  // before earlier ones, and three are drawn and held at once whatever the machine's pace.
+  const pictures = packagePlan(project(), "ios", "png").filter((step) => step.kind === "file").length;
+  const pending: Array<() => void> = [];
   const services: ExportServices = {
     encodeAhead: 3,
     async render(_doc, slide, width, height, locale) {
@@ -33,8 +37,10 @@ function streamedServices(options: { failEncodeAt?: number; cancel?: boolean; fa
       encodes += 1;
       const n = encodes;
       const text = `${format} ${canvas.width}×${canvas.height} #${n}`;
-      // Later pictures finish first: the archive must still follow the plan.
-      await new Promise((resolve) => setTimeout(resolve, (4 - (n % 4)) * 3));
+      await new Promise<void>((resolve) => {
+        pending.push(resolve);
+        if (pending.length === 3 || n === pictures) while (pending.length > 0) pending.pop()!();
+      });
       live -= 1;
       return n === options.failEncodeAt ? null : new Blob([text]);
     },
