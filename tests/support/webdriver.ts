@@ -46,11 +46,12 @@ async function waitForDriver(base: string, driver: ChildProcess): Promise<void> 
   throw new Error("WebKitWebDriver did not start");
 }
 
-async function command<T>(base: string, method: string, path: string, body?: unknown): Promise<T> {
+async function command<T>(base: string, method: string, path: string, body?: unknown, signal?: AbortSignal): Promise<T> {
   const response = await fetch(base + path, {
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal,
   });
   const payload = (await response.json()) as { value: T & { error?: string; message?: string } };
   if (!response.ok) throw new Error(`${method} ${path}: ${payload.value.error}: ${payload.value.message}`);
@@ -68,28 +69,56 @@ export interface SessionOptions {
   scriptTimeoutMs?: number;
 }
 
-export async function startSession(binary: string, env: NodeJS.ProcessEnv, options: SessionOptions = {}): Promise<DrivenPage> {
-  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
+// What a browser prints when it could not open its display: it never connects, and the driver
+// would wait for it until the client gave up on the request (five minutes).
+const NO_DISPLAY = /cannot open display|Failed to initialize gtk backend/i;
+
+// One driver with one session on `binary`: the session, or why there is none. `gone` is true when
+// the browser could not open its display, which a later attempt may well find open again.
+async function openSession(
+  binary: string,
+  env: NodeJS.ProcessEnv,
+): Promise<{ driver: ChildProcess; base: string; sessionId: string } | { gone: boolean; error: Error }> {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
   let driverErrors = "";
-  driver.stderr?.on("data", (chunk) => (driverErrors += String(chunk)));
+  const abort = new AbortController();
+  driver.stderr?.on("data", (chunk) => {
+    driverErrors += String(chunk);
+    if (NO_DISPLAY.test(driverErrors)) abort.abort();
+  });
   const base = `http://127.0.0.1:${port}`;
-  await waitForDriver(base, driver);
-  let session: { sessionId: string };
   try {
-    session = await command<{ sessionId: string }>(base, "POST", "/session", {
-      // A script may run for minutes on a busy machine (a large export): the driver's default
-      // of 30 s is too tight for that.
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] }, timeouts: { script: 180000 } },
+    await waitForDriver(base, driver);
+    const session = await command<{ sessionId: string }>(
+      base,
+      "POST",
+      "/session",
+      {
+        // A script may run for minutes on a busy machine (a large export): the driver's default
+        // of 30 s is too tight for that.
+        capabilities: {
+          alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] }, timeouts: { script: 180000 } },
+        },
       },
-    });
+      abort.signal,
+    );
+    return { driver, base, sessionId: session.sessionId };
   } catch (error) {
     driver.kill("SIGKILL");
-    throw new Error(`${(error as Error).message}\n${driverErrors}`);
+    return { gone: abort.signal.aborted, error: new Error(`${(error as Error).message}\n${driverErrors}`) };
   }
-  const at = `/session/${session.sessionId}`;
+}
+
+export async function startSession(binary: string, env: NodeJS.ProcessEnv, options: SessionOptions = {}): Promise<DrivenPage> {
+  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
+  // A browser that could not open its display is started twice more: under full load a test's
+  // private X server once turned one client away while it went on serving the others.
+  let opened = await openSession(binary, env);
+  for (let attempt = 1; attempt < 3 && "gone" in opened && opened.gone; attempt++) opened = await openSession(binary, env);
+  if ("error" in opened) throw opened.error;
+  const { driver, base, sessionId } = opened;
+  const at = `/session/${sessionId}`;
   if (scriptTimeoutMs !== undefined) await command(base, "POST", `${at}/timeouts`, { script: scriptTimeoutMs });
   let closed = false;
   const page: DrivenPage = {
