@@ -1,17 +1,12 @@
 import { PNG } from "pngjs";
-import type { InPage, ProbeTarget } from "./inPage";
+import { globalCaller, type ProbeTarget } from "./inPage";
 import { zipEntries } from "./zipEntries";
 
 // The icon editor's test page (dist-gallery/icon.html) as both engines' tests call it, and the
 // reading of an icon package that comes back.
 
-const callInPage: InPage<[string, unknown[]], unknown> = ([name, args]) =>
-  (window.iconPage as unknown as Record<string, (...a: unknown[]) => unknown>)[name]!(...args);
-
 /** Calls a function of window.iconPage by name, awaiting its result in the page. */
-export function iconPageCaller(target: () => ProbeTarget) {
-  return <T = unknown>(name: string, ...args: unknown[]): Promise<T> => target().run(callInPage, [name, args]) as Promise<T>;
-}
+export const iconPageCaller = (target: () => ProbeTarget) => globalCaller("iconPage", target);
 
 export interface PackedIcon {
   width: number;

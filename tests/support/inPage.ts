@@ -36,3 +36,28 @@ export function webKitTarget(page: DrivenPage): ProbeTarget {
     },
   };
 }
+
+// Calls a function of one of the page's globals (window.gallery, window.iconPage) by name and
+// awaits it in the page. A long list of byte values (a picture's pixels) comes back as base64:
+// as a list of numbers each driver spends seconds on every picture, minutes on a busy machine.
+const callGlobal: InPage<[string, string, unknown[]], unknown> = async ([global, name, args]) => {
+  const result = await (window as unknown as Record<string, Record<string, (...a: unknown[]) => unknown>>)[global]![name]!(...args);
+  if (!Array.isArray(result) || result.length < 4096 || !result.every((v) => Number.isInteger(v) && v >= 0 && v <= 255)) return result;
+  let text = "";
+  for (let at = 0; at < result.length; at += 0x8000) text += String.fromCharCode(...(result.slice(at, at + 0x8000) as number[]));
+  return { byteList: btoa(text) };
+};
+
+const isByteList = (value: unknown): value is { byteList: string } =>
+  typeof value === "object" &&
+  value !== null &&
+  Object.keys(value).length === 1 &&
+  typeof (value as { byteList?: unknown }).byteList === "string";
+
+/** A caller of the functions of the page's global `global`, by name. */
+export function globalCaller(global: string, target: () => ProbeTarget) {
+  return async <T = unknown>(name: string, ...args: unknown[]): Promise<T> => {
+    const result = await target().run(callGlobal, [global, name, args]);
+    return (isByteList(result) ? [...Buffer.from(result.byteList, "base64")] : result) as T;
+  };
+}

@@ -1,4 +1,4 @@
-import type { InPage, ProbeTarget } from "./inPage";
+import { globalCaller, type InPage, type ProbeTarget } from "./inPage";
 
 // The scene gallery's window.gallery as both engines' render tests call it, the in-page decoding
 // of an exported JPEG, and the measures the tests take of the pixels that come back.
@@ -10,13 +10,8 @@ export interface Encoded {
   base64: string;
 }
 
-const callInPage: InPage<[string, unknown[]], unknown> = ([name, args]) =>
-  (window.gallery as unknown as Record<string, (...a: unknown[]) => unknown>)[name]!(...args);
-
 /** Calls a function of window.gallery by name, awaiting its result in the page. */
-export function galleryCaller(target: () => ProbeTarget) {
-  return <T = unknown>(name: string, ...args: unknown[]): Promise<T> => target().run(callInPage, [name, args]) as Promise<T>;
-}
+export const galleryCaller = (target: () => ProbeTarget) => globalCaller("gallery", target);
 
 /** In the page: the RGBA of the top left pixel of a JPEG given in base64, drawn on a canvas. */
 export const jpegFirstPixel: InPage<string, number[]> = (base64) =>
