@@ -1,6 +1,5 @@
 import type { Page } from "playwright-core";
 import { readFile } from "node:fs/promises";
-import { afterEach } from "vitest";
 import type { ScreenshotProject } from "../../ui/document/project";
 import type { ExportFileFormat } from "../../ui/screenshots/export/packagePlan";
 import { dataUrl, solidPng } from "../support/iconProbe";
@@ -13,10 +12,11 @@ import { openPage, type OpenedPage } from "./harness";
 export const PICTURE = dataUrl("image/png", solidPng(24, 48, [20, 160, 90]));
 
 let opened: OpenedPage | undefined;
-afterEach(async () => {
+/** Closes the page a test opened, after each test (see setup.ts). */
+export async function closeExportPage(): Promise<void> {
   await opened?.close();
   opened = undefined;
-});
+}
 
 export async function openEditor(project: ScreenshotProject): Promise<Page> {
   opened = await openPage("dist", "/", {

@@ -1,4 +1,3 @@
-import { afterAll } from "vitest";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { serveFolder, type StaticServer } from "../support/staticServer";
 
@@ -31,12 +30,13 @@ function ensureServer(root: string): Promise<StaticServer> {
   return server;
 }
 
-afterAll(async () => {
+/** Closes the browser and the servers, after each test file (see setup.ts). */
+export async function closeBrowser(): Promise<void> {
   if (browser) await (await browser).close();
   browser = undefined;
   for (const server of servers.values()) await (await server).close();
   servers.clear();
-});
+}
 
 export interface OpenedPage {
   page: Page;

@@ -1,4 +1,4 @@
-import { afterEach, expect } from "vitest";
+import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openLibrary, type LibraryPage } from "../support/libraryPage";
 
@@ -6,12 +6,13 @@ import { openLibrary, type LibraryPage } from "../support/libraryPage";
 // test, which fails when the page reported an error; and the home view's parts.
 
 let opened: LibraryPage | undefined;
-afterEach(async () => {
+/** Closes the page a test opened, after each test (see setup.ts); the test fails when the page reported an error. */
+export async function closeLibraryPage(): Promise<void> {
   const errors = opened?.errors ?? [];
   await opened?.close();
   opened = undefined;
   expect(errors).toEqual([]);
-});
+}
 
 export async function open(stored: Record<string, string> = {}): Promise<Page> {
   opened = await openLibrary(stored);

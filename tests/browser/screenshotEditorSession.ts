@@ -1,4 +1,4 @@
-import { afterEach, expect } from "vitest";
+import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import type { ScreenshotProject } from "../../ui/document/project";
 import { openEditor, type EditorPage, type EditorPageOptions } from "../support/screenshotEditorPage";
@@ -10,12 +10,13 @@ import { openEditor, type EditorPage, type EditorPageOptions } from "../support/
 export const STORAGE_NOTICE = "Could not save locally. Storage may be full; remove large images in Images.";
 
 let opened: EditorPage | undefined;
-afterEach(async () => {
+/** Closes the page a test opened, after each test (see setup.ts); the test fails when the page reported an error. */
+export async function closeEditorPage(): Promise<void> {
   const errors = opened?.errors ?? [];
   await opened?.close();
   opened = undefined;
   expect(errors).toEqual([]);
-});
+}
 
 export async function open(options: EditorPageOptions = {}): Promise<Page> {
   opened = await openEditor(options);
