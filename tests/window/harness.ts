@@ -12,16 +12,16 @@ export const AUTOMATION_BINARY = join(REPOSITORY, "build/quillary-automation");
 export const PRODUCT_BINARY = join(REPOSITORY, "build/quillary");
 export const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
 
-// Whether this binary still runs on the given data folder: other tests' instances, on other
-// displays side by side, have folders of their own.
-function running(binary: string, dataHome: string): boolean {
+// The processes of this binary that run on the given data folder: other tests' instances, on
+// other displays side by side, have folders of their own.
+export function processesOn(dataHome: string, binary = AUTOMATION_BINARY): number[] {
   let pids: string[];
   try {
     pids = execFileSync("pgrep", ["-f", binary], { encoding: "utf8" }).split("\n").filter(Boolean);
   } catch {
-    return false;
+    return [];
   }
-  return pids.some((pid) => {
+  return pids.map(Number).filter((pid) => {
     try {
       return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`XDG_DATA_HOME=${dataHome}`);
     } catch {
@@ -97,7 +97,7 @@ export async function startApp(options: AppOptions = {}): Promise<AppSession> {
     async closeWindow() {
       execFileSync(WINDOWS_TOOL, ["close", "Quillary"]);
       const deadline = Date.now() + 60000;
-      while (Date.now() < deadline && running(AUTOMATION_BINARY, dataHome)) await new Promise((done) => setTimeout(done, 50));
+      while (Date.now() < deadline && processesOn(dataHome).length > 0) await new Promise((done) => setTimeout(done, 50));
       await page.close();
     },
   };

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { AUTOMATION_BINARY, freshFolder, startApp, type AppSession } from "./harness";
+import { freshFolder, processesOn, startApp, type AppSession } from "./harness";
 
 // Posts one raw script message, as any script of the page can, and gives the envelope that
 // comes back. The text is built in the page: `value` is repeated `times` times between
@@ -33,10 +33,6 @@ const COMMANDS: [string, string, string][] = [
 const UNREADABLE = { ok: false, error: "The call could not be read" };
 const FLAT = 100_000_000;
 
-function hostPid(): string {
-  return execFileSync("pgrep", ["-n", "-f", AUTOMATION_BINARY]).toString().trim();
-}
-
 function statusKilobytes(pid: string, field: string): number {
   const line = readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp(`^${field}:\\s+(\\d+) kB`, "m"));
   return Number(line?.[1] ?? NaN);
@@ -50,7 +46,7 @@ async function stillWorks(app: AppSession): Promise<void> {
 describe("hostile input in the real window", () => {
   it("answers raw messages 512, 513 and 200,000 deep and with a 100 MB string for every command, and keeps working", async () => {
     const app = await startApp({ env: { PATH: freshFolder("no-tools") + ":/usr/bin:/bin" } });
-    const pid = hostPid();
+    const pid = String(processesOn(app.dataHome)[0]);
     // The depth counts the message and its arguments: 512 is the deepest text that is read.
     const cases: [string, number, boolean][] = [
       ["512 deep", 512, true],

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import { AUTOMATION_BINARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { freshFolder, processesOn, startApp, waitFor, type AppSession } from "./harness";
 
 // The record files when things go wrong, in the real window: a data folder that fills up, and
 // the app killed while it saves a large record.
@@ -68,13 +68,9 @@ const RECORD_SHA = `
   crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)).then((hash) =>
     done([...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join("")));`;
 
-function appProcesses(): number[] {
-  let parents: number[] = [];
-  try {
-    parents = execFileSync("pgrep", ["-f", AUTOMATION_BINARY]).toString().trim().split("\n").map(Number);
-  } catch {
-    return [];
-  }
+// The app on `dataHome` and its children (the web process).
+function appProcesses(dataHome: string): number[] {
+  const parents = processesOn(dataHome);
   const children = parents.flatMap((pid) => {
     try {
       return execFileSync("pgrep", ["-P", String(pid)])
@@ -144,7 +140,7 @@ describe("record files under faults", () => {
       } else {
         await waitFor(first, `return __quillaryRecords.read("big")[0] === "n"`);
       }
-      for (const pid of appProcesses()) process.kill(pid, "SIGKILL");
+      for (const pid of appProcesses(dataHome)) process.kill(pid, "SIGKILL");
       await first.close();
 
       const second = await startApp({ dataHome });

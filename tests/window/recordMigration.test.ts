@@ -4,7 +4,7 @@ import { cpSync, existsSync, mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { REPOSITORY } from "../support/staticServer";
 import { startSession } from "../support/webdriver";
-import { AUTOMATION_BINARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { AUTOMATION_BINARY, freshFolder, processesOn, startApp, waitFor, type AppSession } from "./harness";
 
 // The move from the web view's local storage into the record files, in the real window: a
 // data folder whose local storage holds what the previous version wrote (a library, one record
@@ -37,18 +37,9 @@ afterEach(() => {
   for (const folder of mounts.splice(0)) execFileSync("umount", ["-l", folder]);
 });
 
-function running(): boolean {
-  try {
-    execFileSync("pgrep", ["-f", AUTOMATION_BINARY], { stdio: "ignore" });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-async function exited(): Promise<void> {
+async function exited(dataHome: string): Promise<void> {
   const deadline = Date.now() + 15000;
-  while (Date.now() < deadline && running()) await new Promise((done) => setTimeout(done, 50));
+  while (Date.now() < deadline && processesOn(dataHome).length > 0) await new Promise((done) => setTimeout(done, 50));
 }
 
 // Uses the app as a user would (an icon, a screenshot and a mockups project, the language),
@@ -145,7 +136,7 @@ describe("moving the previous version's records into files", () => {
     while (!existsSync(report) && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
     expect(existsSync(report)).toBe(true);
     await killed.close();
-    await exited();
+    await exited(dataHome);
     const moved = keysOf(dataHome).filter((key) => !key.startsWith("."));
     expect(moved.length).toBeGreaterThan(0);
     expect(moved.length).toBeLessThan(Object.keys(records).length);
