@@ -1,0 +1,72 @@
+#include "records/record_split.h"
+
+namespace quillary::records {
+
+namespace {
+
+// Printable ASCII and no backslash: the literal's text is its value. Written as one pass
+// without early exit, which the compiler turns into wide compares.
+bool plain(std::string_view bytes)
+{
+    unsigned char bad = 0;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        bad |= static_cast<unsigned char>((byte < 0x20) | (byte > 0x7e) | (byte == '\\'));
+    }
+    return bad == 0;
+}
+
+// The end quote of the literal that opens at `open`, or npos when the text ends inside it.
+std::size_t literal_end(std::string_view text, std::size_t open)
+{
+    for (std::size_t from = open + 1;;) {
+        std::size_t quote = text.find('"', from);
+        if (quote == std::string_view::npos)
+            return quote;
+        std::size_t slashes = 0;
+        while (quote - slashes - 1 > open && text[quote - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return quote;
+        from = quote + 1;
+    }
+}
+
+// A literal followed by a colon is a key.
+bool is_key(std::string_view text, std::size_t after)
+{
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t' || text[after] == '\r' || text[after] == '\n'))
+        ++after;
+    return after < text.size() && text[after] == ':';
+}
+
+}
+
+SplitText split_long_strings(std::string_view text, std::string_view mark, std::size_t min_length)
+{
+    SplitText split;
+    std::size_t copied = 0;
+    for (std::size_t at = 0;;) {
+        std::size_t open = text.find('"', at);
+        if (open == std::string_view::npos)
+            break;
+        std::size_t close = literal_end(text, open);
+        if (close == std::string_view::npos)
+            break;
+        std::string_view value = text.substr(open + 1, close - open - 1);
+        if (value.size() >= min_length && !is_key(text, close + 1) && plain(value)) {
+            split.skeleton.append(text.substr(copied, open - copied));
+            split.skeleton += '"';
+            split.skeleton.append(mark);
+            split.skeleton += std::to_string(split.values.size());
+            split.skeleton += '"';
+            split.values.push_back(value);
+            copied = close + 1;
+        }
+        at = close + 1;
+    }
+    split.skeleton.append(text.substr(copied));
+    return split;
+}
+
+}
