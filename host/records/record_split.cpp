@@ -4,16 +4,26 @@ namespace quillary::records {
 
 namespace {
 
-// Printable ASCII and no backslash: the literal's text is its value. Written as one pass
-// without early exit, which the compiler turns into wide compares.
+// Printable ASCII and no backslash: the literal's text is its value. Checked in blocks of a
+// fixed length without early exit inside them, which the compiler turns into wide compares.
 bool plain(std::string_view bytes)
 {
-    unsigned char bad = 0;
-    for (char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        bad |= static_cast<unsigned char>((byte < 0x20) | (byte > 0x7e) | (byte == '\\'));
+    constexpr std::size_t BLOCK = 64;
+    auto bad = [](unsigned char byte) { return static_cast<unsigned char>(byte - 0x20) > 0x5e || byte == '\\'; };
+    auto const* data = reinterpret_cast<unsigned char const*>(bytes.data());
+    std::size_t at = 0;
+    for (; at + BLOCK <= bytes.size(); at += BLOCK) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < BLOCK; ++i)
+            any |= bad(data[at + i]);
+        if (any)
+            return false;
     }
-    return bad == 0;
+    for (; at < bytes.size(); ++at) {
+        if (bad(data[at]))
+            return false;
+    }
+    return true;
 }
 
 // The end quote of the literal that opens at `open`, or npos when the text ends inside it.

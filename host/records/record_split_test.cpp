@@ -43,7 +43,9 @@ std::optional<Json> joined(SplitText const& split)
 
 TEST(RecordSplit, the_skeleton_with_its_values_put_back_parses_as_the_text_did)
 {
-    std::string const picture = "data:image/jpeg;base64," + std::string(40, 'Q');
+    std::string const picture = "data:image/jpeg;base64," + std::string(200, 'Q');
+    // A picture with other bytes inside it, where they fall within a full block of the check.
+    auto with = [&](std::string const& inside) { return picture.substr(0, 100) + inside + picture.substr(100); };
     struct Case {
         std::string text;
         std::size_t values;
@@ -54,9 +56,9 @@ TEST(RecordSplit, the_skeleton_with_its_values_put_back_parses_as_the_text_did)
         { "\"" + picture + "\"", 1 },
         // Keys, short values, escapes, non-ASCII and control characters stay in the skeleton.
         { R"({")" + picture + R"(":1,"short":"x"})", 0 },
-        { R"({"a":")" + picture + R"(\n","b":")" + picture + R"(\\"})", 0 },
-        { R"({"a":")" + picture + "\xc3\xa9\"}", 0 },
-        { R"({"a":")" + picture + "\x7f\"}", 0 },
+        { R"({"a":")" + with(R"(\n)") + R"(","b":")" + picture + R"(\\"})", 0 },
+        { R"({"a":")" + with("\xc3\xa9") + "\"}", 0 },
+        { R"({"a":")" + with("\x7f") + "\"}", 0 },
         // A quote inside a value ends nothing.
         { R"({"a":"\")" + picture + R"(\"","b":")" + picture + R"("})", 1 },
     };
@@ -69,10 +71,10 @@ TEST(RecordSplit, the_skeleton_with_its_values_put_back_parses_as_the_text_did)
 
 TEST(RecordSplit, a_text_that_is_no_json_stays_none)
 {
-    std::string const picture(40, 'Q');
+    std::string const picture(200, 'Q');
     std::string const texts[] = {
         // A control character in a value, a missing comma, an open string, an open object.
-        "{\"a\":\"" + picture + "\t\"}",
+        "{\"a\":\"" + picture.substr(0, 100) + "\t" + picture + "\"}",
         "[\"" + picture + "\" \"" + picture + "\"]",
         "[\"" + picture + "\",\"" + picture,
         "{\"a\":\"" + picture + "\"",
