@@ -4,8 +4,8 @@ namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
 // the native calls and defines `window.__quillaryRecords` (read, readSplit, write, writeParts,
-// remove, version, flush) on the page, fixed so that no later script replaces it. A write takes its
-// room on disk at once (so a full disk is its own error), and its text reaches the disk in
+// remove, version, flush) on the page, fixed so that no later script replaces it. A write takes
+// its room on disk at once (so a full disk is its own error), and its text reaches the disk in
 // pieces over the next tasks; `flush` hands over and syncs everything. A string that is not
 // well-formed UTF-16 (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a
 // Uint8Array, and a stored record that is not plain UTF-8 comes back the same way, so every

@@ -5,7 +5,6 @@ import { openFileRecords, type HostRecords } from "./fileRecords";
 import { wholeRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
 
 export type { RecordStore, SplitRecord, WriteResult } from "./recordStore";
-export { wholeRecord } from "./recordStore";
 
 /** Writes the text that `parts` make joined, through `writeParts` where the store has it. */
 export function writeParts(store: RecordStore, key: string, parts: readonly string[]): WriteResult {
