@@ -3,8 +3,10 @@
 // here: reads at once, writes in parts that a worker thread puts on disk (see RecordWriter).
 
 #include "records/page_script.h"
+#include "records/record_split.h"
 #include "records/record_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@ namespace {
 
 using quillary::records::FileStore;
 using quillary::records::RecordWriter;
+using quillary::records::split_long_strings;
 
 struct Extension {
     std::string origin;
@@ -124,6 +127,52 @@ JSCValue* native_read(GPtrArray* args, gpointer)
     g_object_unref(text);
     g_object_unref(version);
     return pair;
+}
+
+// From this length on a plain string value of a record read in parts comes apart from the rest.
+constexpr std::size_t SET_APART = 1 << 16;
+
+// A string value of the page's: printable ASCII without a quote or a backslash.
+bool is_mark(std::string_view mark)
+{
+    return !mark.empty() && std::ranges::all_of(mark, [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+}
+
+// Gives [text, values, version]: the record with its long plain string values set apart (see
+// record_split.h), each written in the text as the mark and its number, and the values; or null
+// when the key holds no record. Each value is copied once, from the file's mapping into its
+// string: on a machine where fresh memory costs, every further copy of tens of megabytes shows.
+JSCValue* native_read_split(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    std::string key;
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
+    std::string mark;
+    if (!argument_bytes(args, 1, mark) || !is_mark(mark))
+        return thrown(context, "A mark must be printable ASCII without quotes or backslashes.");
+    auto found = g_extension->writer->map(key);
+    if (found.is_error())
+        return thrown(context, found.error().message);
+    if (!found.value())
+        return jsc_value_new_null(context);
+    auto split = split_long_strings(found.value()->bytes(), mark, SET_APART);
+    GPtrArray* values = g_ptr_array_new_with_free_func(g_object_unref);
+    for (std::string_view value : split.values) {
+        // Plain ASCII, which the engine copies once into a string of one byte a character.
+        GBytes* data = g_bytes_new_static(value.data(), value.size());
+        g_ptr_array_add(values, jsc_value_new_string_from_bytes(context, data));
+        g_bytes_unref(data);
+    }
+    JSCValue* list = jsc_value_new_array_from_garray(context, values);
+    g_ptr_array_unref(values);
+    JSCValue* text = text_value(context, split.skeleton);
+    JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
+    JSCValue* result = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, list, JSC_TYPE_VALUE, version, G_TYPE_NONE);
+    g_object_unref(text);
+    g_object_unref(list);
+    g_object_unref(version);
+    return result;
 }
 
 // The record's version, which changes whenever its file is replaced, or null.
@@ -244,6 +293,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     JSCValue* native = jsc_value_new_object(context, nullptr, nullptr);
     add_function(context, native, "read", native_read);
+    add_function(context, native, "readSplit", native_read_split);
     add_function(context, native, "version", native_version);
     add_function(context, native, "begin", native_begin);
     add_function(context, native, "append", native_append);

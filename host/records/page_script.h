@@ -3,9 +3,9 @@
 namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
-// the native calls and defines `window.__quillaryRecords` (read, write, writeParts, remove,
-// version, flush) on the page, fixed so that no later script replaces it. A write takes its
-// room on disk at once (so a full disk is its own error), and its text reaches the disk in
+// the native calls and defines `window.__quillaryRecords` (read, readSplit, write, writeParts,
+// remove, version, flush) on the page, fixed so that no later script replaces it. A write takes
+// its room on disk at once (so a full disk is its own error), and its text reaches the disk in
 // pieces over the next tasks; `flush` hands over and syncs everything. A string that is not
 // well-formed UTF-16 (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a
 // Uint8Array, and a stored record that is not plain UTF-8 comes back the same way, so every
@@ -206,6 +206,22 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     const entry = underWay(key);
     return entry ? "~" + page + "." + entry.id : native.version(pack(key));
   };
+  // The record with its long plain string values apart: { text, mark, values }, where `text`
+  // holds each value as the mark and its number (see record_split.h). It skips the page's cache
+  // of texts and puts nothing into it: a listing's pictures become strings of their own, and
+  // the whole text is never made. A write still under way gives its text whole.
+  const mark = "~" + page + ":";
+  const readSplit = (key) => {
+    const entry = underWay(key);
+    if (entry) return { text: textOf(entry), mark, values: [] };
+    const found = native.readSplit(pack(key), mark);
+    if (found === null) {
+      forget(key);
+      return null;
+    }
+    const [text, values] = found;
+    return { text: unpack(text), mark, values };
+  };
   const remove = (key) => {
     pending.delete(key);
     forget(key);
@@ -225,6 +241,7 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   };
   const store = Object.freeze({
     read: (key) => read(String(key)),
+    readSplit: (key) => readSplit(String(key)),
     write: (key, text) => writeParts(String(key), [text]),
     writeParts: (key, parts) => writeParts(String(key), [...parts]),
     remove: (key) => remove(String(key)),

@@ -15,10 +15,12 @@ const FAULT_SHIM = join(REPOSITORY, "build/host/install/libinstall_fault_shim.so
 const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
 // The records in files, leaving out the cards' pictures: a cache that the home view stores
 // whenever a card lacks a fresh one (at any moment of these tests), and that the previous
-// version never had.
+// version never had; and the temporary file of such a write under way, which no record's
+// name starts like.
 const keysOf = (dataHome: string) =>
   existsSync(recordsOf(dataHome))
     ? readdirSync(recordsOf(dataHome))
+        .filter((name) => !name.startsWith("."))
         .map((name) => decodeURIComponent(name))
         .filter((key) => !key.startsWith("vesk-card-picture-v1:"))
     : [];

@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { parseSplitRecord } from "../../ui/foundation/jsonDepth";
+import type { SplitRecord } from "../../ui/foundation/recordStore";
 import { serveFolder } from "../support/staticServer";
 import { freshFolder, startApp, waitFor } from "./harness";
 
@@ -128,6 +130,31 @@ describe("the record store in the real window", () => {
     expect([absent, removed]).toEqual([null, null]);
     expect(new Set([underWay, written, rewritten]).size).toBe(3);
     expect([typeof underWay, typeof written, again]).toEqual(["string", "string", written]);
+    await app.close();
+  });
+
+  it("reads a record with its long plain values apart, which then parses as its whole text", async () => {
+    const app = await startApp();
+    const outcome = await app.execute<{ texts: string[]; splits: (SplitRecord | null)[]; underWay: SplitRecord; absent: null }>(`
+      const picture = (n) => "data:image/jpeg;base64," + String.fromCharCode(65 + n).repeat(70000);
+      const store = window.__quillaryRecords;
+      // Pictures as values; a long key, a long value with an escape and one with a letter
+      // beyond ASCII, which stay in the text.
+      const records = [
+        { uploads: { a: picture(0), b: picture(1) }, list: [picture(2), { deep: picture(0) }], name: "Ünï 🙂" },
+        { [picture(3)]: picture(4), quoted: picture(5) + '"', wide: picture(6) + "é" },
+        [picture(7)],
+      ];
+      const texts = records.map((record) => JSON.stringify(record));
+      texts.forEach((text, i) => store.write("split " + i, text));
+      store.flush();
+      const splits = texts.map((_, i) => store.readSplit("split " + i));
+      store.write("split 0", texts[1]);
+      return { texts, splits, underWay: store.readSplit("split 0"), absent: store.readSplit("none") };`);
+    expect(outcome.splits.map((split) => split!.values.length)).toEqual([4, 1, 1]);
+    outcome.splits.forEach((split, i) => expect(parseSplitRecord(split!)).toEqual(JSON.parse(outcome.texts[i]!)));
+    expect(outcome.underWay).toMatchObject({ text: outcome.texts[1], values: [] });
+    expect(outcome.absent).toBeNull();
     await app.close();
   });
 });

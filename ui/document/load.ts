@@ -1,7 +1,7 @@
 // Reading a stored screenshot project: the current form as it is, the older form converted,
 // anything else replaced by a default that must never be written over the stored text.
-import { parseRecord } from "../foundation/jsonDepth";
-import { pageRecordStore, type RecordStore } from "../foundation/storage";
+import { parseSplitRecord } from "../foundation/jsonDepth";
+import { pageRecordStore, readSplit, type RecordStore } from "../foundation/storage";
 import { migrateLegacyProject } from "./migrate";
 import { newScreenshotProject, type ScreenshotProject } from "./project";
 import { isLegacyScreenshotProject, isScreenshotProject } from "./validate";
@@ -16,9 +16,10 @@ export interface LoadResult {
 export function loadScreenshotProject(key: string, store: RecordStore = pageRecordStore): LoadResult {
   let value: unknown;
   try {
-    const text = store.read(key);
-    if (text === null) return { project: newScreenshotProject(), protected: false };
-    value = parseRecord(text);
+    // A listing's pictures are read as strings of their own, not as one text parsed whole.
+    const record = readSplit(store, key);
+    if (record === null) return { project: newScreenshotProject(), protected: false };
+    value = parseSplitRecord(record);
     // The current form is tested before the older one.
     if (isScreenshotProject(value)) return { project: value, protected: false };
     if (isLegacyScreenshotProject(value)) return { project: migrateLegacyProject(value), protected: false };

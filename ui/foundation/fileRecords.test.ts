@@ -125,3 +125,25 @@ describe("record versions", () => {
     expect(recordVersion(localRecordStore, "a")).toBeUndefined();
   });
 });
+
+describe("records read with their long values apart", () => {
+  it("come from the files where they split, else whole from the files or the old storage", () => {
+    const { files } = hostFiles({ a: '{"p":"~0"}' });
+    const splitting: HostRecords = {
+      ...files,
+      readSplit: (key) => (files.read(key) === null ? null : { text: files.read(key)!, mark: "~", values: ["picture"] }),
+    };
+    const { legacy } = legacyStorage({ b: '"old"' });
+    const whole = (text: string) => ({ text, mark: "", values: [] });
+    expect(["a", "b", "c"].map((key) => fileRecordStore(splitting, legacy).readSplit!(key))).toEqual([
+      { text: '{"p":"~0"}', mark: "~", values: ["picture"] },
+      whole('"old"'),
+      null,
+    ]);
+    expect(["a", "b", "c"].map((key) => fileRecordStore(files, legacy).readSplit!(key))).toEqual([
+      whole('{"p":"~0"}'),
+      whole('"old"'),
+      null,
+    ]);
+  });
+});

@@ -1,4 +1,4 @@
-import type { RecordStore, WriteResult } from "./recordStore";
+import { wholeRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
 
 // In the app the records live in files of the app's data folder, read and written through the
 // record store that the host puts into the page. Records that the web view's local storage
@@ -7,6 +7,8 @@ import type { RecordStore, WriteResult } from "./recordStore";
 /** The host's record store in the page: synchronous, one file per key. */
 export interface HostRecords {
   read(key: string): string | null;
+  /** The record with its long plain string values apart (see `SplitRecord`), or null. */
+  readSplit?(key: string): SplitRecord | null;
   write(key: string, text: string): WriteResult;
   /** The same for the text that the parts make joined, handed over without joining them. */
   writeParts?(key: string, parts: readonly string[]): WriteResult;
@@ -70,10 +72,16 @@ export function migrateRecords(files: HostRecords, legacy: LegacyStorage): boole
  * a removal clears both.
  */
 export function fileRecordStore(files: HostRecords, legacy: LegacyStorage | null): RecordStore {
+  const read = (key: string) => {
+    const text = files.read(key);
+    return text !== null || !legacy ? text : legacy.getItem(key);
+  };
   return {
-    read: (key) => {
-      const text = files.read(key);
-      return text !== null || !legacy ? text : legacy.getItem(key);
+    read,
+    readSplit: (key) => {
+      if (!files.readSplit) return wholeRecord(read(key));
+      const split = files.readSplit(key);
+      return split !== null || !legacy ? split : wholeRecord(legacy.getItem(key));
     },
     write: (key, text) => files.write(key, text),
     writeParts: (key, parts) => (files.writeParts ? files.writeParts(key, parts) : files.write(key, parts.join(""))),

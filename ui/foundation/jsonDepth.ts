@@ -1,3 +1,5 @@
+import type { SplitRecord } from "./recordStore";
+
 // Stored records are read with a bound on their nesting: a value nested deeper than any record
 // of ours can still be parsed, but writing it again overflows the engine's stack, so the
 // record would open and then never save. Such a text is unreadable, like text that is no JSON.
@@ -50,4 +52,16 @@ export function jsonDeeperThan(text: string, limit: number = recordDepthLimit): 
 export function parseRecord(text: string, limit: number = recordDepthLimit): unknown {
   if (jsonDeeperThan(text, limit)) throw new RecordTooDeep();
   return JSON.parse(text) as unknown;
+}
+
+/**
+ * `parseRecord` of a record read with its long string values apart: its text parsed, with
+ * each string that is a mark given back as its value. The values set apart hold no brackets
+ * that count, so the bound is the text's.
+ */
+export function parseSplitRecord(record: SplitRecord, limit: number = recordDepthLimit): unknown {
+  if (record.values.length === 0) return parseRecord(record.text, limit);
+  if (jsonDeeperThan(record.text, limit)) throw new RecordTooDeep();
+  const marks = new Map(record.values.map((value, index) => [record.mark + index, value]));
+  return JSON.parse(record.text, (_key, value: unknown) => (typeof value === "string" ? (marks.get(value) ?? value) : value)) as unknown;
 }

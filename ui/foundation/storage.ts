@@ -2,13 +2,18 @@
 // loaders and editors run in Node against the in-memory store and tests can make any call fail.
 
 import { openFileRecords, type HostRecords } from "./fileRecords";
-import type { RecordStore, WriteResult } from "./recordStore";
+import { wholeRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
 
-export type { RecordStore, WriteResult } from "./recordStore";
+export type { RecordStore, SplitRecord, WriteResult } from "./recordStore";
 
 /** Writes the text that `parts` make joined, through `writeParts` where the store has it. */
 export function writeParts(store: RecordStore, key: string, parts: readonly string[]): WriteResult {
   return store.writeParts ? store.writeParts(key, parts) : store.write(key, parts.join(""));
+}
+
+/** The record under `key` through `readSplit` where the store has it, else whole. */
+export function readSplit(store: RecordStore, key: string): SplitRecord | null {
+  return store.readSplit ? store.readSplit(key) : wholeRecord(store.read(key));
 }
 
 /** The engine's local storage, looked up at each call so that a page without one fails per call. */
@@ -40,6 +45,7 @@ function chosenStore(): RecordStore {
  *  web view's local storage still holds. */
 export const pageRecordStore: RecordStore = {
   read: (key) => chosenStore().read(key),
+  readSplit: (key) => readSplit(chosenStore(), key),
   write: (key, text) => chosenStore().write(key, text),
   writeParts: (key, parts) => writeParts(chosenStore(), key, parts),
   remove: (key) => chosenStore().remove(key),
