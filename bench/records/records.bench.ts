@@ -200,7 +200,8 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   const { ms: open, started: openStarted } = await openProject(app, 0);
   const forty = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
   const parse = await app.execute<number>(
-    "const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
+    // The record as its file holds it: a save still under way would hand back its text in parts.
+    "__quillaryRecords.flush(); const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
     shotsKey("forty"),
   );
   await openProject(app, 1);
