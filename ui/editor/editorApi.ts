@@ -56,6 +56,11 @@ export interface ScreenshotEditorContext {
   toast(text: string): void;
   notify(text: string): void;
   newId(): string;
+  /** Commits without rendering, and shows the slides an edit changed before the render (see `editLive`). */
+  live?: {
+    commit(change: (project: ScreenshotProject) => ScreenshotProject, key?: string): void;
+    show(before: SceneDocument, after: SceneDocument): void;
+  };
 }
 
 /** The side panel that edits a layer of this type. */
@@ -75,6 +80,14 @@ export function screenshotOperations(context: ScreenshotEditorContext) {
   const operations = {
     current,
     edit: (mutation: (doc: SceneDocument) => void, key?: string) => commit((p) => ops.editCurrent(p, mode(), mutation), key),
+    /** The same edit, its render after the paint: the changed slides are shown at once. */
+    editLive(mutation: (doc: SceneDocument) => void, key?: string) {
+      const live = context.live;
+      if (!live) return operations.edit(mutation, key);
+      const before = current();
+      live.commit((p) => ops.editCurrent(p, mode(), mutation), key);
+      live.show(before, current());
+    },
     select(slide: number, layer: string | null) {
       context.setSel({ slide, layer });
       const found = findLayer(current(), slide, layer);

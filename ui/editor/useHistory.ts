@@ -1,9 +1,11 @@
 // The undo history of one editor view. The pure rules live in history.ts; this hook keeps the
 // state between renders, moves `ref` at commit time (so operations that run between renders
-// read the latest value) and re-renders after every commit, undo and redo.
+// read the latest value) and re-renders after every commit, undo and redo; a quiet commit's
+// render waits for the next paint.
 
 import { useCallback, useRef, useState, type RefObject } from "react";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "./history";
+import { afterNextPaint, createCoalescer } from "./liveEdits";
 
 export interface EditorHistory<T> {
   /** The value as last rendered. */
@@ -11,6 +13,14 @@ export interface EditorHistory<T> {
   /** Always the latest committed value. */
   ref: RefObject<T>;
   commit(change: (value: T) => T, key?: string): void;
+  /**
+   * Commits like `commit`, at once and under the same rules, but the render follows after the
+   * next paint (once for every quiet commit before it): the views that must show the change
+   * sooner are told by the caller.
+   */
+  commitQuiet(change: (value: T) => T, key?: string): void;
+  /** Renders the latest committed value now. */
+  render(): void;
   undo(): void;
   redo(): void;
   canUndo: boolean;
@@ -33,12 +43,27 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     (change: (value: T) => T, key?: string) => move(commitHistory(stateRef.current, change, key, Date.now())),
     [move],
   );
+  // The render reads the state when it runs, so it never shows one older than the latest commit.
+  const render = useCallback(() => setState(() => stateRef.current), []);
+  const [later] = useState(() => createCoalescer<null>(afterNextPaint, render));
+  const commitQuiet = useCallback(
+    (change: (value: T) => T, key?: string) => {
+      const next = commitHistory(stateRef.current, change, key, Date.now());
+      if (next === stateRef.current) return;
+      stateRef.current = next;
+      ref.current = next.value;
+      later.push(null);
+    },
+    [later],
+  );
   const undo = useCallback(() => move(undoHistory(stateRef.current)), [move]);
   const redo = useCallback(() => move(redoHistory(stateRef.current)), [move]);
   return {
     value: state.value,
     ref,
     commit,
+    commitQuiet,
+    render,
     undo,
     redo,
     canUndo: state.past.length > 0,

@@ -99,6 +99,7 @@ export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorStat
                 onSelect={operations.select}
                 onEdit={api.setLayerAt}
                 onDropFile={operations.dropFiles}
+                live={editor.slideChannel}
               />
             </div>
           ))}

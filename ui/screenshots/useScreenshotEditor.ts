@@ -14,6 +14,7 @@ import {
   type ScreenshotProject,
 } from "../document";
 import { newId } from "../generator/ids";
+import type { SceneDocument } from "../render/types";
 import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection, type SetSelection } from "../editor/editorApi";
 import { currentDocument } from "../editor/editorOps";
 import {
@@ -33,6 +34,7 @@ import { useAutosave } from "../editor/useAutosave";
 import { useDropVeil } from "../editor/useDropVeil";
 import { useHistory } from "../editor/useHistory";
 import { useLayerEditing } from "../editor/useLayerEditing";
+import { changedSlides, createSlideChannel } from "../editor/liveEdits";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
 import { useToast } from "../editor/useToast";
 import { useUploads } from "../editor/useUploads";
@@ -106,6 +108,23 @@ export function useScreenshotEditor(
 
   const uploads = useUploads(history.commit, history.ref, setNotice);
   const { addFiles } = uploads;
+  // A typed field's edit is saved and drawn on its slide at once; the editor renders after the paint.
+  const [slideChannel] = useState(createSlideChannel);
+  const { changed: autosaveChanged } = autosave;
+  const live = useMemo(
+    () => ({
+      commit(change: (p: ScreenshotProject) => ScreenshotProject, key?: string) {
+        history.commitQuiet(change, key);
+        autosaveChanged();
+      },
+      show(before: SceneDocument, after: SceneDocument) {
+        const slides = changedSlides(before, after);
+        if (slides === null) history.render();
+        else for (const slide of slides) slideChannel.publish(slide);
+      },
+    }),
+    [history.commitQuiet, history.render, autosaveChanged, slideChannel],
+  );
   const operations = useMemo(
     () =>
       screenshotOperations({
@@ -118,11 +137,13 @@ export function useScreenshotEditor(
         toast: showToast,
         notify: setNotice,
         newId,
+        live,
       }),
-    [history.ref, history.commit, modeRef, setSel, addFiles, showToast, setNotice],
+    [history.ref, history.commit, modeRef, setSel, addFiles, showToast, setNotice, live],
   );
   const layers = useLayerEditing({
     editDoc: operations.edit,
+    editDocLive: operations.editLive,
     current: operations.current,
     selRef,
     setSel,
@@ -173,6 +194,7 @@ export function useScreenshotEditor(
     appName,
     project,
     history,
+    slideChannel,
     isProtected: load.protected,
     lastWriteFailed: autosave.lastWriteFailed,
     api,

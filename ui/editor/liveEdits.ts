@@ -1,0 +1,109 @@
+// Edits that show before the editor renders them: a drag's moves are drawn on their slide's
+// canvas at once and reach the editor's history at most once a frame, and a key in a text field
+// is committed at once but reaches the canvas of its slide through a channel by slide id, so the
+// rest of the editor follows after the frame. Pure: the frame clock is passed in.
+
+import type { Layer, SceneDocument, Slide } from "../render/types";
+
+/** Runs a job after the next frame has been painted. */
+export type AfterPaint = (job: () => void) => void;
+
+export interface Coalescer<T> {
+  /** Keeps the value for the next run, in place of any that waits; arms one run after the paint. */
+  push(value: T): void;
+  /** Runs the waiting value now, if there is one. */
+  flush(): void;
+}
+
+/** Hands on only the latest of the values pushed before each paint, once per frame. */
+export function createCoalescer<T>(afterPaint: AfterPaint, run: (value: T) => void): Coalescer<T> {
+  let waiting: { value: T } | null = null;
+  let armed = false;
+  const flush = () => {
+    const job = waiting;
+    waiting = null;
+    if (job) run(job.value);
+  };
+  return {
+    push(value) {
+      waiting = { value };
+      if (armed) return;
+      armed = true;
+      afterPaint(() => {
+        armed = false;
+        flush();
+      });
+    },
+    flush,
+  };
+}
+
+/** The page's paint clock: a task after the next animation frame. */
+export const afterNextPaint: AfterPaint = (job) => void requestAnimationFrame(() => void setTimeout(job, 0));
+
+/**
+ * The slide with the layer replaced by an edited JSON copy, as the editor's document edit makes
+ * it; the other layers stay the same objects. The same slide when it has no such layer.
+ */
+export function editedSlide(slide: Slide, layerId: string, mutation: (layer: Layer) => void): Slide {
+  const at = slide.layers.findIndex((layer) => layer.id === layerId);
+  if (at < 0) return slide;
+  const copy = JSON.parse(JSON.stringify(slide.layers[at])) as Layer;
+  mutation(copy);
+  const layers = [...slide.layers];
+  layers[at] = copy;
+  return { ...slide, layers };
+}
+
+const sameJson = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b);
+
+/** True when both slides draw the same: the same object, or the same layers and background as JSON. */
+export function sameDrawing(a: Slide | null, b: Slide | null): boolean {
+  if (a === b) return true;
+  if (!a || !b || a.id !== b.id || a.layers.length !== b.layers.length || !sameJson(a.bg, b.bg)) return false;
+  return a.layers.every((layer, i) => sameJson(layer, b.layers[i]));
+}
+
+/**
+ * The slides of `after` that an edit changed (matched by id), or null when it changed anything
+ * else of the document: the list of slides, the background, the frame or any other field.
+ */
+export function changedSlides(before: SceneDocument, after: SceneDocument): Slide[] | null {
+  if (before === after) return [];
+  const { slides: beforeSlides, ...beforeRest } = before;
+  const { slides: afterSlides, ...afterRest } = after;
+  const fields = new Set([...Object.keys(beforeRest), ...Object.keys(afterRest)]);
+  for (const field of fields)
+    if (!Object.is(beforeRest[field as keyof typeof beforeRest], afterRest[field as keyof typeof afterRest])) return null;
+  if (beforeSlides.length !== afterSlides.length) return null;
+  const changed: Slide[] = [];
+  for (let i = 0; i < afterSlides.length; i++) {
+    if (afterSlides[i]!.id !== beforeSlides[i]!.id) return null;
+    if (afterSlides[i] !== beforeSlides[i]) changed.push(afterSlides[i]!);
+  }
+  return changed;
+}
+
+/** Slides handed to the views that show them, by slide id, ahead of the editor's render. */
+export interface SlideChannel {
+  publish(slide: Slide): void;
+  subscribe(id: string, listener: (slide: Slide) => void): () => void;
+}
+
+export function createSlideChannel(): SlideChannel {
+  const listeners = new Map<string, Set<(slide: Slide) => void>>();
+  return {
+    publish(slide) {
+      for (const listener of [...(listeners.get(slide.id) ?? [])]) listener(slide);
+    },
+    subscribe(id, listener) {
+      let set = listeners.get(id);
+      if (!set) listeners.set(id, (set = new Set()));
+      set.add(listener);
+      return () => {
+        set.delete(listener);
+        if (set.size === 0 && listeners.get(id) === set) listeners.delete(id);
+      };
+    },
+  };
+}
