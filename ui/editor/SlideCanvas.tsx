@@ -170,7 +170,10 @@ function SlideCanvasView(props: SlideCanvasProps) {
   }, []);
 
   const { live } = props;
-  useEffect(() => live?.subscribe(slide.id, (next) => setLiveSlide({ after: latest.current.slide, slide: next })), [live, slide.id]);
+  useEffect(
+    () => live?.subscribe(slide.id, (next) => setLiveSlide(next && { after: latest.current.slide, slide: next })),
+    [live, slide.id],
+  );
 
   // The drag's latest move reaches the editor once a frame, after the paint, and at its end.
   const moves = useRef(

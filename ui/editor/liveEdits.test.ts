@@ -122,16 +122,18 @@ describe("a slide edited ahead of the document", () => {
     expect(changedSlides(before, after)?.map((slide) => slide.id) ?? null).toEqual(ids);
   });
 
-  it("hands a published slide to the listeners of its id until they stop", () => {
+  it("hands a published slide to the listeners of its id until they stop, and settles only the published ids", () => {
     const channel = createSlideChannel();
     const heard: string[] = [];
-    const stop = channel.subscribe("a", (slide) => heard.push(`1:${slide.layers.length}`));
-    channel.subscribe("a", (slide) => heard.push(`2:${slide.layers.length}`));
-    channel.subscribe("b", () => heard.push("b"));
+    const stop = channel.subscribe("a", (slide) => heard.push(`1:${slide?.layers.length ?? "settled"}`));
+    channel.subscribe("a", (slide) => heard.push(`2:${slide?.layers.length ?? "settled"}`));
+    channel.subscribe("b", (slide) => heard.push(`b:${slide?.layers.length ?? "settled"}`));
     const [a] = doc().slides;
     channel.publish(a!);
     stop();
     channel.publish(a!);
-    expect(heard).toEqual(["1:3", "2:3", "2:3"]);
+    channel.settle();
+    channel.settle();
+    expect(heard).toEqual(["1:3", "2:3", "2:3", "2:settled"]);
   });
 });

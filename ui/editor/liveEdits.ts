@@ -84,17 +84,32 @@ export function changedSlides(before: SceneDocument, after: SceneDocument): Slid
   return changed;
 }
 
-/** Slides handed to the views that show them, by slide id, ahead of the editor's render. */
+/**
+ * Slides handed to the views that show them, by slide id, ahead of the editor's render. Once the
+ * editor has rendered its latest document (or an undo took the edit back), `settle` tells the
+ * views of every slide published since to show the editor's slide again (a null slide).
+ */
 export interface SlideChannel {
   publish(slide: Slide): void;
-  subscribe(id: string, listener: (slide: Slide) => void): () => void;
+  settle(): void;
+  subscribe(id: string, listener: (slide: Slide | null) => void): () => void;
 }
 
 export function createSlideChannel(): SlideChannel {
-  const listeners = new Map<string, Set<(slide: Slide) => void>>();
+  const listeners = new Map<string, Set<(slide: Slide | null) => void>>();
+  const published = new Set<string>();
+  const tell = (id: string, slide: Slide | null) => {
+    for (const listener of [...(listeners.get(id) ?? [])]) listener(slide);
+  };
   return {
     publish(slide) {
-      for (const listener of [...(listeners.get(slide.id) ?? [])]) listener(slide);
+      published.add(slide.id);
+      tell(slide.id, slide);
+    },
+    settle() {
+      const ids = [...published];
+      published.clear();
+      for (const id of ids) tell(id, null);
     },
     subscribe(id, listener) {
       let set = listeners.get(id);
