@@ -56,10 +56,10 @@ export interface ScreenshotEditorContext {
   toast(text: string): void;
   notify(text: string): void;
   newId(): string;
-  /** Commits without rendering, and shows the slides an edit changed before the render (see `editLive`). */
+  /** Commits without rendering, and shows an edited slide before the render (see `editLayerLive`). */
   live?: {
     commit(change: (project: ScreenshotProject) => ScreenshotProject, key?: string): void;
-    show(before: SceneDocument, after: SceneDocument): void;
+    show(slide: Slide): void;
   };
 }
 
@@ -80,13 +80,15 @@ export function screenshotOperations(context: ScreenshotEditorContext) {
   const operations = {
     current,
     edit: (mutation: (doc: SceneDocument) => void, key?: string) => commit((p) => ops.editCurrent(p, mode(), mutation), key),
-    /** The same edit, its render after the paint: the changed slides are shown at once. */
-    editLive(mutation: (doc: SceneDocument) => void, key?: string) {
+    /** A layer edit whose render follows after the paint: its slide is shown at once. */
+    editLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string) {
+      const change = (p: ScreenshotProject) => ops.editSlideLayer(p, mode(), slide, layerId, mutation);
       const live = context.live;
-      if (!live) return operations.edit(mutation, key);
-      const before = current();
-      live.commit((p) => ops.editCurrent(p, mode(), mutation), key);
-      live.show(before, current());
+      if (!live) return commit(change, key);
+      const before = current().slides[slide];
+      live.commit(change, key);
+      const after = current().slides[slide];
+      if (after && after !== before) live.show(after);
     },
     select(slide: number, layer: string | null) {
       context.setSel({ slide, layer });

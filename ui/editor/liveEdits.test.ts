@@ -3,7 +3,7 @@ import { editedDocument, editLayer } from "../document/documentEdits";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import { dragStep, startDrag } from "./canvasGeometry";
 import { commitHistory, createHistory, type HistoryState } from "./history";
-import { changedSlides, createCoalescer, createSlideChannel, editedSlide, sameDrawing } from "./liveEdits";
+import { createCoalescer, createSlideChannel, editedSlide, sameDrawing } from "./liveEdits";
 
 const shape = (id: string, x: number): Layer => ({ id, type: "shape", shape: "rect", x, y: 300, w: 200, h: 100, fill: "#ffffff" }) as Layer;
 const doc = (): SceneDocument =>
@@ -108,18 +108,6 @@ describe("a slide edited ahead of the document", () => {
   ])("tells whether a slide with %s draws the same", (_, change, same) => {
     const slide = doc().slides[0]!;
     expect(sameDrawing(slide, change(slide))).toBe(same);
-  });
-
-  it.each<[string, (copy: SceneDocument) => void, string[] | null]>([
-    ["a layer's field gives its slide", (copy) => void (copy.slides[1]!.layers[0]!.x = 10), ["b"]],
-    ["nothing gives none", () => undefined, []],
-    ["a new slide is more than slides", (copy) => void copy.slides.push({ id: "c", layers: [] }), null],
-    ["the background is more than slides", (copy) => void (copy.bg = { type: "solid", color: "#000000" }), null],
-    ["the theme is more than slides", (copy) => void (copy.theme = "other"), null],
-  ])("lists the slides an edit changed: %s", (_, mutation, ids) => {
-    const before = doc();
-    const after = editedDocument(before, mutation);
-    expect(changedSlides(before, after)?.map((slide) => slide.id) ?? null).toEqual(ids);
   });
 
   it("hands a published slide to the listeners of its id until they stop, and settles only the published ids", () => {

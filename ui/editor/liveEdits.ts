@@ -3,7 +3,7 @@
 // is committed at once but reaches the canvas of its slide through a channel by slide id, so the
 // rest of the editor follows after the frame. Pure: the frame clock is passed in.
 
-import type { Layer, SceneDocument, Slide } from "../render/types";
+import type { Layer, Slide } from "../render/types";
 
 /** Runs a job after the next frame has been painted. */
 export type AfterPaint = (job: () => void) => void;
@@ -62,26 +62,6 @@ export function sameDrawing(a: Slide | null, b: Slide | null): boolean {
   if (a === b) return true;
   if (!a || !b || a.id !== b.id || a.layers.length !== b.layers.length || !sameJson(a.bg, b.bg)) return false;
   return a.layers.every((layer, i) => sameJson(layer, b.layers[i]));
-}
-
-/**
- * The slides of `after` that an edit changed (matched by id), or null when it changed anything
- * else of the document: the list of slides, the background, the frame or any other field.
- */
-export function changedSlides(before: SceneDocument, after: SceneDocument): Slide[] | null {
-  if (before === after) return [];
-  const { slides: beforeSlides, ...beforeRest } = before;
-  const { slides: afterSlides, ...afterRest } = after;
-  const fields = new Set([...Object.keys(beforeRest), ...Object.keys(afterRest)]);
-  for (const field of fields)
-    if (!Object.is(beforeRest[field as keyof typeof beforeRest], afterRest[field as keyof typeof afterRest])) return null;
-  if (beforeSlides.length !== afterSlides.length) return null;
-  const changed: Slide[] = [];
-  for (let i = 0; i < afterSlides.length; i++) {
-    if (afterSlides[i]!.id !== beforeSlides[i]!.id) return null;
-    if (afterSlides[i] !== beforeSlides[i]) changed.push(afterSlides[i]!);
-  }
-  return changed;
 }
 
 /**

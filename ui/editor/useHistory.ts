@@ -19,8 +19,6 @@ export interface EditorHistory<T> {
    * sooner are told by the caller.
    */
   commitQuiet(change: (value: T) => T, key?: string): void;
-  /** Renders the latest committed value now. */
-  render(): void;
   undo(): void;
   redo(): void;
   canUndo: boolean;
@@ -63,7 +61,6 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     ref,
     commit,
     commitQuiet,
-    render,
     undo,
     redo,
     canUndo: state.past.length > 0,

@@ -22,8 +22,8 @@ import { keyAction, type KeyCommand } from "./keyboard";
 export interface LayerEditingOptions {
   /** Runs the mutation on a copy of the current document and commits it as one step. */
   editDoc(mutation: (doc: SceneDocument) => void, key?: string): void;
-  /** The same, for a field typed into: the editor renders after the paint. `editDoc` without it. */
-  editDocLive?(mutation: (doc: SceneDocument) => void, key?: string): void;
+  /** A layer edit for a field typed into: the editor renders after the paint. `editDoc` without it. */
+  editLayerLive?(slide: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
   /** The latest current document. */
   current(): SceneDocument;
   selRef: { readonly current: EditorSelection };
@@ -65,8 +65,9 @@ export function useLayerEditing(options: LayerEditingOptions): LayerEditing {
       setLayerLive: (mutation, key) => {
         const { slide, layer } = selected();
         if (layer === null) return;
-        const edit = o().editDocLive ?? o().editDoc;
-        edit((doc) => editLayer(doc, slide, layer, mutation), key ?? `layer:${layer}`);
+        const live = o().editLayerLive;
+        if (live) live(slide, layer, mutation, key ?? `layer:${layer}`);
+        else ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);
       },
       addLayer: (layer) => {
         const { slide } = selected();

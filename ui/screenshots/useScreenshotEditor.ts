@@ -14,7 +14,6 @@ import {
   type ScreenshotProject,
 } from "../document";
 import { newId } from "../generator/ids";
-import type { SceneDocument } from "../render/types";
 import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection, type SetSelection } from "../editor/editorApi";
 import { currentDocument } from "../editor/editorOps";
 import {
@@ -34,7 +33,7 @@ import { useAutosave } from "../editor/useAutosave";
 import { useDropVeil } from "../editor/useDropVeil";
 import { useHistory } from "../editor/useHistory";
 import { useLayerEditing } from "../editor/useLayerEditing";
-import { changedSlides, createSlideChannel } from "../editor/liveEdits";
+import { createSlideChannel } from "../editor/liveEdits";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
 import { useToast } from "../editor/useToast";
 import { useUploads } from "../editor/useUploads";
@@ -117,13 +116,9 @@ export function useScreenshotEditor(
         history.commitQuiet(change, key);
         autosaveChanged();
       },
-      show(before: SceneDocument, after: SceneDocument) {
-        const slides = changedSlides(before, after);
-        if (slides === null) history.render();
-        else for (const slide of slides) slideChannel.publish(slide);
-      },
+      show: slideChannel.publish,
     }),
-    [history.commitQuiet, history.render, autosaveChanged, slideChannel],
+    [history.commitQuiet, autosaveChanged, slideChannel],
   );
   const operations = useMemo(
     () =>
@@ -143,7 +138,7 @@ export function useScreenshotEditor(
   );
   const layers = useLayerEditing({
     editDoc: operations.edit,
-    editDocLive: operations.editLive,
+    editLayerLive: operations.editLayerLive,
     current: operations.current,
     selRef,
     setSel,
