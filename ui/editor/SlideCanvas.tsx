@@ -11,8 +11,7 @@
 import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { cpuCanvas } from "../render/context";
-import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
-import { measureLayer } from "../render/slide";
+import { layeredCache, measureKept, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import {
   fitBacking,
@@ -99,7 +98,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
   shownRef.current = shown;
   const geometry = cardGeometry(cssWidth, aspect, doc.ref);
   const env = useRenderEnv();
-  const measure = (layer: Layer) => measureLayer(env, layer, locale);
+  const measure = (layer: Layer) => measureKept(env, layer, locale, version);
 
   // What a text edit or a drag does not change is kept as one picture (see layeredSlide.ts).
   const layers = useRef(layeredCache());

@@ -55,7 +55,16 @@ export function editedSlide(slide: Slide, layerId: string, mutation: (layer: Lay
   return { ...slide, layers };
 }
 
-const sameJson = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b);
+// Slides and layers are never changed in place, so each one's JSON text is written once.
+const jsonTexts = new WeakMap<object, string>();
+function jsonOf(value: unknown): string | undefined {
+  if (value === null || typeof value !== "object") return JSON.stringify(value);
+  let text = jsonTexts.get(value);
+  if (text === undefined) jsonTexts.set(value, (text = JSON.stringify(value)));
+  return text;
+}
+
+const sameJson = (a: unknown, b: unknown) => a === b || jsonOf(a) === jsonOf(b);
 
 /** True when both slides draw the same: the same object, or the same layers and background as JSON. */
 export function sameDrawing(a: Slide | null, b: Slide | null): boolean {
