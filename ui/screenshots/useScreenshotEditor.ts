@@ -113,12 +113,13 @@ export function useScreenshotEditor(
   const live = useMemo(
     () => ({
       commit(change: (p: ScreenshotProject) => ScreenshotProject, key?: string) {
+        const before = history.ref.current;
         history.commitQuiet(change, key);
-        autosaveChanged();
+        if (history.ref.current !== before) autosaveChanged();
       },
       show: slideChannel.publish,
     }),
-    [history.commitQuiet, autosaveChanged, slideChannel],
+    [history.ref, history.commitQuiet, autosaveChanged, slideChannel],
   );
   const operations = useMemo(
     () =>
