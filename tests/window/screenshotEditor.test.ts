@@ -76,4 +76,30 @@ describe("the screenshot editor in the real window", () => {
     expect(await second.execute(cells)).toBe(5);
     await second.close();
   });
+
+  it("saves what the text area shows while keys are typed in the middle of a title", async () => {
+    const app = await openEditor(freshFolder("editor-typing"));
+    await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
+    await app.execute(`[...document.querySelectorAll(".vq-rail button")].find((b) => b.textContent === "Text").click(); return null`);
+    await waitFor(app, "return document.querySelector('.vq-panel .vq-pick') !== null");
+    await app.execute("document.querySelector('.vq-panel .vq-pick').click(); return null");
+    await waitFor(app, "return document.querySelector('.vq-panel textarea') !== null");
+    const area = "document.querySelector('.vq-panel textarea')";
+    const before = await app.execute<string>(`const area = ${area}; area.focus(); area.setSelectionRange(4, 4); return area.value`);
+    const keys = " quick check, typed fast";
+    // Long frames, as on a busy machine, so that keys arrive between a render's request and the render.
+    await app.execute(
+      "window.slowFrames = true; const frame = () => { const end = performance.now() + 40; while (performance.now() < end); if (window.slowFrames) requestAnimationFrame(frame); }; requestAnimationFrame(frame); return null",
+    );
+    await app.pressKeys([...keys]);
+    await app.execute("window.slowFrames = false; return null");
+    // The stored text of the layer that had the area's first text, once it has every key.
+    const stored = (length: number) => `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
+      return slides.flatMap((slide) => slide.layers).find((layer) => layer.text?.length === ${length})?.text ?? null`;
+    await waitFor(app, `return (() => { ${stored(before.length + keys.length)} })() !== null`);
+    const shown = await app.execute<string>(`return ${area}.value`);
+    expect(shown).toBe(before.slice(0, 4) + keys + before.slice(4));
+    expect(await app.execute(stored(shown.length))).toBe(shown);
+    await app.close();
+  });
 });

@@ -8,7 +8,7 @@ import { commitHistory, createHistory, redoHistory, undoHistory, type HistorySta
 import { afterNextPaint, createCoalescer } from "./liveEdits";
 
 export interface EditorHistory<T> {
-  /** The value as last rendered. */
+  /** The latest committed value as of this render. */
   value: T;
   /** Always the latest committed value. */
   ref: RefObject<T>;
@@ -28,22 +28,29 @@ export interface EditorHistory<T> {
 }
 
 export function useHistory<T>(initial: T): EditorHistory<T> {
-  const [state, setState] = useState<HistoryState<T>>(() => createHistory(initial));
-  const stateRef = useRef(state);
-  const ref = useRef<T>(state.value);
-  const move = useCallback((next: HistoryState<T>) => {
-    if (next === stateRef.current) return;
-    stateRef.current = next;
-    ref.current = next.value;
-    setState(next);
-  }, []);
+  const [first] = useState(() => createHistory(initial));
+  const stateRef = useRef<HistoryState<T>>(first);
+  const ref = useRef<T>(first.value);
+  // A change only asks for a render, and every render reads the history as it is when it runs:
+  // a value handed over with the request could be older than the latest commit by the time React
+  // renders (a key typed in between), and a field that keeps its typed text would go back to it.
+  const [, setVersion] = useState(0);
+  const rerender = useCallback(() => setVersion((version) => version + 1), []);
+  const state = stateRef.current;
+  const move = useCallback(
+    (next: HistoryState<T>) => {
+      if (next === stateRef.current) return;
+      stateRef.current = next;
+      ref.current = next.value;
+      rerender();
+    },
+    [rerender],
+  );
   const commit = useCallback(
     (change: (value: T) => T, key?: string) => move(commitHistory(stateRef.current, change, key, Date.now())),
     [move],
   );
-  // The render reads the state when it runs, so it never shows one older than the latest commit.
-  const render = useCallback(() => setState(() => stateRef.current), []);
-  const [later] = useState(() => createCoalescer<null>(afterNextPaint, render));
+  const [later] = useState(() => createCoalescer<null>(afterNextPaint, rerender));
   const commitQuiet = useCallback(
     (change: (value: T) => T, key?: string) => {
       const next = commitHistory(stateRef.current, change, key, Date.now());
