@@ -87,19 +87,18 @@ describe("the screenshot editor in the real window", () => {
     const area = "document.querySelector('.vq-panel textarea')";
     const before = await app.execute<string>(`const area = ${area}; area.focus(); area.setSelectionRange(4, 4); return area.value`);
     const keys = " quick check, typed fast";
-    // Long frames, as on a busy machine, so that keys arrive between a render's request and the render.
+    // A busy page: each task that follows a paint runs long, so keys arrive between a render's
+    // request and the render.
     await app.execute(
-      "window.slowFrames = true; const frame = () => { const end = performance.now() + 40; while (performance.now() < end); if (window.slowFrames) requestAnimationFrame(frame); }; requestAnimationFrame(frame); return null",
+      "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null",
     );
-    await app.pressKeys([...keys]);
-    await app.execute("window.slowFrames = false; return null");
-    // The stored text of the layer that had the area's first text, once it has every key.
-    const stored = (length: number) => `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
-      return slides.flatMap((slide) => slide.layers).find((layer) => layer.text?.length === ${length})?.text ?? null`;
-    await waitFor(app, `return (() => { ${stored(before.length + keys.length)} })() !== null`);
+    for (const key of keys) await app.pressKeys([key]);
     const shown = await app.execute<string>(`return ${area}.value`);
     expect(shown).toBe(before.slice(0, 4) + keys + before.slice(4));
-    expect(await app.execute(stored(shown.length))).toBe(shown);
+    // The save writes the document: a layer of it has the area's text.
+    const stored = `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
+      return slides.some((slide) => slide.layers.some((layer) => layer.text === ${area}.value))`;
+    await waitFor(app, stored, 20000);
     await app.close();
   });
 });
