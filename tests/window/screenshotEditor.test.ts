@@ -77,7 +77,7 @@ describe("the screenshot editor in the real window", () => {
     await second.close();
   });
 
-  it("saves what the text area shows while keys are typed in the middle of a title", async () => {
+  it("saves what the text area shows while keys are typed in the middle of a title, and after their undo", async () => {
     const app = await openEditor(freshFolder("editor-typing"));
     await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
     await app.execute(`[...document.querySelectorAll(".vq-rail button")].find((b) => b.textContent === "Text").click(); return null`);
@@ -98,6 +98,10 @@ describe("the screenshot editor in the real window", () => {
     // The save writes the document: a layer of it has the area's text.
     const stored = `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
       return slides.some((slide) => slide.layers.some((layer) => layer.text === ${area}.value))`;
+    await waitFor(app, stored, 20000);
+    await waitFor(app, "return !document.querySelector('button[aria-label=Undo]').disabled");
+    await app.execute("document.querySelector('button[aria-label=Undo]').click(); return null");
+    await waitFor(app, `return ${area}.value === ${JSON.stringify(before)}`);
     await waitFor(app, stored, 20000);
     await app.close();
   });
