@@ -76,4 +76,33 @@ describe("the screenshot editor in the real window", () => {
     expect(await second.execute(cells)).toBe(5);
     await second.close();
   });
+
+  it("saves what the text area shows while keys are typed in the middle of a title, and after their undo", async () => {
+    const app = await openEditor(freshFolder("editor-typing"));
+    await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
+    await app.execute(`[...document.querySelectorAll(".vq-rail button")].find((b) => b.textContent === "Text").click(); return null`);
+    await waitFor(app, "return document.querySelector('.vq-panel .vq-pick') !== null");
+    await app.execute("document.querySelector('.vq-panel .vq-pick').click(); return null");
+    await waitFor(app, "return document.querySelector('.vq-panel textarea') !== null");
+    const area = "document.querySelector('.vq-panel textarea')";
+    const before = await app.execute<string>(`const area = ${area}; area.focus(); area.setSelectionRange(4, 4); return area.value`);
+    const keys = " quick check, typed fast";
+    // A busy page: each task that follows a paint runs long, so keys arrive between a render's
+    // request and the render.
+    await app.execute(
+      "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null",
+    );
+    for (const key of keys) await app.pressKeys([key]);
+    const shown = await app.execute<string>(`return ${area}.value`);
+    expect(shown).toBe(before.slice(0, 4) + keys + before.slice(4));
+    // The save writes the document: a layer of it has the area's text.
+    const stored = `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
+      return slides.some((slide) => slide.layers.some((layer) => layer.text === ${area}.value))`;
+    await waitFor(app, stored, 20000);
+    await waitFor(app, "return !document.querySelector('button[aria-label=Undo]').disabled");
+    await app.execute("document.querySelector('button[aria-label=Undo]').click(); return null");
+    await waitFor(app, `return ${area}.value === ${JSON.stringify(before)}`);
+    await waitFor(app, stored, 20000);
+    await app.close();
+  });
 });

@@ -1,13 +1,18 @@
 // The one interactive view of a slide: it sizes its canvas, hands it to renderSlide, and turns
 // pointer and drop gestures into calls of the geometry functions and its three callbacks. It
 // is memoised on its drawing inputs, so an edit redraws only the slides it changed.
+//
+// A drag draws its moves here at once, on a copy of the slide kept for the drag, and hands the
+// latest move to `onEdit` once a frame after the paint, so the editor renders at most once a
+// frame. A slide published on the `live` channel (a key in a text field) is drawn at once too,
+// ahead of the editor's render. A slide that draws the same as the one on the canvas is not
+// drawn again.
 
 import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { cpuCanvas } from "../render/context";
-import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
-import { measureLayer } from "../render/slide";
-import type { Layer, SceneDocument } from "../render/types";
+import { layeredCache, measureKept, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
+import type { Layer, SceneDocument, Slide } from "../render/types";
 import {
   fitBacking,
   cardGeometry,
@@ -29,6 +34,7 @@ import {
 } from "./canvasGeometry";
 import { deviceAt } from "../document/documentEdits";
 import { laterDraws } from "./laterDraws";
+import { afterNextPaint, createCoalescer, editedSlide, sameDrawing, type SlideChannel } from "./liveEdits";
 import { paintedSlides } from "./paintedSlides";
 import { useReleaseWhenGone } from "./useReleaseWhenGone";
 import { useRenderEnv } from "./useRenderEnv";
@@ -38,6 +44,15 @@ export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
   onSelect(index: number, layerId: string | null): void;
   onEdit(index: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
   onDropFile(index: number, point: Point, files: File[]): void;
+  /** Slides of the editor's edits that come ahead of its render. */
+  live?: SlideChannel;
+}
+
+interface MoveEdit {
+  index: number;
+  layerId: string;
+  mutate: (layer: Layer) => void;
+  key: string;
 }
 
 const corners = ["nw", "ne", "sw", "se"] as const;
@@ -74,9 +89,16 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const [guide, setGuide] = useState(false);
   const [over, setOver] = useState(false);
   const [dropBox, setDropBox] = useState<OverlayBox | null>(null);
+  // The slide as the drag has moved it, and a slide from the live channel with the slide it came
+  // after (it gives way once the editor renders a newer one).
+  const [dragSlide, setDragSlide] = useState<Slide | null>(null);
+  const [liveSlide, setLiveSlide] = useState<{ after: Slide; slide: Slide } | null>(null);
+  const shown = dragSlide ?? (liveSlide && liveSlide.after === slide ? liveSlide.slide : slide);
+  const shownRef = useRef(shown);
+  shownRef.current = shown;
   const geometry = cardGeometry(cssWidth, aspect, doc.ref);
   const env = useRenderEnv();
-  const measure = (layer: Layer) => measureLayer(env, layer, locale);
+  const measure = (layer: Layer) => measureKept(env, layer, locale, version);
 
   // What a text edit or a drag does not change is kept as one picture (see layeredSlide.ts).
   const layers = useRef(layeredCache());
@@ -85,20 +107,31 @@ function SlideCanvasView(props: SlideCanvasProps) {
     return () => releaseLayered(env, cache);
   }, [env]);
 
-  // Draws the slide as the latest props give it.
+  // Draws the slide as shown (the props', the drag's or the live one), unless the canvas shows a
+  // slide that draws the same under the same inputs.
   const drawn = useRef(false);
+  const onCanvas = useRef<{ inputs: unknown[]; slide: Slide } | null>(null);
   const draw = useRef<() => void>(null);
   draw.current ??= () => {
     const canvas = canvasRef.current;
     if (!canvas) return;
     const now = latest.current;
-    const size = fitBacking(canvas, now.cssWidth, now.aspect, window.devicePixelRatio);
-    const ctx = canvas.getContext("2d", cpuCanvas);
-    if (!ctx) return paintedSlides.withdraw(now.slide.id, canvas);
-    drawn.current = true;
-    renderSlideLayered(ctx, env, size.width, size.height, now.doc, now.slide, { locale: now.locale }, layers.current, now.version);
-    // The store preview copies these pixels after the frame instead of drawing the slide again.
-    if (now.interactive) paintedSlides.publish(now.slide.id, now.slide, canvas);
+    const target = shownRef.current;
+    const inputs = [env, now.doc.bg, now.doc.ref, now.locale, now.version, now.cssWidth, now.aspect, window.devicePixelRatio];
+    const last = onCanvas.current;
+    if (!last || !drawn.current || inputs.some((input, i) => input !== last.inputs[i]) || !sameDrawing(last.slide, target)) {
+      const size = fitBacking(canvas, now.cssWidth, now.aspect, window.devicePixelRatio);
+      const ctx = canvas.getContext("2d", cpuCanvas);
+      if (!ctx) return paintedSlides.withdraw(now.slide.id, canvas);
+      drawn.current = true;
+      renderSlideLayered(ctx, env, size.width, size.height, now.doc, target, { locale: now.locale }, layers.current, now.version);
+      onCanvas.current = { inputs, slide: target };
+    }
+    // The store preview copies these pixels after the frame instead of drawing the slide again,
+    // once the editor's slide is the one they show.
+    if (!now.interactive) return;
+    if (sameDrawing(onCanvas.current!.slide, now.slide)) paintedSlides.publish(now.slide.id, now.slide, canvas);
+    else paintedSlides.expect(now.slide.id);
   };
 
   const { bg, ref } = doc;
@@ -112,7 +145,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
     }
     laterDraws.cancel(draw.current!);
     draw.current!();
-  }, [env, bg, ref, slide, locale, version, cssWidth, aspect, interactive]);
+  }, [env, bg, ref, slide, shown, locale, version, cssWidth, aspect, interactive]);
 
   // A waiting slide that comes into focus is drawn at once.
   useLayoutEffect(() => {
@@ -135,6 +168,21 @@ function SlideCanvasView(props: SlideCanvasProps) {
     return () => laterDraws.cancel(waiting);
   }, []);
 
+  const { live } = props;
+  useEffect(
+    () => live?.subscribe(slide.id, (next) => setLiveSlide(next && { after: latest.current.slide, slide: next })),
+    [live, slide.id],
+  );
+
+  // The drag's latest move reaches the editor once a frame, after the paint, and at its end.
+  const moves = useRef(
+    createCoalescer<MoveEdit>(afterNextPaint, (move) => latest.current.onEdit(move.index, move.layerId, move.mutate, move.key)),
+  );
+  useEffect(() => {
+    const pending = moves.current;
+    return () => pending.flush();
+  }, []);
+
   const pointAt = (event: { clientX: number; clientY: number }, rect = frameRef.current!.getBoundingClientRect()): Point => {
     const now = latest.current;
     return toReference(cardGeometry(now.cssWidth, now.aspect, now.doc.ref), event.clientX, event.clientY, rect.left, rect.top);
@@ -153,7 +201,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
   const onFramePointerDown = (event: PointerEvent<HTMLDivElement>) => {
     if (!interactive || event.button !== 0) return;
     const p = pointAt(event);
-    const layer = hitTest(slide, p, measure);
+    const layer = hitTest(shown, p, measure);
     if (!layer) {
       latest.current.onSelect(index, null);
       return;
@@ -172,23 +220,28 @@ function SlideCanvasView(props: SlideCanvasProps) {
     const current = drag.current;
     if (!current) return;
     const step = dragStep(current.state, pointAt(event, current.rect), event, latest.current.doc.ref);
-    // The edit is drawn within the move's own event, not a scheduler turn later.
+    // Every step is computed from the drag's start, so the latest one alone gives the layer.
+    const moved = editedSlide(latest.current.slide, current.state.layerId, step.mutate);
+    moves.current.push({ index, layerId: current.state.layerId, mutate: step.mutate, key: step.key });
+    // The move is drawn within its own event, not a scheduler turn later.
     flushSync(() => {
       setGuide(step.guide);
-      latest.current.onEdit(index, current.state.layerId, step.mutate, step.key);
+      setDragSlide(moved);
     });
   };
 
   const endDrag = () => {
+    moves.current.flush();
     drag.current = null;
     setGuide(false);
+    setDragSlide(null);
   };
 
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
     if (!interactive || !carriesFiles(event)) return;
     event.preventDefault();
     setOver(true);
-    const device = deviceAt(latest.current.slide, pointAt(event));
+    const device = deviceAt(shownRef.current, pointAt(event));
     const now = latest.current;
     const box = device ? overlayBox(device, measure(device), cardGeometry(now.cssWidth, now.aspect, now.doc.ref)) : null;
     setDropBox((old) => (sameDropTarget(old, box) ? old : box));
@@ -208,7 +261,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
     if (files.length > 0) latest.current.onDropFile(index, pointAt(event), files);
   };
 
-  const selected = interactive && active && selectedLayer !== null ? (slide.layers.find((l) => l.id === selectedLayer) ?? null) : null;
+  const selected = interactive && active && selectedLayer !== null ? (shown.layers.find((l) => l.id === selectedLayer) ?? null) : null;
   const selection = selected ? overlayBox(selected, measure(selected), geometry) : null;
   const height = geometry.height;
 

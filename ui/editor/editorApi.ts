@@ -56,6 +56,11 @@ export interface ScreenshotEditorContext {
   toast(text: string): void;
   notify(text: string): void;
   newId(): string;
+  /** Commits without rendering, and shows an edited slide before the render (see `editLayerLive`). */
+  live?: {
+    commit(change: (project: ScreenshotProject) => ScreenshotProject, key?: string): void;
+    show(slide: Slide): void;
+  };
 }
 
 /** The side panel that edits a layer of this type. */
@@ -75,6 +80,16 @@ export function screenshotOperations(context: ScreenshotEditorContext) {
   const operations = {
     current,
     edit: (mutation: (doc: SceneDocument) => void, key?: string) => commit((p) => ops.editCurrent(p, mode(), mutation), key),
+    /** A layer edit whose render follows after the paint: its slide is shown at once. */
+    editLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string) {
+      const change = (p: ScreenshotProject) => ops.editSlideLayer(p, mode(), slide, layerId, mutation);
+      const live = context.live;
+      if (!live) return commit(change, key);
+      const before = current().slides[slide];
+      live.commit(change, key);
+      const after = current().slides[slide];
+      if (after && after !== before) live.show(after);
+    },
     select(slide: number, layer: string | null) {
       context.setSel({ slide, layer });
       const found = findLayer(current(), slide, layer);

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { newScreenshotProject, type ScreenshotProject } from "../document/project";
 import { devicesOfSlide, mainDevice, mainScreens } from "../document/screens";
 import { themes as themeCatalogue } from "../generator/themes";
-import type { SceneDocument, TextLayer } from "../render/types";
+import { editLayer } from "../document/documentEdits";
+import type { Layer, SceneDocument, TextLayer } from "../render/types";
 import {
   addSlide,
   applyPaletteEverywhere,
@@ -12,6 +13,7 @@ import {
   dropOnSlide,
   duplicateSlide,
   editCurrent,
+  editSlideLayer,
   fillPhones,
   moveSlide,
   regenerate,
@@ -52,6 +54,19 @@ describe("edits keep what they do not change", () => {
     expect(after.profileFormats).toBe(before.profileFormats);
   });
 
+  it.each(["set", "banner"] as const)("a layer edit in %s mode gives the document edit's project, copying only the layer", (mode) => {
+    const before = project();
+    const layer = currentDocument(before, mode).slides[0]!.layers[1]!;
+    const text = JSON.stringify(layer);
+    const mutation = (target: Layer) => Object.assign(target, { x: target.x + 5, rot: 3 });
+    const after = editSlideLayer(before, mode, 0, layer.id, mutation);
+    expect(after).toEqual(editCurrent(before, mode, (doc) => editLayer(doc, 0, layer.id, mutation)));
+    const [old, next] = [currentDocument(before, mode), currentDocument(after, mode)];
+    expect(next.slides.map((slide, i) => slide === old.slides[i])).toEqual(old.slides.map((_, i) => i !== 0));
+    expect(next.slides[0]!.layers.map((l, i) => l === old.slides[0]!.layers[i])).toEqual(old.slides[0]!.layers.map((_, i) => i !== 1));
+    expect(JSON.stringify(layer)).toBe(text);
+  });
+
   it("an edit in banner mode changes only the banner", () => {
     const before = project();
     const after = editCurrent(before, "banner", (doc) => (doc.slides[0]!.layers[0]!.y += 1));
@@ -72,6 +87,8 @@ describe("edits keep what they do not change", () => {
     ["moving the last slide right", same, (p) => moveSlide(p, "set", 4, 1)],
     ["filling no screens", same, (p) => fillPhones(p, [])],
     ["removing an upload that is gone", unused, (p) => removeUpload(p, "a")],
+    ["a layer edit that changes nothing", same, (p) => editSlideLayer(p, "set", 1, set(p).slides[1]!.layers[0]!.id, () => {})],
+    ["a layer edit of a layer that is gone", same, (p) => editSlideLayer(p, "set", 1, "gone", (layer) => (layer.x += 5))],
   ])("%s returns the same project", (_, base, op) => {
     const before = base(project());
     expect(op(before)).toBe(before);

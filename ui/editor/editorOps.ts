@@ -12,10 +12,11 @@ import { brandCarryOver, copyTitles, generateDocument } from "../generator/gener
 import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
-import type { SceneDocument } from "../render/types";
+import type { Layer, SceneDocument } from "../render/types";
 import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
 import type { Point } from "./canvasGeometry";
+import { editedSlide } from "./liveEdits";
 
 export { changeFormat, switchStore } from "./formatOps";
 
@@ -48,6 +49,29 @@ export function withCurrentDocument(project: ScreenshotProject, mode: EditorMode
 /** The editor's document edit: the mutation runs on a copy of the current document. */
 export function editCurrent(project: ScreenshotProject, mode: EditorMode, mutation: (copy: SceneDocument) => void): ScreenshotProject {
   return withCurrentDocument(project, mode, editedDocument(currentDocument(project, mode), mutation));
+}
+
+/**
+ * The layer edit of `editCurrent` with `editLayer`, copying only the edited layer: the other
+ * slides, layers and fields stay the same objects, and a mutation that changes nothing (or a
+ * layer that is not there) gives the very same project.
+ */
+export function editSlideLayer(
+  project: ScreenshotProject,
+  mode: EditorMode,
+  slideIndex: number,
+  layerId: string,
+  mutation: (layer: Layer) => void,
+): ScreenshotProject {
+  const doc = currentDocument(project, mode);
+  const slide = doc.slides[slideIndex];
+  if (!slide) return project;
+  const edited = editedSlide(slide, layerId, mutation);
+  const at = slide.layers.findIndex((layer) => layer.id === layerId);
+  if (edited === slide || JSON.stringify(edited.layers[at]) === JSON.stringify(slide.layers[at])) return project;
+  const slides = [...doc.slides];
+  slides[slideIndex] = edited;
+  return withCurrentDocument(project, mode, { ...doc, slides });
 }
 
 /** Every document of the project (banner and profiles) passed through `change`. */

@@ -22,6 +22,11 @@ export interface Autosave {
   lastWriteFailed: boolean;
   /** The same, read at call time (for handlers that finish later). */
   didLastWriteFail(): boolean;
+  /**
+   * The newest record (`latest`) changed ahead of its render: its wait starts now, and the
+   * render that follows with the same record does not start it again.
+   */
+  changed(): void;
 }
 
 /**
@@ -43,6 +48,8 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<
   const failedRef = useRef(false);
   const [lastWriteFailed, setLastWriteFailed] = useState(false);
   const schedulerRef = useRef<SaveScheduler<T> | null>(null);
+  // The record that `changed` queued ahead of its render.
+  const queuedAheadRef = useRef<T | null>(null);
 
   useEffect(() => {
     if (isProtected) return;
@@ -86,9 +93,16 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<
       return;
     }
     // Each change queues the newest record, never one that a later edit has overtaken.
+    const ahead = queuedAheadRef.current;
+    queuedAheadRef.current = null;
+    if (ahead !== null && ahead === latestRef.current && schedulerRef.current?.pending) return;
     schedulerRef.current?.change(latestRef.current);
   }, [record, latestRef]);
 
   const didLastWriteFail = useCallback(() => failedRef.current, []);
-  return { lastWriteFailed, didLastWriteFail };
+  const changed = useCallback(() => {
+    queuedAheadRef.current = latestRef.current;
+    schedulerRef.current?.change(latestRef.current);
+  }, [latestRef]);
+  return { lastWriteFailed, didLastWriteFail, changed };
 }

@@ -1,16 +1,24 @@
 // The undo history of one editor view. The pure rules live in history.ts; this hook keeps the
 // state between renders, moves `ref` at commit time (so operations that run between renders
-// read the latest value) and re-renders after every commit, undo and redo.
+// read the latest value) and re-renders after every commit, undo and redo; a quiet commit's
+// render waits for the next paint.
 
 import { useCallback, useRef, useState, type RefObject } from "react";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "./history";
+import { afterNextPaint, createCoalescer } from "./liveEdits";
 
 export interface EditorHistory<T> {
-  /** The value as last rendered. */
+  /** The latest committed value as of this render. */
   value: T;
   /** Always the latest committed value. */
   ref: RefObject<T>;
   commit(change: (value: T) => T, key?: string): void;
+  /**
+   * Commits like `commit`, at once and under the same rules, but the render follows after the
+   * next paint (once for every quiet commit before it): the views that must show the change
+   * sooner are told by the caller.
+   */
+  commitQuiet(change: (value: T) => T, key?: string): void;
   undo(): void;
   redo(): void;
   canUndo: boolean;
@@ -20,18 +28,38 @@ export interface EditorHistory<T> {
 }
 
 export function useHistory<T>(initial: T): EditorHistory<T> {
-  const [state, setState] = useState<HistoryState<T>>(() => createHistory(initial));
-  const stateRef = useRef(state);
-  const ref = useRef<T>(state.value);
-  const move = useCallback((next: HistoryState<T>) => {
-    if (next === stateRef.current) return;
-    stateRef.current = next;
-    ref.current = next.value;
-    setState(next);
-  }, []);
+  const [first] = useState(() => createHistory(initial));
+  const stateRef = useRef<HistoryState<T>>(first);
+  const ref = useRef<T>(first.value);
+  // A change only asks for a render, and every render reads the history as it is when it runs:
+  // a value handed over with the request could be older than the latest commit by the time React
+  // renders (a key typed in between), and a field that keeps its typed text would go back to it.
+  const [, setVersion] = useState(0);
+  const rerender = useCallback(() => setVersion((version) => version + 1), []);
+  const state = stateRef.current;
+  const move = useCallback(
+    (next: HistoryState<T>) => {
+      if (next === stateRef.current) return;
+      stateRef.current = next;
+      ref.current = next.value;
+      rerender();
+    },
+    [rerender],
+  );
   const commit = useCallback(
     (change: (value: T) => T, key?: string) => move(commitHistory(stateRef.current, change, key, Date.now())),
     [move],
+  );
+  const [later] = useState(() => createCoalescer<null>(afterNextPaint, rerender));
+  const commitQuiet = useCallback(
+    (change: (value: T) => T, key?: string) => {
+      const next = commitHistory(stateRef.current, change, key, Date.now());
+      if (next === stateRef.current) return;
+      stateRef.current = next;
+      ref.current = next.value;
+      later.push(null);
+    },
+    [later],
   );
   const undo = useCallback(() => move(undoHistory(stateRef.current)), [move]);
   const redo = useCallback(() => move(redoHistory(stateRef.current)), [move]);
@@ -39,6 +67,7 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     value: state.value,
     ref,
     commit,
+    commitQuiet,
     undo,
     redo,
     canUndo: state.past.length > 0,

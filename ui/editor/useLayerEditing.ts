@@ -22,6 +22,8 @@ import { keyAction, type KeyCommand } from "./keyboard";
 export interface LayerEditingOptions {
   /** Runs the mutation on a copy of the current document and commits it as one step. */
   editDoc(mutation: (doc: SceneDocument) => void, key?: string): void;
+  /** A layer edit for a field typed into: the editor renders after the paint. `editDoc` without it. */
+  editLayerLive?(slide: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
   /** The latest current document. */
   current(): SceneDocument;
   selRef: { readonly current: EditorSelection };
@@ -36,6 +38,8 @@ export interface LayerEditingOptions {
 export interface LayerEditing {
   setLayerAt(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string): void;
   setLayer(mutation: (layer: Layer) => void, key?: string): void;
+  /** `setLayer` for a field typed into: its slide is drawn at once, the rest after the paint. */
+  setLayerLive(mutation: (layer: Layer) => void, key?: string): void;
   addLayer(layer: Layer): void;
   removeLayer(): void;
   duplicate(): void;
@@ -57,6 +61,13 @@ export function useLayerEditing(options: LayerEditingOptions): LayerEditing {
       setLayer: (mutation, key) => {
         const { slide, layer } = selected();
         if (layer !== null) ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);
+      },
+      setLayerLive: (mutation, key) => {
+        const { slide, layer } = selected();
+        if (layer === null) return;
+        const live = o().editLayerLive;
+        if (live) live(slide, layer, mutation, key ?? `layer:${layer}`);
+        else ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);
       },
       addLayer: (layer) => {
         const { slide } = selected();

@@ -17,7 +17,7 @@ import { paintBackgroundCached } from "./background";
 import type { DrawContext, ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
 import { drawLayer, measureLayer, renderSlide, type RenderOptions } from "./slide";
-import type { Layer, SceneDocument, Slide } from "./types";
+import type { Layer, SceneDocument, Size, Slide } from "./types";
 
 /** What one canvas keeps between its draws; made by `layeredCache`, emptied by `releaseLayered`. */
 export interface LayeredCache {
@@ -35,13 +35,27 @@ export interface LayeredCache {
 export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [], shown: null });
 
 // What an environment keeps for its layered drawings: the caches whose canvases hold pictures,
-// oldest use first (only the few slides being worked on keep one), and the layers' reaches by
-// layer object (the records are never changed in place), each for the drawing token it was
-// measured under: a font that arrives changes a text's measure and the token.
+// oldest use first (only the few slides being worked on keep one), and the layers' measures and
+// reaches by layer object (the records are never changed in place), each for the drawing token
+// it was measured under: a font that arrives changes a text's measure and the token.
 const kept = envSlot(() => ({
   holders: [] as LayeredCache[],
+  measures: new WeakMap<Layer, { locale: string; token: unknown; size: Size }>(),
   reaches: new WeakMap<Layer, { locale: string; token: unknown; reach: Area }>(),
 }));
+
+/**
+ * `measureLayer`, kept per layer object and drawing token: the editor measuring the layer it
+ * shows selected and the reach of a changed layer lay its text out once.
+ */
+export function measureKept(env: RenderEnv, layer: Layer, locale: string, token: unknown): Size {
+  const measures = env.state(kept).measures;
+  const known = measures.get(layer);
+  if (known && known.locale === locale && known.token === token) return known.size;
+  const size = measureLayer(env, layer, locale);
+  measures.set(layer, { locale, token, size });
+  return size;
+}
 const keptPictures = 2;
 
 /** Lets go of the kept picture (its canvas memory goes at once). */
@@ -88,11 +102,11 @@ const tiltGrowth = (degrees: number | undefined): number =>
   1.6 / (1.6 - 0.5 * Math.abs(Math.sin((Math.min(Math.abs(degrees || 0), 89) * Math.PI) / 180)));
 
 /** Where a layer can leave paint, in reference units. */
-function layerReach(env: RenderEnv, layer: Layer, locale: string): Area {
+function layerReach(env: RenderEnv, layer: Layer, locale: string, token: unknown): Area {
   let w: number;
   let h: number;
   try {
-    ({ w, h } = measureLayer(env, layer, locale));
+    ({ w, h } = measureKept(env, layer, locale, token));
   } catch {
     return everywhere;
   }
@@ -139,7 +153,7 @@ function reachOf(env: RenderEnv, layer: Layer, locale: string, token: unknown): 
   const reaches = env.state(kept).reaches;
   const known = reaches.get(layer);
   if (known && known.locale === locale && known.token === token) return known.reach;
-  const reach = layerReach(env, layer, locale);
+  const reach = layerReach(env, layer, locale, token);
   reaches.set(layer, { locale, token, reach });
   return reach;
 }

@@ -1,6 +1,6 @@
 // The stage: the set / banner tabs with the info line, and the strip of slide canvases.
 
-import type { RefObject } from "react";
+import { useLayoutEffect, type RefObject } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { EditorFoot } from "./EditorFoot";
@@ -72,6 +72,11 @@ function CellBar({ editor, index, count }: { editor: ScreenshotEditorState; inde
 export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorState; stageRef: RefObject<HTMLElement | null> }) {
   const { api, doc, mode, sel, aspect, cardWidth, project, version, operations, format } = editor;
   const count = doc.slides.length;
+  // Slides drawn ahead of the render give way once the render shows the latest document.
+  const rendersLatest = editor.history.value === editor.history.ref.current;
+  useLayoutEffect(() => {
+    if (rendersLatest) editor.slideChannel.settle();
+  });
   return (
     <section className="vq-stage" ref={stageRef}>
       <StageTop editor={editor} />
@@ -99,6 +104,7 @@ export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorStat
                 onSelect={operations.select}
                 onEdit={api.setLayerAt}
                 onDropFile={operations.dropFiles}
+                live={editor.slideChannel}
               />
             </div>
           ))}

@@ -33,6 +33,7 @@ import { useAutosave } from "../editor/useAutosave";
 import { useDropVeil } from "../editor/useDropVeil";
 import { useHistory } from "../editor/useHistory";
 import { useLayerEditing } from "../editor/useLayerEditing";
+import { createSlideChannel } from "../editor/liveEdits";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
 import { useToast } from "../editor/useToast";
 import { useUploads } from "../editor/useUploads";
@@ -106,6 +107,20 @@ export function useScreenshotEditor(
 
   const uploads = useUploads(history.commit, history.ref, setNotice);
   const { addFiles } = uploads;
+  // A typed field's edit is saved and drawn on its slide at once; the editor renders after the paint.
+  const [slideChannel] = useState(createSlideChannel);
+  const { changed: autosaveChanged } = autosave;
+  const live = useMemo(
+    () => ({
+      commit(change: (p: ScreenshotProject) => ScreenshotProject, key?: string) {
+        const before = history.ref.current;
+        history.commitQuiet(change, key);
+        if (history.ref.current !== before) autosaveChanged();
+      },
+      show: slideChannel.publish,
+    }),
+    [history.ref, history.commitQuiet, autosaveChanged, slideChannel],
+  );
   const operations = useMemo(
     () =>
       screenshotOperations({
@@ -118,11 +133,13 @@ export function useScreenshotEditor(
         toast: showToast,
         notify: setNotice,
         newId,
+        live,
       }),
-    [history.ref, history.commit, modeRef, setSel, addFiles, showToast, setNotice],
+    [history.ref, history.commit, modeRef, setSel, addFiles, showToast, setNotice, live],
   );
   const layers = useLayerEditing({
     editDoc: operations.edit,
+    editLayerLive: operations.editLayerLive,
     current: operations.current,
     selRef,
     setSel,
@@ -173,6 +190,7 @@ export function useScreenshotEditor(
     appName,
     project,
     history,
+    slideChannel,
     isProtected: load.protected,
     lastWriteFailed: autosave.lastWriteFailed,
     api,

@@ -1,5 +1,6 @@
 // The text panel: add a title, subtitle or tag, and edit the selected text layer.
 
+import { useState } from "react";
 import { translate } from "../../foundation/i18n";
 import { ColorField, EmptyNote, Icon, PanelHead, Section, Segmented, Slider, Tile, Toggle } from "../../foundation/kit";
 import { newId } from "../../generator/ids";
@@ -9,7 +10,7 @@ import type { TextLayer } from "../../render/types";
 import type { EditorApi } from "../editorApi";
 import { FontSelect } from "./FontSelect";
 import { LayerActionBar } from "./LayerActionBar";
-import { setFields } from "./layerFields";
+import { assignFields, setFields } from "./layerFields";
 import { copyStyleLabel, copyStyleToRole, localizedFields, newTextLayer, pickLabel, weightLabel, type TextRole } from "./textRules";
 
 const textSliders = [
@@ -55,18 +56,39 @@ function TextPicks({ api }: { api: EditorApi }) {
   );
 }
 
+// The text area keeps what is typed in its own state, so a key renders the area alone: the
+// layer's slide is drawn at once and the rest of the editor follows after the paint. A text that
+// changes from elsewhere (undo, another language) replaces the typed one.
+function TextField({ api, layer }: { api: EditorApi; layer: TextLayer }) {
+  const text = layerText(layer, "text", api.locale);
+  const [typed, setTyped] = useState(text);
+  const [rendered, setRendered] = useState(text);
+  if (rendered !== text) {
+    setRendered(text);
+    setTyped(text);
+  }
+  const { locale, baseLocale } = api;
+  return (
+    <textarea
+      className="vq-field"
+      rows={3}
+      value={typed}
+      onChange={(event) => {
+        const value = event.target.value;
+        setTyped(value);
+        api.setLayerLive((target) => assignFields(target, localizedFields(target, "text", value, locale, baseLocale)), `${layer.id}:text`);
+      }}
+    />
+  );
+}
+
 function TextEditor({ api, layer }: { api: EditorApi; layer: TextLayer }) {
   const family = fontFamilies.find((f) => f.name === layer.font);
   const weights = family?.weights ?? [];
   const otherLanguage = api.locale !== api.baseLocale;
   return (
     <>
-      <textarea
-        className="vq-field"
-        rows={3}
-        value={layerText(layer, "text", api.locale)}
-        onChange={(event) => setFields(api, localizedFields(layer, "text", event.target.value, api.locale, api.baseLocale), "text")}
-      />
+      <TextField api={api} layer={layer} />
       <p className="vq-note">
         Use <b>*asterisks*</b>
         {translate(" to highlight with the accent color and ")}

@@ -1,0 +1,34 @@
+// @vitest-environment jsdom
+import { afterEach, expect, it, vi } from "vitest";
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { useHistory, type EditorHistory } from "./useHistory";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+afterEach(() => vi.useRealTimers());
+
+it("a quiet commit is the latest value at once, joins the step of its key, and renders once after the paint", () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "requestAnimationFrame", "Date"] });
+  const root = createRoot(document.createElement("div"));
+  const rendered: string[] = [];
+  let history: EditorHistory<string> | null = null;
+  function Editor() {
+    history = useHistory("T");
+    rendered.push(history.value);
+    return null;
+  }
+  act(() => root.render(<Editor />));
+  const h = () => history!;
+  act(() => {
+    h().commitQuiet((text) => `${text}a`, "title:text");
+    h().commitQuiet((text) => `${text}b`, "title:text");
+  });
+  expect([h().ref.current, rendered]).toEqual(["Tab", ["T"]]);
+  act(() => vi.advanceTimersByTime(50));
+  expect(rendered).toEqual(["T", "Tab"]);
+  expect(h().undoDepth).toBe(1);
+  act(() => h().undo());
+  expect(rendered.at(-1)).toBe("T");
+  act(() => root.unmount());
+});
