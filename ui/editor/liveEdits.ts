@@ -4,6 +4,7 @@
 // rest of the editor follows after the frame. Pure: the frame clock is passed in.
 
 import type { Layer, Slide } from "../render/types";
+import { listenersById } from "./listenersById";
 
 /** Runs a job after the next frame has been painted. */
 export type AfterPaint = (job: () => void) => void;
@@ -85,11 +86,9 @@ export interface SlideChannel {
 }
 
 export function createSlideChannel(): SlideChannel {
-  const listeners = new Map<string, Set<(slide: Slide | null) => void>>();
+  const listeners = listenersById<[slide: Slide | null]>();
   const published = new Set<string>();
-  const tell = (id: string, slide: Slide | null) => {
-    for (const listener of [...(listeners.get(id) ?? [])]) listener(slide);
-  };
+  const tell = listeners.tell;
   return {
     publish(slide) {
       published.add(slide.id);
@@ -100,14 +99,6 @@ export function createSlideChannel(): SlideChannel {
       published.clear();
       for (const id of ids) tell(id, null);
     },
-    subscribe(id, listener) {
-      let set = listeners.get(id);
-      if (!set) listeners.set(id, (set = new Set()));
-      set.add(listener);
-      return () => {
-        set.delete(listener);
-        if (set.size === 0 && listeners.get(id) === set) listeners.delete(id);
-      };
-    },
+    subscribe: listeners.subscribe,
   };
 }

@@ -3,6 +3,8 @@
 // strip's fresh pixels instead of drawing the slide a second time. A picture is handed out
 // only for the very slide object it shows, so a copy never shows an older or other slide.
 
+import { listenersById } from "./listenersById";
+
 export interface PaintedSource {
   width: number;
   height: number;
@@ -26,13 +28,13 @@ export interface PaintedSlides<C extends PaintedSource> {
 
 export function createPaintedSlides<C extends PaintedSource>(): PaintedSlides<C> {
   const painted = new Map<string, Painted<C>>();
-  const listeners = new Map<string, Set<() => void>>();
+  const listeners = listenersById<[]>();
   const expected = new Set<string>();
   return {
     publish(id, slide, canvas) {
       expected.delete(id);
       painted.set(id, { canvas, slide });
-      for (const listener of listeners.get(id) ?? []) listener();
+      listeners.tell(id);
     },
     withdraw(id, canvas) {
       expected.delete(id);
@@ -44,15 +46,7 @@ export function createPaintedSlides<C extends PaintedSource>(): PaintedSlides<C>
       const entry = painted.get(id);
       return entry && entry.slide === slide && entry.canvas.width > 0 && entry.canvas.height > 0 ? entry.canvas : null;
     },
-    subscribe(id, listener) {
-      let set = listeners.get(id);
-      if (!set) listeners.set(id, (set = new Set()));
-      set.add(listener);
-      return () => {
-        set.delete(listener);
-        if (set.size === 0 && listeners.get(id) === set) listeners.delete(id);
-      };
-    },
+    subscribe: listeners.subscribe,
   };
 }
 
