@@ -64,3 +64,49 @@ it("lets go of the pixels of a slide's canvas once the slide leaves the strip, a
   act(() => root.render(<Strip ids={["a", "c"]} />));
   expect([a, b, c].map((canvas) => canvas!.width > 0 && canvas!.height > 0)).toEqual([true, false, true]);
 });
+
+it("hands a drag's moves on with the time of their pointer events, however late the frame", () => {
+  vi.useFakeTimers({ toFake: ["Date", "setTimeout", "requestAnimationFrame"], now: 10_000 });
+  try {
+    const box = { id: "box", type: "shape", shape: "rect", x: 50, y: 100, w: 60, h: 60, fill: "#ffffff" };
+    const slide = { id: "a", layers: [box] } as unknown as SceneDocument["slides"][number];
+    const edits: number[] = [];
+    act(() =>
+      root.render(
+        <RenderEnvContext.Provider value={env}>
+          <SlideCanvas
+            doc={{ ...doc, slides: [slide] }}
+            slide={slide}
+            index={0}
+            aspect={2}
+            cssWidth={50}
+            locale="en"
+            version={0}
+            selectedLayer={null}
+            active
+            interactive
+            onSelect={() => undefined}
+            onEdit={(_index, _layer, _mutation, _key, at) => edits.push(at)}
+            onDropFile={() => undefined}
+          />
+        </RenderEnvContext.Provider>,
+      ),
+    );
+    const frame = host.querySelector(".vq-slide-frame")!;
+    const pointer = (type: string, x: number) =>
+      act(() => void frame.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, clientX: x, clientY: 50 })));
+    pointer("pointerdown", 25);
+    // Three moves 16 ms apart, and the frame after them comes a second and a half later.
+    for (const x of [26, 27, 28]) {
+      vi.setSystemTime(Date.now() + 16);
+      pointer("pointermove", x);
+    }
+    vi.setSystemTime(11_500);
+    act(() => void vi.advanceTimersByTime(20));
+    pointer("pointermove", 29);
+    pointer("pointerup", 29);
+    expect(edits).toEqual([10_048, 11_520]);
+  } finally {
+    vi.useRealTimers();
+  }
+});

@@ -42,7 +42,8 @@ import { useRenderEnv } from "./useRenderEnv";
 export interface SlideCanvasProps extends Omit<CanvasInputs, "doc"> {
   doc: SceneDocument;
   onSelect(index: number, layerId: string | null): void;
-  onEdit(index: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
+  /** `at`: when the pointer moved (ms since the epoch); the edit reaches the history after the paint. */
+  onEdit(index: number, layerId: string, mutation: (layer: Layer) => void, key: string, at: number): void;
   onDropFile(index: number, point: Point, files: File[]): void;
   /** Slides of the editor's edits that come ahead of its render. */
   live?: SlideChannel;
@@ -53,6 +54,7 @@ interface MoveEdit {
   layerId: string;
   mutate: (layer: Layer) => void;
   key: string;
+  at: number;
 }
 
 const corners = ["nw", "ne", "sw", "se"] as const;
@@ -174,9 +176,11 @@ function SlideCanvasView(props: SlideCanvasProps) {
     [live, slide.id],
   );
 
-  // The drag's latest move reaches the editor once a frame, after the paint, and at its end.
+  // The drag's latest move reaches the editor once a frame, after the paint, and at its end. It
+  // carries the time of its pointer event: while frames come slowly, the moves are still less
+  // than the join window apart, and the drag stays one undo step.
   const moves = useRef(
-    createCoalescer<MoveEdit>(afterNextPaint, (move) => latest.current.onEdit(move.index, move.layerId, move.mutate, move.key)),
+    createCoalescer<MoveEdit>(afterNextPaint, (move) => latest.current.onEdit(move.index, move.layerId, move.mutate, move.key, move.at)),
   );
   useEffect(() => {
     const pending = moves.current;
@@ -222,7 +226,7 @@ function SlideCanvasView(props: SlideCanvasProps) {
     const step = dragStep(current.state, pointAt(event, current.rect), event, latest.current.doc.ref);
     // Every step is computed from the drag's start, so the latest one alone gives the layer.
     const moved = editedSlide(latest.current.slide, current.state.layerId, step.mutate);
-    moves.current.push({ index, layerId: current.state.layerId, mutate: step.mutate, key: step.key });
+    moves.current.push({ index, layerId: current.state.layerId, mutate: step.mutate, key: step.key, at: Date.now() });
     // The move is drawn within its own event, not a scheduler turn later.
     flushSync(() => {
       setGuide(step.guide);

@@ -31,7 +31,7 @@ export interface EditorApi extends LayerEditing {
   wide: boolean;
   bannerMode: boolean;
   uploads: string[];
-  edit(mutation: (doc: SceneDocument) => void, key?: string): void;
+  edit(mutation: (doc: SceneDocument) => void, key?: string, at?: number): void;
   select(slide: number, layer: string | null): void;
   addFiles(files: readonly File[]): Promise<string[]>;
   pickFiles(multiple: boolean, callback: (files: File[]) => void): void;
@@ -48,7 +48,7 @@ export interface EditorApi extends LayerEditing {
 export interface ScreenshotEditorContext {
   projectRef: { readonly current: ScreenshotProject };
   modeRef: { readonly current: EditorMode };
-  commit(change: (project: ScreenshotProject) => ScreenshotProject, key?: string): void;
+  commit(change: (project: ScreenshotProject) => ScreenshotProject, key?: string, at?: number): void;
   setSel: SetSelection;
   /** Switches the side panel ("text", "device", "elements", "themes"). */
   setPanel(panel: string): void;
@@ -79,7 +79,8 @@ export function screenshotOperations(context: ScreenshotEditorContext) {
   };
   const operations = {
     current,
-    edit: (mutation: (doc: SceneDocument) => void, key?: string) => commit((p) => ops.editCurrent(p, mode(), mutation), key),
+    edit: (mutation: (doc: SceneDocument) => void, key?: string, at?: number) =>
+      commit((p) => ops.editCurrent(p, mode(), mutation), key, at),
     /** A layer edit whose render follows after the paint: its slide is shown at once. */
     editLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string) {
       const change = (p: ScreenshotProject) => ops.editSlideLayer(p, mode(), slide, layerId, mutation);

@@ -12,7 +12,11 @@ export interface EditorHistory<T> {
   value: T;
   /** Always the latest committed value. */
   ref: RefObject<T>;
-  commit(change: (value: T) => T, key?: string): void;
+  /**
+   * `at` is when the edit was made (ms since the epoch; now unless given): the join window runs
+   * between edits, so an edit that reaches the history a frame late still joins its step.
+   */
+  commit(change: (value: T) => T, key?: string, at?: number): void;
   /**
    * Commits like `commit`, at once and under the same rules, but the render follows after the
    * next paint (once for every quiet commit before it): the views that must show the change
@@ -47,7 +51,7 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     [rerender],
   );
   const commit = useCallback(
-    (change: (value: T) => T, key?: string) => move(commitHistory(stateRef.current, change, key, Date.now())),
+    (change: (value: T) => T, key?: string, at = Date.now()) => move(commitHistory(stateRef.current, change, key, at)),
     [move],
   );
   const [later] = useState(() => createCoalescer<null>(afterNextPaint, rerender));

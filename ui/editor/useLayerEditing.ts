@@ -21,7 +21,7 @@ import { keyAction, type KeyCommand } from "./keyboard";
 
 export interface LayerEditingOptions {
   /** Runs the mutation on a copy of the current document and commits it as one step. */
-  editDoc(mutation: (doc: SceneDocument) => void, key?: string): void;
+  editDoc(mutation: (doc: SceneDocument) => void, key?: string, at?: number): void;
   /** A layer edit for a field typed into: the editor renders after the paint. `editDoc` without it. */
   editLayerLive?(slide: number, layerId: string, mutation: (layer: Layer) => void, key: string): void;
   /** The latest current document. */
@@ -36,7 +36,8 @@ export interface LayerEditingOptions {
 }
 
 export interface LayerEditing {
-  setLayerAt(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string): void;
+  /** `at`: when the edit was made, if it reaches the history later (a drag's move, a frame on). */
+  setLayerAt(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string, at?: number): void;
   setLayer(mutation: (layer: Layer) => void, key?: string): void;
   /** `setLayer` for a field typed into: its slide is drawn at once, the rest after the paint. */
   setLayerLive(mutation: (layer: Layer) => void, key?: string): void;
@@ -57,7 +58,7 @@ export function useLayerEditing(options: LayerEditingOptions): LayerEditing {
     const nextId = () => (o().newId ?? makeId)();
     const selected = () => o().selRef.current;
     const ops: LayerEditing = {
-      setLayerAt: (slide, layerId, mutation, key) => o().editDoc((doc) => editLayer(doc, slide, layerId, mutation), key),
+      setLayerAt: (slide, layerId, mutation, key, at) => o().editDoc((doc) => editLayer(doc, slide, layerId, mutation), key, at),
       setLayer: (mutation, key) => {
         const { slide, layer } = selected();
         if (layer !== null) ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);

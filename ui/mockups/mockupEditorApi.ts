@@ -35,7 +35,7 @@ import { mockupTexts } from "./mockupTexts";
 export interface MockupEditorContext {
   projectId: string;
   projectRef: { readonly current: MockupProject };
-  commit(change: (project: MockupProject) => MockupProject, key?: string): void;
+  commit(change: (project: MockupProject) => MockupProject, key?: string, at?: number): void;
   setSel: SetSelection;
   /** Switches the side panel. */
   setTab(tab: string): void;
@@ -57,7 +57,7 @@ export function mockupOperations(context: MockupEditorContext) {
   };
   const operations = {
     current: (): SceneDocument => project().doc,
-    edit: (mutation: (doc: SceneDocument) => void, key?: string) => commit((p) => editMockupScene(p, mutation), key),
+    edit: (mutation: (doc: SceneDocument) => void, key?: string, at?: number) => commit((p) => editMockupScene(p, mutation), key, at),
     select(_slide: number, layer: string | null) {
       setSel({ slide: 0, layer });
       const panel = panelForLayer(project().doc, layer);
