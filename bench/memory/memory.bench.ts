@@ -65,8 +65,18 @@ async function clickFound(app: AppSession, find: string): Promise<void> {
 
 const railButton = (label: string) =>
   `return [...document.querySelectorAll('.vq-rail button')].find((b) => b.textContent === ${JSON.stringify(label)});`;
-const settle = (app: AppSession) =>
-  app.executeAsync("const done = arguments[arguments.length - 1]; requestAnimationFrame(() => setTimeout(done, 0));");
+// Now and then the driver drops the answer of an asynchronous script while the page is busy
+// ("Could not parse script result"); waiting for a frame can simply be asked again.
+async function settle(app: AppSession): Promise<void> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await app.executeAsync("const done = arguments[arguments.length - 1]; requestAnimationFrame(() => setTimeout(done, 0));");
+      return;
+    } catch (error) {
+      if (attempt === 3 || !/Could not parse script result/.test(String(error))) throw error;
+    }
+  }
+}
 
 // One round of edits on slide `slide` (0-based); `round` varies the picks from one round to the next.
 async function editRound(app: AppSession, slide: number, round: number): Promise<void> {
