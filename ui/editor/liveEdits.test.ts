@@ -3,7 +3,7 @@ import { editedDocument, editLayer } from "../document/documentEdits";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import { dragStep, startDrag } from "./canvasGeometry";
 import { commitHistory, createHistory, type HistoryState } from "./history";
-import { createCoalescer, createSlideChannel, editedSlide, sameDrawing } from "./liveEdits";
+import { afterPaintWithin, createCoalescer, createSlideChannel, editedSlide, sameDrawing } from "./liveEdits";
 
 const shape = (id: string, x: number): Layer => ({ id, type: "shape", shape: "rect", x, y: 300, w: 200, h: 100, fill: "#ffffff" }) as Layer;
 const doc = (): SceneDocument =>
@@ -83,6 +83,43 @@ describe("coalescing of a drag's moves", () => {
     expect(coalesced.past).toHaveLength(1);
     expect(coalesced.value).toEqual(everyMove.value);
     expect(coalesced.past[0]).toBe(start);
+  });
+});
+
+describe("a job after the paint with a time limit", () => {
+  /** Frames and a timer that the test ends; a stopped timer never runs. */
+  function clock() {
+    const frame = frames();
+    let timers: Array<{ job: () => void; stopped: boolean }> = [];
+    return {
+      afterPaint: frame.afterPaint,
+      paint: frame.paint,
+      wait(job: () => void) {
+        const timer = { job, stopped: false };
+        timers.push(timer);
+        return () => void (timer.stopped = true);
+      },
+      timeUp() {
+        const due = timers;
+        timers = [];
+        for (const timer of due) if (!timer.stopped) timer.job();
+      },
+    };
+  }
+
+  it.each<[string, Array<"paint" | "timeUp">]>([
+    ["a frame comes first", ["paint", "timeUp", "paint"]],
+    ["frames are scarce", ["timeUp", "paint", "timeUp"]],
+  ])("runs once when %s", (_, order) => {
+    const c = clock();
+    let runs = 0;
+    afterPaintWithin(100, c)(() => runs++);
+    expect(runs).toBe(0);
+    const [first, ...rest] = order;
+    c[first!]();
+    expect(runs).toBe(1);
+    for (const step of rest) c[step]();
+    expect(runs).toBe(1);
   });
 });
 

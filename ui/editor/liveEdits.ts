@@ -42,6 +42,38 @@ export function createCoalescer<T>(afterPaint: AfterPaint, run: (value: T) => vo
 /** The page's paint clock: a task after the next animation frame. */
 export const afterNextPaint: AfterPaint = (job) => void requestAnimationFrame(() => void setTimeout(job, 0));
 
+export interface PaintClock {
+  afterPaint: AfterPaint;
+  wait(job: () => void, ms: number): () => void;
+}
+
+const browserPaintClock: PaintClock = {
+  afterPaint: afterNextPaint,
+  wait(job, ms) {
+    const timer = setTimeout(job, ms);
+    return () => clearTimeout(timer);
+  },
+};
+
+/**
+ * After the next paint, but no later than `ms` from now: while the engine's frames come
+ * seconds apart (a busy machine), what follows the paint still follows within that time.
+ * The job runs once, whichever comes first.
+ */
+export function afterPaintWithin(ms: number, clock: PaintClock = browserPaintClock): AfterPaint {
+  return (job) => {
+    let ran = false;
+    const once = () => {
+      if (ran) return;
+      ran = true;
+      stop();
+      job();
+    };
+    const stop = clock.wait(once, ms);
+    clock.afterPaint(once);
+  };
+}
+
 /**
  * The slide with the layer replaced by an edited JSON copy, as the editor's document edit makes
  * it; the other layers stay the same objects. The same slide when it has no such layer.

@@ -32,3 +32,24 @@ it("a quiet commit is the latest value at once, joins the step of its key, and r
   expect(rendered.at(-1)).toBe("T");
   act(() => root.unmount());
 });
+
+it("a quiet commit renders within a tenth of a second when no frame comes", () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+  const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
+  const root = createRoot(document.createElement("div"));
+  const rendered: string[] = [];
+  let history: EditorHistory<string> | null = null;
+  function Editor() {
+    history = useHistory("T");
+    rendered.push(history.value);
+    return null;
+  }
+  act(() => root.render(<Editor />));
+  act(() => history!.commitQuiet((text) => `${text}a`, "title:text"));
+  act(() => vi.advanceTimersByTime(90));
+  expect(rendered).toEqual(["T"]);
+  act(() => vi.advanceTimersByTime(20));
+  expect(rendered).toEqual(["T", "Ta"]);
+  act(() => root.unmount());
+  frames.mockRestore();
+});

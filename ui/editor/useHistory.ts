@@ -1,11 +1,14 @@
 // The undo history of one editor view. The pure rules live in history.ts; this hook keeps the
 // state between renders, moves `ref` at commit time (so operations that run between renders
 // read the latest value) and re-renders after every commit, undo and redo; a quiet commit's
-// render waits for the next paint.
+// render waits for the next paint, or a tenth of a second while frames are scarce.
 
 import { useCallback, useRef, useState, type RefObject } from "react";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "./history";
-import { afterNextPaint, createCoalescer } from "./liveEdits";
+import { afterPaintWithin, createCoalescer } from "./liveEdits";
+
+/** The longest a quiet commit's render waits for the paint. */
+const QUIET_RENDER_MS = 100;
 
 export interface EditorHistory<T> {
   /** The latest committed value as of this render. */
@@ -19,8 +22,8 @@ export interface EditorHistory<T> {
   commit(change: (value: T) => T, key?: string, at?: number): void;
   /**
    * Commits like `commit`, at once and under the same rules, but the render follows after the
-   * next paint (once for every quiet commit before it): the views that must show the change
-   * sooner are told by the caller.
+   * next paint or within a tenth of a second, whichever comes first (once for every quiet commit
+   * before it): the views that must show the change sooner are told by the caller.
    */
   commitQuiet(change: (value: T) => T, key?: string): void;
   undo(): void;
@@ -54,7 +57,7 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     (change: (value: T) => T, key?: string, at = Date.now()) => move(commitHistory(stateRef.current, change, key, at)),
     [move],
   );
-  const [later] = useState(() => createCoalescer<null>(afterNextPaint, rerender));
+  const [later] = useState(() => createCoalescer<null>(afterPaintWithin(QUIET_RENDER_MS), rerender));
   const commitQuiet = useCallback(
     (change: (value: T) => T, key?: string) => {
       const next = commitHistory(stateRef.current, change, key, Date.now());

@@ -14,6 +14,7 @@ import { readProjectIcon } from "../../icon/settings";
 import type { SceneDocument } from "../../render/types";
 import { SlideCopy } from "./SlideCopy";
 import { bannerAspect } from "../../editor/editorView";
+import { usePacedValue } from "../../editor/usePacedValue";
 import { fallbackIcon, previewSizes, subtitleLine, type StoreRule } from "./storeRules";
 
 export interface StorePreviewProps {
@@ -80,7 +81,8 @@ export function StorePreview(props: StorePreviewProps) {
   const pick = useCallback((index: number) => latest.current.onPick(index), []);
   const openBanner = useCallback(() => latest.current.onBanner(), []);
   const sizes = previewSizes(format);
-  const subtitle = subtitleLine(setDoc, project.locale);
+  // The subtitle is the first slide's title: while it is typed, it follows with the pictures.
+  const subtitle = usePacedValue(subtitleLine(setDoc, project.locale));
   const ios = format.platform === "ios";
   const fallback = fallbackIcon(setDoc.bg, appName);
   // Below this width the preview floats over the stage (preview.css) and acts as a modal.
