@@ -8,8 +8,8 @@ import { useHistory, type EditorHistory } from "./useHistory";
 
 afterEach(() => vi.useRealTimers());
 
-it("a quiet commit is the latest value at once, joins the step of its key, and renders once after the paint", () => {
-  vi.useFakeTimers({ toFake: ["setTimeout", "requestAnimationFrame", "Date"] });
+/** An editor over the text "T" that notes the value of each of its renders. */
+function mountEditor() {
   const root = createRoot(document.createElement("div"));
   const rendered: string[] = [];
   let history: EditorHistory<string> | null = null;
@@ -19,7 +19,12 @@ it("a quiet commit is the latest value at once, joins the step of its key, and r
     return null;
   }
   act(() => root.render(<Editor />));
-  const h = () => history!;
+  return { root, rendered, h: () => history! };
+}
+
+it("a quiet commit is the latest value at once, joins the step of its key, and renders once after the paint", () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "requestAnimationFrame", "Date"] });
+  const { root, rendered, h } = mountEditor();
   act(() => {
     h().commitQuiet((text) => `${text}a`, "title:text");
     h().commitQuiet((text) => `${text}b`, "title:text");
@@ -36,16 +41,8 @@ it("a quiet commit is the latest value at once, joins the step of its key, and r
 it("a quiet commit renders within a tenth of a second when no frame comes", () => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
   const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
-  const root = createRoot(document.createElement("div"));
-  const rendered: string[] = [];
-  let history: EditorHistory<string> | null = null;
-  function Editor() {
-    history = useHistory("T");
-    rendered.push(history.value);
-    return null;
-  }
-  act(() => root.render(<Editor />));
-  act(() => history!.commitQuiet((text) => `${text}a`, "title:text"));
+  const { root, rendered, h } = mountEditor();
+  act(() => h().commitQuiet((text) => `${text}a`, "title:text"));
   act(() => vi.advanceTimersByTime(90));
   expect(rendered).toEqual(["T"]);
   act(() => vi.advanceTimersByTime(20));
