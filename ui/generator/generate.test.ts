@@ -157,7 +157,9 @@ describe("generateDocument", () => {
 
 describe("cachedDocument", () => {
   it("returns the first document of a key, whatever the later texts", () => {
-    const options = { ...base, theme: "wave", count: 3 };
+    // The cache lives as long as the module, which other test files in the worker may share:
+    // a height no other caller asks for makes the key this test's own.
+    const options = { ...base, theme: "wave", count: 3, ref: { w: 1000, h: 2171 } };
     const first = cachedDocument({ ...options, copy: [["X", "x"]] });
     const second = cachedDocument({ ...options, copy: [["Y", "y"]] });
     expect(second).toBe(first);
