@@ -16,7 +16,7 @@ import type { Layer, SceneDocument } from "../render/types";
 import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
 import type { Point } from "./canvasGeometry";
-import { editedSlide } from "./liveEdits";
+import { editedSlide, sameDrawing } from "./liveEdits";
 
 export { changeFormat, switchStore } from "./formatOps";
 
@@ -67,8 +67,7 @@ export function editSlideLayer(
   const slide = doc.slides[slideIndex];
   if (!slide) return project;
   const edited = editedSlide(slide, layerId, mutation);
-  const at = slide.layers.findIndex((layer) => layer.id === layerId);
-  if (edited === slide || JSON.stringify(edited.layers[at]) === JSON.stringify(slide.layers[at])) return project;
+  if (sameDrawing(edited, slide)) return project;
   const slides = [...doc.slides];
   slides[slideIndex] = edited;
   return withCurrentDocument(project, mode, { ...doc, slides });

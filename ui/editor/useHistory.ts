@@ -44,14 +44,18 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
   const [, setVersion] = useState(0);
   const rerender = useCallback(() => setVersion((version) => version + 1), []);
   const state = stateRef.current;
+  // Makes `next` the history; false when it is the history already (nothing changed).
+  const advance = useCallback((next: HistoryState<T>) => {
+    if (next === stateRef.current) return false;
+    stateRef.current = next;
+    ref.current = next.value;
+    return true;
+  }, []);
   const move = useCallback(
     (next: HistoryState<T>) => {
-      if (next === stateRef.current) return;
-      stateRef.current = next;
-      ref.current = next.value;
-      rerender();
+      if (advance(next)) rerender();
     },
-    [rerender],
+    [advance, rerender],
   );
   const commit = useCallback(
     (change: (value: T) => T, key?: string, at = Date.now()) => move(commitHistory(stateRef.current, change, key, at)),
@@ -60,13 +64,9 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
   const [later] = useState(() => createCoalescer<null>(afterPaintWithin(QUIET_RENDER_MS), rerender));
   const commitQuiet = useCallback(
     (change: (value: T) => T, key?: string) => {
-      const next = commitHistory(stateRef.current, change, key, Date.now());
-      if (next === stateRef.current) return;
-      stateRef.current = next;
-      ref.current = next.value;
-      later.push(null);
+      if (advance(commitHistory(stateRef.current, change, key, Date.now()))) later.push(null);
     },
-    [later],
+    [advance, later],
   );
   const undo = useCallback(() => move(undoHistory(stateRef.current)), [move]);
   const redo = useCallback(() => move(redoHistory(stateRef.current)), [move]);
