@@ -73,10 +73,18 @@ describe("editing on real canvases in Chromium", () => {
 
   it("a drag is one undo step and moves the layer by the pointer's distance", async () => {
     const start = await call<{ x: number; y: number }>("clientPoint", 0, device.x, device.y);
-    await page.mouse.move(start.x, start.y);
-    await page.mouse.down();
-    for (let i = 1; i <= 10; i++) await page.mouse.move(start.x + 3 * i, start.y + 2 * i);
-    await page.mouse.up();
+    // The gesture goes to the browser as one burst, as a hand's moves come: waiting for the page
+    // to handle each move before sending the next would space them by the page's own pace, and a
+    // busy machine would stretch them past the history's join window.
+    const input = await page.context().newCDPSession(page);
+    const mouse = (type: string, x: number, y: number, buttons: number) =>
+      input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", buttons, clickCount: 1 });
+    await mouse("mouseMoved", start.x, start.y, 0);
+    const gesture = [mouse("mousePressed", start.x, start.y, 1)];
+    for (let i = 1; i <= 10; i++) gesture.push(mouse("mouseMoved", start.x + 3 * i, start.y + 2 * i, 1));
+    gesture.push(mouse("mouseReleased", start.x + 30, start.y + 20, 0));
+    await Promise.all(gesture);
+    await input.detach();
     const s = await scale();
     expect(await slideLayer("dev")).toMatchObject({ x: expect.closeTo(device.x + 30 / s, 2), y: expect.closeTo(device.y + 20 / s, 2) });
     expect(await call("steps")).toEqual({ undo: 1, redo: false });
