@@ -44,6 +44,20 @@ const keys = (values: string[]) => [
 const BACKSPACE = "\uE003";
 const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
+// A click whose handling keeps the page busy for long (a theme redraws every slide) can end in
+// the driver's empty "unknown error" although the input was delivered; the round goes on, and the
+// page's state is checked by what follows.
+let droppedInputs = 0;
+async function perform(app: AppSession, sources: unknown[]): Promise<void> {
+  try {
+    await app.actions(sources);
+  } catch (error) {
+    if (!/unknown error/.test(String(error))) throw error;
+    droppedInputs++;
+    await settle(app);
+  }
+}
+
 /** A real click at the centre of the element that `find` (script text returning an element) returns. */
 async function clickFound(app: AppSession, find: string): Promise<void> {
   const at = await app.execute<{ x: number; y: number } | null>(
@@ -54,7 +68,8 @@ async function clickFound(app: AppSession, find: string): Promise<void> {
      return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };`,
   );
   if (!at) throw new Error(`nothing to click: ${find}`);
-  await app.actions(
+  await perform(
+    app,
     pointer([
       { type: "pointerMove", origin: "viewport", x: at.x, y: at.y },
       { type: "pointerDown", button: 0 },
@@ -94,7 +109,8 @@ async function editRound(app: AppSession, slide: number, round: number): Promise
     slide,
   );
   if (device) {
-    await app.actions(
+    await perform(
+      app,
       pointer([
         { type: "pointerMove", origin: "viewport", ...device },
         { type: "pointerDown", button: 0 },
@@ -114,7 +130,7 @@ async function editRound(app: AppSession, slide: number, round: number): Promise
       );
     }
     path.push({ type: "pointerUp", button: 0 });
-    await app.actions(pointer(path));
+    await perform(app, pointer(path));
   }
   // Type into the slide's title, then take the letters out again.
   await clickFound(app, railButton("Text"));
@@ -126,8 +142,8 @@ async function editRound(app: AppSession, slide: number, round: number): Promise
     "const area = document.activeElement; if (area?.setSelectionRange) area.setSelectionRange(area.value.length, area.value.length); return null",
   );
   const word = "fresh".split("");
-  await app.actions(keys(word));
-  await app.actions(keys(word.map(() => BACKSPACE)));
+  await perform(app, keys(word));
+  await perform(app, keys(word.map(() => BACKSPACE)));
   await app.execute("document.activeElement?.blur?.(); return null");
   // A background preset, then a theme.
   await clickFound(app, railButton("Background"));
@@ -199,7 +215,7 @@ it(
       const heapNote = samples[samples.length - 1]!.heap === null ? "the engine reports no JavaScript heap" : "";
       console.log(
         `${rounds} rounds of edits; PSS ${early.pss.toFixed(0)} MB at ${(early.end / 60).toFixed(1)} min, ${late.pss.toFixed(0)} MB at ${(late.end / 60).toFixed(1)} min` +
-          ` (RSS ${early.rss.toFixed(0)} → ${late.rss.toFixed(0)} MB), means over the ${STANDING_SECONDS} s before each; peak PSS ${peak.toFixed(0)} MB; ${heapNote}`,
+          ` (RSS ${early.rss.toFixed(0)} → ${late.rss.toFixed(0)} MB), means over the ${STANDING_SECONDS} s before each; peak PSS ${peak.toFixed(0)} MB; ${droppedInputs} inputs answered with the driver's empty error; ${heapNote}`,
       );
       reportBench(
         `memory of the web process after ${LATE_MINUTES} against ${EARLY_MINUTES} minutes of edits (PSS)`,

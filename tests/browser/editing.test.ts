@@ -77,7 +77,7 @@ describe("editing on real canvases in Chromium", () => {
     // to handle each move before sending the next would space them by the page's own pace, and a
     // busy machine would stretch them past the history's join window.
     const input = await page.context().newCDPSession(page);
-    const mouse = (type: string, x: number, y: number, buttons: number) =>
+    const mouse = (type: "mouseMoved" | "mousePressed" | "mouseReleased", x: number, y: number, buttons: number) =>
       input.send("Input.dispatchMouseEvent", { type, x, y, button: "left", buttons, clickCount: 1 });
     await mouse("mouseMoved", start.x, start.y, 0);
     const gesture = [mouse("mousePressed", start.x, start.y, 1)];
