@@ -80,17 +80,18 @@ async function clickFound(app: AppSession, find: string): Promise<void> {
 
 const railButton = (label: string) =>
   `return [...document.querySelectorAll('.vq-rail button')].find((b) => b.textContent === ${JSON.stringify(label)});`;
-// Now and then the driver drops the answer of an asynchronous script while the page is busy
-// ("Could not parse script result"); waiting for a frame can simply be asked again.
+// Waits for the page's next frame. The driver now and then drops the answer of an asynchronous
+// script while the page is busy ("Could not parse script result"), and after that it may drop the
+// next ones too; so the frame leaves a mark that plain scripts look for.
 async function settle(app: AppSession): Promise<void> {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      await app.executeAsync("const done = arguments[arguments.length - 1]; requestAnimationFrame(() => setTimeout(done, 0));");
-      return;
-    } catch (error) {
-      if (attempt === 3 || !/Could not parse script result/.test(String(error))) throw error;
-    }
-  }
+  await waitFor(
+    app,
+    `window.__benchMark = (window.__benchMark ?? 0) + 1;
+     const mark = window.__benchMark;
+     requestAnimationFrame(() => setTimeout(() => { window.__benchFramed = mark; }, 0));
+     return true;`,
+  );
+  await waitFor(app, "return window.__benchFramed === window.__benchMark");
 }
 
 // One round of edits on slide `slide` (0-based); `round` varies the picks from one round to the next.
