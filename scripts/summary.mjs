@@ -52,9 +52,11 @@ function unescapeXml(text) {
     .replace(/&amp;/g, "&");
 }
 
-function junit(name) {
-  const path = join(folder, `${name}.xml`);
-  if (!existsSync(path)) return missing.push(name);
+// A JUnit report of the host's layer: ctest's, or one test program's own (whose test cases name
+// their suite apart, as `classname`).
+function junit(file) {
+  const path = join(folder, `${file}.xml`);
+  if (!existsSync(path)) return missing.push(file);
   const text = readFileSync(path, "utf8");
   const suite = /<testsuite\b[^>]*>/.exec(text)?.[0] ?? "";
   const count = (attribute) => Number(new RegExp(`${attribute}="(\\d+)"`).exec(suite)?.[1] ?? 0);
@@ -66,7 +68,9 @@ function junit(name) {
   // A test case is either self-closing or holds its output, and then a failure or error element
   // when it failed.
   for (const [, testcase, body] of text.matchAll(/(<testcase\b[^>]*?)(?:\/>|>([\s\S]*?)<\/testcase>)/g)) {
-    const name = /\bname="([^"]*)"/.exec(testcase)?.[1] ?? "";
+    let name = /\bname="([^"]*)"/.exec(testcase)?.[1] ?? "";
+    const group = /\bclassname="([^"]*)"/.exec(testcase)?.[1] ?? "";
+    if (group && !name.startsWith(group)) name = `${group}.${name}`;
     const seconds = Number(/\btime="([^"]*)"/.exec(testcase)?.[1] ?? 0);
     const failed = /<(failure|error)\b/.test(body ?? "") || /\bstatus="fail/.test(testcase);
     timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds, failed });
@@ -84,6 +88,7 @@ function counts(name) {
 const layers = ["format", "host", "unit", "browser", "window"];
 counts("format");
 junit("host");
+junit("host-slow");
 vitest("unit");
 vitest("browser");
 vitest("window");

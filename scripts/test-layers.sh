@@ -20,9 +20,8 @@ layer() {
 }
 
 # The host's test programs build first, inside this layer, so that the other layers start at
-# once. Most of ctest's long tests wait on timers and child processes, so it gets more jobs than
-# cores; its costliest tests start first.
-layer host scripts/with-display.sh bash -c "cmake --build build -j $cores --target host_tests && cd build && ctest -j $((cores * 2)) --timeout 300 --output-on-failure --output-junit ../$results/host.xml"
+# once (scripts/host-tests.sh).
+layer host scripts/with-display.sh scripts/host-tests.sh "$results"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
 unit=$!
 layer format scripts/format.sh --check "$results/format.json"
