@@ -23,14 +23,15 @@ layer() {
 # once (scripts/host-tests.sh).
 layer host scripts/with-display.sh scripts/host-tests.sh "$results"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
-unit=$!
 layer format scripts/format.sh --check "$results/format.json"
-format=$!
-layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
-# The real window starts once the logic and the format layers have given their cores back, beside
-# Chromium and the host's tests, which by then mostly wait on timers and children.
-wait "$unit" "$format"
-layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
+# Chromium and the real window each keep every core busy with their own page processes; side by
+# side they starve each other's pages into timeouts, so the window follows Chromium.
+(
+  layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
+  wait
+  layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
+  wait
+) &
 wait
 
 show() {

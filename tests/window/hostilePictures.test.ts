@@ -75,13 +75,14 @@ describe("pictures in the real window", () => {
       const result = await app.executeAsync<{ ms: number; notices: string[]; uploads: number }>(DROP, bomb.name);
       const growthMb = Math.round(peak());
       console.log(`${bomb.name} (${bomb.bytes.length} bytes): refused in ${result.ms} ms, web process peak +${growthMb} MB`);
+      // The notice goes before the checks, so that a failed check leaves the next test a clean editor.
+      await app.execute("document.querySelector('.vq-notice button')?.click(); return null");
       expect({ name: bomb.name, notices: result.notices, uploads: result.uploads }).toEqual({
         name: bomb.name,
         notices: [`Could not open "${bomb.name}".`],
         uploads: 0,
       });
       expect([bomb.name, result.ms < 1000, growthMb < 100]).toEqual([bomb.name, true, true]);
-      await app.execute("document.querySelector('.vq-notice button').click(); return null");
     }
   });
 
