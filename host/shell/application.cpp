@@ -11,6 +11,7 @@
 #include "shell/window_icon.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 namespace quillary::shell {
@@ -196,6 +197,19 @@ Handle<GtkWidget> create_window(Shell& shell)
     return window;
 }
 
+// Without a GPU (no render node: a virtual machine, a virtual display), the engine's GL is the
+// software rasteriser, whose threads painting the page's tiles crash the web process now and
+// then in the middle of an edit. There the page is painted on the CPU; the compositing, and
+// with it the dialogs' backdrop blur, stays as it is. A value the user set is kept.
+void paint_on_cpu_without_gpu()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD"))
+            return;
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+}
+
 // The title bar follows the desktop's colour scheme; without a preference it keeps the
 // theme's own choice.
 void follow_color_scheme(ColorSchemeWatcher& watcher)
@@ -231,6 +245,7 @@ int run_application(ShellOptions options)
     auto* color_scheme = new ColorSchemeWatcher;
     follow_color_scheme(*color_scheme);
 
+    paint_on_cpu_without_gpu();
     shell->view = create_web_view(*shell);
     if (!shell->view) {
         std::fprintf(stderr, "failed to start Quillary: the web view could not be created\n");
