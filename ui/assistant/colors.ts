@@ -13,6 +13,8 @@ export function isVividColor(channels: Channels): boolean {
 
 // Sheets are hostile and long: the pattern has no nested repetition, so a scan stays linear.
 const COLOR = /#([0-9a-f]{6}|[0-9a-f]{3})\b|rgba?\(\s*(\d{1,3})[\s,]+(\d{1,3})[\s,]+(\d{1,3})/gi;
+// The same pattern for one text that it found: it reads the same parts there.
+const ONE_COLOR = new RegExp(COLOR.source, "i");
 
 const channel = (number: string | undefined) => Math.min(255, Number(number));
 
@@ -28,16 +30,13 @@ function matchedColor(match: RegExpExecArray): number {
 
 /** Adds every vivid colour written in `text` (hex or rgb/rgba) to `counts`, as "#rrggbb". */
 export function collectColors(text: string, counts: ColorCount): void {
-  // A site's sheets hold tens of thousands of colours, mostly repeated: they are counted as
-  // numbers first, in the order of first sight, and each distinct one is judged and written
-  // out once.
-  const seen = new Map<number, number>();
-  COLOR.lastIndex = 0;
-  for (let match = COLOR.exec(text); match !== null; match = COLOR.exec(text)) {
-    const color = matchedColor(match);
-    seen.set(color, (seen.get(color) ?? 0) + 1);
-  }
-  for (const [color, times] of seen) {
+  // A site's sheets hold tens of thousands of colours, mostly repeated: they are found in one
+  // call and counted as they are written, in the order of first sight, and each distinct text
+  // is then read, judged and written out once.
+  const written = new Map<string, number>();
+  for (const found of text.match(COLOR) ?? []) written.set(found, (written.get(found) ?? 0) + 1);
+  for (const [found, times] of written) {
+    const color = matchedColor(ONE_COLOR.exec(found)!);
     const channels: Channels = [color >> 16, (color >> 8) & 255, color & 255];
     if (!isVividColor(channels)) continue;
     const hex = channelsToHex(...channels);
