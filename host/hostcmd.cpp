@@ -61,6 +61,21 @@ std::string read_standard_input()
     return text;
 }
 
+// Writes `text` and a line break to standard output from the answer's own buffer: an answer of
+// megabytes is not copied again on its way out.
+void print_line(std::string text)
+{
+    text += '\n';
+    for (std::size_t at = 0; at < text.size();) {
+        ssize_t count = write(STDOUT_FILENO, text.data() + at, text.size() - at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        at += static_cast<std::size_t>(count);
+    }
+}
+
 }
 
 int main(int argc, char** argv)
@@ -90,7 +105,8 @@ int main(int argc, char** argv)
         arguments = std::move(*read);
     }
 
-    auto* pool = new TaskPool();
+    // One call per run: one worker answers it, as a worker of the application's pool would.
+    auto* pool = new TaskPool(1);
     Host host { HostHandle { app_data_dir() }, std::move(commands), pool };
     DriverServices services;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -101,15 +117,14 @@ int main(int argc, char** argv)
     call.arguments = std::move(arguments);
     call.reply = std::make_shared<Reply>([&](bool ok, std::string json) {
         if (ok) {
-            std::cout << json << "\n";
+            print_line(std::move(json));
             status = 0;
         } else {
-            std::cout << read_json(json).value_or(Json("")).get<std::string>() << "\n";
+            print_line(read_json(json).value_or(Json("")).get<std::string>());
         }
         g_main_loop_quit(loop);
     });
     route_call(call, host, services);
     g_main_loop_run(loop);
-    std::cout.flush();
     _exit(status);
 }

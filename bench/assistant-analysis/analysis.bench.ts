@@ -8,7 +8,8 @@ import { reportBench } from "../report";
 // `analyseSite` on a heavy site in WebKitGTK with a stand-in host that answers at once: a 2 MiB
 // page, three style sheets of 400,000 characters full of colour-like text, and six icon
 // candidates of which five are passed over. Reference, in the same run: parsing the same page
-// with DOMParser and reading each sheet once. Goal: median at most 3 × the reference.
+// with DOMParser and reading each sheet once. The two run in turns, so that a change of load
+// falls on both. Goal: the median of the runs' ratios at most 3.
 
 const RUNS = 7;
 
@@ -78,11 +79,12 @@ it("assistant: site analysis of a heavy site in WebKitGTK", async () => {
       );
     }
     const [a, b] = [median(ours), median(reference)];
+    const ratio = median(ours.map((time, run) => time / reference[run]!));
     print("analyseSite on a 2 MiB page, 3 × 400,000-character sheets, 6 icon candidates (goal: at most 3 × the reference)");
     print(`  ours       median ${a.toFixed(1).padStart(8)} ms`);
     print(`  reference  median ${b.toFixed(1).padStart(8)} ms  (DOMParser of the page, each sheet read once)`);
-    print(`  ratio of medians ${(a / b).toFixed(2)}`);
-    reportBench("assistant-analysis", `site analysis / reference ${(a / b).toFixed(2)}`, "≤ 3", a / b <= 3);
+    print(`  ratio of medians ${(a / b).toFixed(2)}, median of the runs' ratios ${ratio.toFixed(2)}`);
+    reportBench("assistant-analysis", `site analysis / reference ${ratio.toFixed(2)}`, "≤ 3", ratio <= 3);
   } finally {
     await page?.close();
     await server.close();

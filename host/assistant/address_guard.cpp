@@ -40,6 +40,28 @@ struct Lookup {
     std::vector<ResolvedAddress> addresses;
 };
 
+// The system resolver's answer for `name`; `flags` as in its hints.
+int look_up(std::string const& name, uint16_t port, int flags, std::vector<ResolvedAddress>& addresses)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* found = nullptr;
+    int status = getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &found);
+    for (auto* entry = found; status == 0 && entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6)
+            continue;
+        ResolvedAddress address;
+        std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
+        address.length = entry->ai_addrlen;
+        addresses.push_back(address);
+    }
+    if (found)
+        freeaddrinfo(found);
+    return status;
+}
+
 }
 
 bool is_private(sockaddr const& address)
@@ -96,36 +118,26 @@ Result<std::vector<ResolvedAddress>> resolve_checked(std::string const& host, ui
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
 
-    // The system resolver cannot be given a time limit, so it runs on a thread of its own
-    // that is left behind when the budget runs out.
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, name, port] {
-        addrinfo hints {};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        int status = getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &found);
-        std::vector<ResolvedAddress> addresses;
-        for (auto* entry = found; status == 0 && entry; entry = entry->ai_next) {
-            if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6)
-                continue;
-            ResolvedAddress address;
-            std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
-            address.length = entry->ai_addrlen;
-            addresses.push_back(address);
-        }
-        if (found)
-            freeaddrinfo(found);
-        std::lock_guard lock(lookup->mutex);
-        lookup->status = status;
-        lookup->addresses = std::move(addresses);
-        lookup->done = true;
-        lookup->done_changed.notify_all();
-    }).detach();
-
     std::unique_lock lock(lookup->mutex);
-    if (!lookup->done_changed.wait_for(lock, budget, [&] { return lookup->done; }))
-        return Error::from_errno("name resolution timed out", ETIMEDOUT);
+    // An address written in numbers is read without a look-up, so without the thread below.
+    lookup->status = look_up(name, port, AI_NUMERICHOST, lookup->addresses);
+    if (lookup->status != 0) {
+        lookup->addresses.clear();
+        // The system resolver cannot be given a time limit, so it runs on a thread of its own
+        // that is left behind when the budget runs out.
+        std::thread([lookup, name, port] {
+            std::vector<ResolvedAddress> addresses;
+            int status = look_up(name, port, 0, addresses);
+            std::lock_guard lock(lookup->mutex);
+            lookup->status = status;
+            lookup->addresses = std::move(addresses);
+            lookup->done = true;
+            lookup->done_changed.notify_all();
+        }).detach();
+        if (!lookup->done_changed.wait_for(lock, budget, [&] { return lookup->done; }))
+            return Error::from_errno("name resolution timed out", ETIMEDOUT);
+    }
     if (lookup->status != 0 || lookup->addresses.empty())
         return Error::from_message("name resolution failed");
     if (!exempt) {

@@ -35,14 +35,32 @@ Error unreachable()
     return Error::from_message("Could not reach the address. Check the URL and the connection.");
 }
 
-// Maps the first `length` bytes of a buffer's pages in one call. Filled as the body arrives, a
-// buffer of megabytes would otherwise take one page fault for each page, and those are dear on
-// a virtual machine. Only a hint: where the system cannot, the pages come at first use as before.
+constexpr size_t huge_page = 2 * 1024 * 1024;
+
+// The capacity to give a buffer of at least `length` bytes. A large one is rounded so that the
+// allocator maps it on its own in whole huge pages; such a mapping starts on a huge page's
+// boundary, a few bytes before the buffer, and the system can back it with huge pages.
+size_t buffer_capacity(size_t length)
+{
+    constexpr size_t allocator_room = 64;
+    if (length < huge_page / 2)
+        return length;
+    return (length + allocator_room + huge_page - 1) / huge_page * huge_page - allocator_room;
+}
+
+// Maps the first `length` bytes of a buffer's pages in one call, in huge pages where whole ones
+// fit. Filled as the body arrives, a buffer of megabytes would otherwise take one page fault for
+// each small page, and those are dear on a virtual machine. Only hints: where the system cannot,
+// the pages come at first use as before.
 void map_ahead(char* data, size_t length)
 {
     static auto const page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    auto end = (reinterpret_cast<uintptr_t>(data) + length) & ~(page - 1);
+    auto start = reinterpret_cast<uintptr_t>(data);
+    auto huge_end = (start + length) & ~(huge_page - 1);
+    if (length >= huge_page / 2 && huge_end > (start & ~(page - 1)))
+        madvise(reinterpret_cast<void*>(start & ~(page - 1)), huge_end - (start & ~(page - 1)), MADV_HUGEPAGE);
+    auto begin = (start + page - 1) & ~(page - 1);
+    auto end = (start + length) & ~(page - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
@@ -68,7 +86,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
         curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > 0) {
             size_t expected = std::min(static_cast<size_t>(announced), transfer.cap + 1);
-            transfer.body.reserve(expected + expected / 16 + answer_room);
+            transfer.body.reserve(buffer_capacity(expected + expected / 16 + answer_room));
             map_ahead(transfer.body.data(), expected);
         }
     }
@@ -160,7 +178,7 @@ std::string data_url(std::string_view mime, std::string_view bytes)
     std::string const prefix = "data:" + std::string(mime) + ";base64,";
     size_t encoded = 4 * ((bytes.size() + 2) / 3);
     std::string out;
-    out.reserve(prefix.size() + encoded + answer_room);
+    out.reserve(buffer_capacity(prefix.size() + encoded + answer_room));
     map_ahead(out.data(), prefix.size() + encoded);
     out = prefix;
     out.resize(prefix.size() + encoded);

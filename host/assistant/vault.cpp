@@ -3,19 +3,52 @@
 #include "assistant/text.h"
 #include "core/config.h"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 namespace quillary::assistant {
 
 namespace {
 
-// Items are found by their two attributes alone, so that an entry written by another client
-// for the same service and account is the same entry.
-SecretSchema const* key_schema()
+// The secret store's client library, loaded at the first use of a key rather than with the
+// program: with the libraries it brings (GIO and a dozen below it) it costs a process that
+// only fetches or installs about a third of its start. Never unloaded, as its types stay
+// registered.
+struct SecretLibrary {
+    decltype(&secret_schema_new) schema_new;
+    decltype(&secret_password_lookup_sync) lookup_sync;
+    decltype(&secret_password_store_sync) store_sync;
+    decltype(&secret_password_clear_sync) clear_sync;
+    decltype(&secret_password_free) password_free;
+    SecretSchema const* key_schema;
+};
+
+// The library with the schema of our items, or nothing when it cannot be loaded (the store
+// then fails as it does without a secret service).
+SecretLibrary const* secret_library()
 {
-    static SecretSchema const* schema = secret_schema_new("io.quillary.desktop.ProviderKey", SECRET_SCHEMA_DONT_MATCH_NAME, "service",
-        SECRET_SCHEMA_ATTRIBUTE_STRING, "username", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
-    return schema;
+    static SecretLibrary const* const library = []() -> SecretLibrary const* {
+        void* handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        auto symbol = [handle]<typename Function>(Function& function, char const* name) {
+            function = reinterpret_cast<Function>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        auto* loaded = new SecretLibrary {};
+        if (!symbol(loaded->schema_new, "secret_schema_new") || !symbol(loaded->lookup_sync, "secret_password_lookup_sync")
+            || !symbol(loaded->store_sync, "secret_password_store_sync") || !symbol(loaded->clear_sync, "secret_password_clear_sync")
+            || !symbol(loaded->password_free, "secret_password_free")) {
+            delete loaded;
+            return nullptr;
+        }
+        // Items are found by their two attributes alone, so that an entry written by another
+        // client for the same service and account is the same entry.
+        loaded->key_schema = loaded->schema_new("io.quillary.desktop.ProviderKey", SECRET_SCHEMA_DONT_MATCH_NAME, "service",
+            SECRET_SCHEMA_ATTRIBUTE_STRING, "username", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+        return loaded;
+    }();
+    return library;
 }
 
 struct ErrorSlot {
@@ -68,20 +101,25 @@ Result<void> set_key(std::string const& provider, std::string const& key)
 {
     auto entry = TRY(key_entry(provider));
     auto trimmed = trim_white_space(key);
+    auto const* secrets = secret_library();
     ErrorSlot failure;
     if (trimmed.empty()) {
         // Nothing removed (no entry) is a success; only a failure of the store is reported.
-        secret_password_clear_sync(
-            key_schema(), nullptr, &failure.error, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
+        if (!secrets)
+            return Error::from_message(messages::COULD_NOT_REMOVE_KEY);
+        secrets->clear_sync(
+            secrets->key_schema, nullptr, &failure.error, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
         if (failure.error)
             return Error::from_message(messages::COULD_NOT_REMOVE_KEY);
         return {};
     }
     if (!is_valid_key(trimmed))
         return Error::from_message(messages::KEY_NOT_VALID);
+    if (!secrets)
+        return Error::from_message(messages::COULD_NOT_SAVE_KEY);
     std::string secret(trimmed);
     auto label = std::string(config::PRODUCT_NAME) + " " + entry.account;
-    bool stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+    bool stored = secrets->store_sync(secrets->key_schema, SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
         &failure.error, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
     if (!stored || failure.error)
         return Error::from_message(messages::COULD_NOT_SAVE_KEY);
@@ -91,15 +129,16 @@ Result<void> set_key(std::string const& provider, std::string const& key)
 std::optional<std::string> stored_key(std::string const& provider)
 {
     auto entry = key_entry(provider);
-    if (entry.is_error())
+    auto const* secrets = secret_library();
+    if (entry.is_error() || !secrets)
         return std::nullopt;
     ErrorSlot failure;
-    gchar* secret = secret_password_lookup_sync(key_schema(), nullptr, &failure.error, "service", entry.value().service.c_str(), "username",
+    gchar* secret = secrets->lookup_sync(secrets->key_schema, nullptr, &failure.error, "service", entry.value().service.c_str(), "username",
         entry.value().account.c_str(), nullptr);
     if (!secret)
         return std::nullopt;
     std::string stored(secret);
-    secret_password_free(secret);
+    secrets->password_free(secret);
     return usable_stored_key(stored);
 }
 

@@ -121,6 +121,14 @@ describe("site analysis", () => {
     expect(JSON.stringify(facts)).not.toMatch(/\\ud[89a-f]/i);
   });
 
+  it("reads each style attribute on its own: no colour runs from one into the next", async () => {
+    const page = `<p style="color:rgb(10, 120,">a</p><p style=" 250)">b</p><p style="color:#a">c</p><p style="a00ff">d</p>
+      <p style="color:#00aa55">e</p>`;
+    const { access } = fakeSite({ "https://tidy.example/": page });
+    const facts = await analyseSite("tidy.example", () => {}, access);
+    expect(facts.colors).toEqual(["#00aa55"]);
+  });
+
   it("keeps the first sixteen non-empty headings, each cut to 120", async () => {
     const headings = ["<h1></h1>", `<h2>${"a".repeat(200)}</h2>`, ...Array.from({ length: 19 }, (_, i) => `<h3>${i}</h3>`)].join("");
     const { access } = fakeSite({ "https://tidy.example/": headings });

@@ -37,6 +37,7 @@ const hostAccess: SiteAccess = { fetchText, pickIcon: pickSiteIcon };
 const SHEETS = 3;
 const SHEET_SCAN = 400_000;
 const TEXT = 4000;
+const HEADINGS = 16;
 
 /** The typed address as an absolute URL ("https://" added when no http scheme is written). */
 export function typedAddress(address: string): string {
@@ -57,10 +58,26 @@ function manifestName(manifest: Record<string, unknown>): string {
 
 function pageColors(doc: Document, sheets: string[]): ColorCount {
   const counts: ColorCount = new Map();
-  for (const style of doc.querySelectorAll("style")) collectColors(style.textContent ?? "", counts);
-  for (const element of doc.querySelectorAll("[style]")) collectColors(element.getAttribute("style") ?? "", counts);
+  // The page's own styles in one scan: a long page has thousands of style attributes. No colour
+  // runs across a ";", so the joined text reads as each text on its own, in the same order.
+  const inline = [
+    ...[...doc.querySelectorAll("style")].map((style) => style.textContent ?? ""),
+    ...[...doc.querySelectorAll("[style]")].map((element) => element.getAttribute("style") ?? ""),
+  ];
+  collectColors(inline.join(";"), counts);
   for (const sheet of sheets) collectColors(sheet.slice(0, SHEET_SCAN), counts);
   return counts;
+}
+
+// The first `n` non-empty headings, each cut to 120: a long page holds thousands of them.
+function firstHeadings(doc: Document, n: number): string[] {
+  const headings: string[] = [];
+  for (const heading of doc.querySelectorAll("h1, h2, h3")) {
+    const text = clipText(heading.textContent, 120);
+    if (text !== "") headings.push(text);
+    if (headings.length === n) break;
+  }
+  return headings;
 }
 
 function brandColors(declared: unknown[], icon: SiteIcon | null, counts: ColorCount): string[] {
@@ -105,9 +122,7 @@ export async function analyseSite(address: string, progress: (label: string) => 
     manifest.background_color,
   ];
 
-  const headings = [...doc.querySelectorAll("h1, h2, h3")]
-    .map((heading) => clipText(heading.textContent, 120))
-    .filter((text) => text !== "");
+  const headings = firstHeadings(doc, HEADINGS);
   return {
     url: finalUrl,
     host: new URL(finalUrl).hostname.replace(/^www\./, ""),
@@ -115,7 +130,7 @@ export async function analyseSite(address: string, progress: (label: string) => 
     title: clipText(doc.title, 160),
     description: clipText(metaValue(doc, "description", "og:description", "twitter:description"), 400),
     lang: clipText(doc.documentElement.getAttribute("lang"), 12),
-    headings: headings.slice(0, 16),
+    headings,
     text: clipText(bodyText(doc, TEXT), TEXT),
     colors: brandColors(declared, icon, pageColors(doc, sheets)),
     icon: icon?.png ?? null,

@@ -1,6 +1,6 @@
 // Colour helpers of the site analysis: reading colours written in CSS and HTML, keeping the
 // vivid ones, and grouping them into a few brand colours.
-import { channelsToHex, channelsToHsl, colorChannels, normalizeHex, type Channels } from "../render/color";
+import { channelsToHex, channelsToHsl, colorChannels, type Channels } from "../render/color";
 
 /** Colour → times seen. A Map keeps insertion order, which decides ties when grouping. */
 export type ColorCount = Map<string, number>;
@@ -13,15 +13,34 @@ export function isVividColor(channels: Channels): boolean {
 
 // Sheets are hostile and long: the pattern has no nested repetition, so a scan stays linear.
 const COLOR = /#([0-9a-f]{6}|[0-9a-f]{3})\b|rgba?\(\s*(\d{1,3})[\s,]+(\d{1,3})[\s,]+(\d{1,3})/gi;
+// The same pattern for one text that it found: it reads the same parts there.
+const ONE_COLOR = new RegExp(COLOR.source, "i");
 
-/** Adds every vivid colour written in `text` (hex or rgb/rgba) to `counts`. */
+const channel = (number: string | undefined) => Math.min(255, Number(number));
+
+// The colour of one match as 0xRRGGBB: hex digits (three stand for six), or three rgb()
+// numbers, each at most 255.
+function matchedColor(match: RegExpExecArray): number {
+  const digits = match[1];
+  if (digits === undefined) return (channel(match[2]) << 16) | (channel(match[3]) << 8) | channel(match[4]);
+  const value = parseInt(digits, 16);
+  if (digits.length === 6) return value;
+  return ((((value >> 8) & 15) * 17) << 16) | ((((value >> 4) & 15) * 17) << 8) | ((value & 15) * 17);
+}
+
+/** Adds every vivid colour written in `text` (hex or rgb/rgba) to `counts`, as "#rrggbb". */
 export function collectColors(text: string, counts: ColorCount): void {
-  for (const match of text.matchAll(COLOR)) {
-    const hex =
-      match[1] !== undefined
-        ? normalizeHex(`#${match[1]}`).toLowerCase()
-        : channelsToHex(Number(match[2]), Number(match[3]), Number(match[4]));
-    if (isVividColor(colorChannels(hex))) counts.set(hex, (counts.get(hex) ?? 0) + 1);
+  // A site's sheets hold tens of thousands of colours, mostly repeated: they are found in one
+  // call and counted as they are written, in the order of first sight, and each distinct text
+  // is then read, judged and written out once.
+  const written = new Map<string, number>();
+  for (const found of text.match(COLOR) ?? []) written.set(found, (written.get(found) ?? 0) + 1);
+  for (const [found, times] of written) {
+    const color = matchedColor(ONE_COLOR.exec(found)!);
+    const channels: Channels = [color >> 16, (color >> 8) & 255, color & 255];
+    if (!isVividColor(channels)) continue;
+    const hex = channelsToHex(...channels);
+    counts.set(hex, (counts.get(hex) ?? 0) + times);
   }
 }
 
