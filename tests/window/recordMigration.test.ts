@@ -142,10 +142,13 @@ describe("moving the previous version's records into files", () => {
     const moved = keysOf(dataHome).filter((key) => !key.startsWith("."));
     expect(moved.length).toBeGreaterThan(0);
     expect(moved.length).toBeLessThan(Object.keys(records).length);
+    const unfinished = readdirSync(recordsOf(dataHome)).filter((name) => name.startsWith("."));
 
     const app = await startApp({ dataHome });
     await expectEverything(app, records, "empty");
-    expect(readdirSync(recordsOf(dataHome)).filter((name) => name.startsWith("."))).toEqual([]);
+    // What the killed start left half-written is gone; the new start's own writes (the cards'
+    // pictures) may be under way.
+    expect(readdirSync(recordsOf(dataHome)).filter((name) => unfinished.includes(name))).toEqual([]);
     await app.closeWindow();
   }, 300000);
 
