@@ -316,6 +316,38 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
   ctx.drawImage(entry.canvas, 0, 0);
 }
 
+// The pixels of a band of a background painted in steps.
+const bandPixels = 1_000_000;
+
+/**
+ * `paintBackgroundCached` in steps: a background too large to keep (an export's) is painted in
+ * bands of whole rows, each clipped to its own, with a stop between them; the pixels are those
+ * of one painting. Between the steps the context must be left alone.
+ */
+export function* backgroundSteps(
+  ctx: DrawContext,
+  env: RenderEnv,
+  W: number,
+  H: number,
+  bg: Background | null | undefined,
+): Generator<void, void, void> {
+  const rows = Math.ceil(bandPixels / W);
+  if (W * H <= cacheablePixels || !Number.isInteger(W) || !Number.isInteger(H) || !(rows < H)) {
+    paintBackgroundCached(ctx, env, W, H, bg);
+    return;
+  }
+  if (!bg || bg.type === "none") return;
+  for (let top = 0; top < H; top += rows) {
+    if (top > 0) yield;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, top, W, Math.min(rows, H - top));
+    ctx.clip();
+    paintBackground(ctx, env, W, H, bg);
+    ctx.restore();
+  }
+}
+
 function cssUrl(url: string): string {
   return `"${url.replace(/["\\\n\r]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"))}"`;
 }

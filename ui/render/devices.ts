@@ -10,7 +10,7 @@ import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
 import { castShadow, drawCastingShadow } from "./tilt";
-import { previewScratch, warpedDevice } from "./deviceCanvases";
+import { previewScratch, warpSteps, type WarpEntry } from "./deviceCanvases";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -399,9 +399,8 @@ export function screenAspect(layer: DeviceLayer): number {
   }
 }
 
-/** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
-export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): void {
-  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
+// What a device layer is drawn from: its box, and its flat frame drawn with or without its shadow.
+function deviceFrame(env: RenderEnv, layer: DeviceLayer): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean) => void } {
   const { w: Wb, h: Hb } = deviceSize(layer);
   const land = isLandscape(layer);
   const frame = (c: DrawContext, cast: boolean): void => {
@@ -410,15 +409,48 @@ export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer)
       drawDeviceFrame(c, env, layer, Hb, Wb, cast);
     } else drawDeviceFrame(c, env, layer, Wb, Hb, cast);
   };
-  if (degrees(layer.tiltX) === 0 && degrees(layer.tiltY) === 0) {
+  return { Wb, Hb, frame };
+}
+
+const tilted = (layer: DeviceLayer): boolean => degrees(layer.tiltX) !== 0 || degrees(layer.tiltY) !== 0;
+
+// The warp of a tilted device drawn in the current coordinate system, in steps.
+function deviceWarp(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Generator<void, WarpEntry | undefined, void> {
+  const { Wb, Hb, frame } = deviceFrame(env, layer);
+  const source = screenSource(env, layer, screenAspect(layer))?.picture;
+  return warpSteps(env, layer, tiltScale(ctx), { w: Wb, h: Hb }, source, (c) => frame(c, false));
+}
+
+/**
+ * The costly part of drawing a device layer in the current coordinate system, done ahead in
+ * steps and kept (a tilted device's warp: a step each for its flat picture, turn and tilt), with
+ * a last stop once it is made: `drawDevice` then finds it. Nothing for an upright device. The
+ * drawing scale is read at once; between the steps the context may be the caller's again.
+ */
+export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Iterable<void> {
+  if (!has(deviceModels, layer.model) || !(layer.w > 0) || !tilted(layer)) return [];
+  const warp = deviceWarp(ctx, env, layer);
+  return (function* () {
+    yield* warp;
+    yield;
+  })();
+}
+
+/** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
+export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): void {
+  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
+  const { Wb, Hb, frame } = deviceFrame(env, layer);
+  if (!tilted(layer)) {
     ctx.save();
     frame(ctx, true);
     ctx.restore();
     return;
   }
   const g = tiltScale(ctx);
-  const source = screenSource(env, layer, screenAspect(layer))?.picture;
-  const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
+  const steps = deviceWarp(ctx, env, layer);
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  const warped = step.value;
   if (!warped) return;
   const { canvas, px, py } = warped;
   const place = [-px / g, -py / g, canvas.width / g, canvas.height / g] as const;

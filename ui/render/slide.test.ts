@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
-import { drawLayer, measureLayer, renderSlide } from "./slide";
-import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
+import { drawLayer, measureLayer, renderSlide, slideSteps } from "./slide";
+import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
 
 const text: TextLayer = {
   id: "t",
@@ -41,11 +41,21 @@ describe("renderSlide", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
     renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
-    expect(ctx.ops.slice(0, 6)).toEqual([
+    // A background this large is painted in two bands of rows.
+    const band = (top: number) => [
       "save()",
-      "clearRect(0,0,1000,2000)",
+      "beginPath()",
+      `rect(0,${top},1000,1000)`,
+      "clip()",
       "fillStyle=#123456",
       "fillRect(0,0,1000,2000) #123456",
+      "restore()",
+    ];
+    expect(ctx.ops.slice(0, 18)).toEqual([
+      "save()",
+      "clearRect(0,0,1000,2000)",
+      ...band(0),
+      ...band(1000),
       "translate(39.807,0)",
       "scale(0.92,0.92)",
     ]);
@@ -66,6 +76,27 @@ describe("renderSlide", () => {
     const slide = { id: "a", layers: [text, null, "x", text] as unknown as Layer[] };
     renderSlide(ctx, env, 1000, 2000, d, slide, { locale: "en-US" });
     expect(ctx.only("fillText").length).toBe(4);
+  });
+});
+
+describe("slideSteps", () => {
+  it("makes a tilted device's flat picture, turn and tilt in steps of their own and draws what renderSlide draws", () => {
+    const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 500, y: 1000, w: 400, tiltX: 10, tiltY: -15 };
+    const d = { ...doc(), slides: [{ id: "a", layers: [shape, device] }] };
+    let made = 0;
+    const counting = createRenderEnv({ canvasFactory: (width, height) => (made++, fakeCanvas(width, height)) });
+    const stepped = new RecordingContext(500, 1000);
+    const madeAtStops: number[] = [];
+    for (const _ of slideSteps(stepped, counting, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) madeAtStops.push(made);
+    const whole = new RecordingContext(500, 1000);
+    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    expect(stepped.ops).toEqual(whole.ops);
+    // Before the shape, before the device, then after its flat picture, its turn and its tilt:
+    // each of the device's steps makes its own picture, and its drawing makes no warp again.
+    expect(madeAtStops).toHaveLength(5);
+    const [, beforeDevice, flat, turned, tilted] = madeAtStops;
+    expect(Math.min(flat! - beforeDevice!, turned! - flat!, tilted! - turned!)).toBeGreaterThan(0);
+    expect(made).toBe(tilted);
   });
 });
 

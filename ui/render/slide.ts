@@ -2,9 +2,9 @@
 // background over the whole canvas and draws the layers bottom first, each in its own centred,
 // rotated coordinate system. The renderer keeps no scene of its own and never changes the records.
 
-import { paintBackgroundCached } from "./background";
+import { backgroundSteps } from "./background";
 import type { DrawContext } from "./context";
-import { deviceSize, drawDevice } from "./devices";
+import { deviceSize, drawDevice, prepareDevice } from "./devices";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
@@ -34,9 +34,11 @@ export function renderSlide(
 }
 
 /**
- * The drawing of `renderSlide` in steps: the background, then each layer, with a stop before
- * each layer. Run to its end it has drawn exactly what `renderSlide` draws; between steps the
- * canvas must be left alone, since its drawing state (the frame's scale) is still set.
+ * The drawing of `renderSlide` in steps: the background (a large one in bands of rows), then
+ * each layer, with a stop before each layer and between the steps of a layer's costly part (a
+ * tilted device's warp), which is made ahead and kept for its drawing. Run to its end it has drawn exactly what `renderSlide`
+ * draws; between steps the canvas must be left alone, since its drawing state (the frame's
+ * scale) is still set.
  */
 export function* slideSteps(
   ctx: DrawContext,
@@ -52,23 +54,39 @@ export function* slideSteps(
   const m = Math.min(width / frameWidth, height / frameHeight);
   ctx.save();
   ctx.clearRect(0, 0, width, height);
-  paintBackgroundCached(ctx, env, width, height, slide.bg ?? doc.bg);
+  yield* backgroundSteps(ctx, env, width, height, slide.bg ?? doc.bg);
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
   // A damaged stored record can hold an entry that is no layer at all; the rest still draw.
   for (const layer of slide.layers ?? [])
     if (layer && typeof layer === "object") {
       yield;
+      yield* layerPreparation(ctx, env, layer);
       drawLayer(ctx, env, layer, options.locale);
     }
   ctx.restore();
 }
 
+// Moves the origin to the layer's centre and turns it by the layer's `rot`.
+function placeLayer(ctx: DrawContext, layer: Layer): void {
+  ctx.translate(layer.x, layer.y);
+  if (layer.rot) ctx.rotate((layer.rot * Math.PI) / 180);
+}
+
+// The steps of a layer's costly part, made ahead in the layer's own coordinate system.
+function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer): Iterable<void> {
+  if (layer.type !== "device") return [];
+  ctx.save();
+  placeLayer(ctx, layer);
+  const steps = prepareDevice(ctx, env, layer);
+  ctx.restore();
+  return steps;
+}
+
 /** Draws one layer in the current coordinate system (reference units). */
 export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string): void {
   ctx.save();
-  ctx.translate(layer.x, layer.y);
-  if (layer.rot) ctx.rotate((layer.rot * Math.PI) / 180);
+  placeLayer(ctx, layer);
   if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
   switch (layer.type) {
     case "text":

@@ -1,12 +1,12 @@
 // Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
 // the warped direction; each strip is scaled by the perspective of its distance from the pivot
 // and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
-// Wide shadows of previews (a warped picture's, an upright frame's) are blurred on a reduced
-// canvas, which is much cheaper in WebKitGTK than the context's own wide shadow and looks the
-// same; exports take the exact shadow.
+// Wide shadows (a warped picture's, an upright frame's) are blurred on a reduced canvas, which is
+// much cheaper in WebKitGTK than the context's own wide shadow and looks the same: a preview's
+// with the context's shadow, an export's with the renderer's own gaussian.
 
 import type { DrawContext, Picture, ScratchCanvas } from "./context";
-import { blurRgba } from "./blur";
+import { blurAlpha } from "./blur";
 import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
@@ -226,10 +226,24 @@ function outputBounds(
   };
 }
 
-// The exact shadow: the context's own where the engine draws one, else the caster's silhouette
-// in the shadow colour, blurred at full size by the renderer's gaussian.
-function castExactly(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): void {
-  if (env.capabilities().shadowBlur || !(shadow.blur > 0) || !castWithOwnBlur(ctx, env, caster, shadow)) {
+/**
+ * How much smaller the buffer is on which the renderer's own gaussian of deviation `sigma`
+ * (output pixels) is worked out: up to four times, keeping at least four pixels of deviation
+ * there. A wide gaussian holds no detail the reduction could lose: enlarged back, it stays
+ * within a level of the one worked out at full size.
+ */
+export function ownBlurReduction(sigma: number): number {
+  return Math.max(1, Math.min(4, Math.floor(sigma / 4)));
+}
+
+// The shadow of a drawing at full size (an export): a wide one is the renderer's own gaussian
+// on a reduced buffer in every engine (the engine's own costs a long task at this size, and
+// cannot be cut into parts), a narrow one the context's own where the engine draws one, else
+// the renderer's gaussian at full size.
+function castAtFullSize(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): void {
+  const reduction = ownBlurReduction(shadow.blur / 2);
+  const own = shadow.blur > 0 && (reduction > 1 || !env.capabilities().shadowBlur);
+  if (!own || !castWithOwnBlur(ctx, env, caster, shadow, reduction)) {
     ctx.save();
     ctx.shadowColor = shadow.color;
     ctx.shadowBlur = shadow.blur;
@@ -245,29 +259,40 @@ function castExactly(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, sha
   ctx.restore();
 }
 
-// Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
-function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): boolean {
+// Draws the blurred silhouette under where the caster goes, worked out on a buffer reduced by
+// `reduction` and enlarged into place; false where no canvas can be made.
+function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, reduction: number): boolean {
   // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
-  const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + 1);
-  const width = x1 - x0;
-  const height = y1 - y0;
+  const m = ctx.getTransform();
+  const { x0, y0, x1, y1 } = outputBounds(m, caster, Math.ceil(1.5 * shadow.blur) + reduction);
+  const width = Math.ceil((x1 - x0) / reduction);
+  const height = Math.ceil((y1 - y0) / reduction);
   if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
   const canvas = env.createCanvas(width, height);
   const silhouette = canvas?.getContext("2d");
   if (!canvas || !silhouette) return false;
-  const m = ctx.getTransform();
-  silhouette.setTransform(m.a, m.b, m.c, m.d, m.e - x0, m.f - y0);
+  silhouette.setTransform(
+    m.a / reduction,
+    m.b / reduction,
+    m.c / reduction,
+    m.d / reduction,
+    (m.e - x0) / reduction,
+    (m.f - y0) / reduction,
+  );
   caster.draw(silhouette);
+  // Only the coverage is blurred; the shadow's colour (and its own opacity) is laid on after.
+  const pixels = silhouette.getImageData(0, 0, width, height);
+  blurAlpha(pixels.data, width, height, shadow.blur / 2 / reduction);
+  silhouette.putImageData(pixels, 0, 0);
   silhouette.setTransform(1, 0, 0, 1, 0, 0);
   silhouette.globalCompositeOperation = "source-in";
   silhouette.fillStyle = shadow.color;
   silhouette.fillRect(0, 0, width, height);
-  const pixels = silhouette.getImageData(0, 0, width, height);
-  blurRgba(pixels.data, width, height, shadow.blur / 2);
-  silhouette.putImageData(pixels, 0, 0);
   ctx.save();
   withoutShadow(ctx);
-  ctx.setTransform(1, 0, 0, 1, x0, y0 + shadow.offsetY);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(reduction, 0, 0, reduction, x0, y0 + shadow.offsetY);
   ctx.drawImage(canvas, 0, 0, width, height);
   ctx.restore();
   return true;
@@ -278,9 +303,8 @@ function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster,
  * `shadowReduction`, and enlarged into place under the caster: WebKitGTK spends as long on one
  * wide canvas shadow as on a whole warp, while a gaussian that wide holds no detail the
  * reduction could lose (the result stays within a level or two per channel of the context's
- * own shadow). Without a scratch canvas, or for a narrow blur, the shadow is exact: the
- * context's own, or where the engine draws none, the renderer's gaussian at full size. The
- * context's clip, opacity and compositing apply to the shadow as to the caster.
+ * own shadow). Without a scratch canvas (an export), or for a narrow blur, see `castAtFullSize`.
+ * The context's clip, opacity and compositing apply to the shadow as to the caster.
  */
 export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
   const factor = shadowReduction(shadow.blur);
@@ -295,7 +319,7 @@ export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaste
   const width = Math.ceil((bounds.x1 - x0) / factor);
   const height = Math.ceil((bounds.y1 - y0) / factor);
   if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
-    castExactly(ctx, env, caster, shadow);
+    castAtFullSize(ctx, env, caster, shadow);
     return;
   }
   const shade = reducedShadow(env, caster, shadow, factor, m, x0, y0, width, height, scratch);
