@@ -7,7 +7,7 @@ import { useRenderEnv } from "../editor/useRenderEnv";
 import type { RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
-import { renderSlide } from "../render/slide";
+import { slideSteps } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
 import { chooseThumbSource } from "./thumbSource";
@@ -18,6 +18,8 @@ export const THUMB_HEIGHT = 300;
 export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc.ref.w) / doc.ref.h);
 
 const SLIDES = 3;
+// The time a card's drawing may take in one task before the page gets its turn.
+const STEP_BUDGET_MS = 12;
 const PICTURE_QUALITY = 0.8;
 
 type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { kind: "none" };
@@ -65,11 +67,16 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
   );
 }
 
-function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
+function newCanvas(width: number, height: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
   canvas.setAttribute("aria-hidden", "true");
+  return canvas;
+}
+
+function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
+  const canvas = newCanvas(width, height);
   element.append(canvas);
   return canvas;
 }
@@ -140,10 +147,19 @@ async function drawSlides(
   const canvases: HTMLCanvasElement[] = [];
   for (const slide of slides) {
     if (!live()) return null;
-    const canvas = addCanvas(element, width, THUMB_HEIGHT);
+    // Drawn in steps (the background, each layer, a tilted device's warp), the page getting its
+    // turn whenever the steps have taken their budget; shown once whole.
+    const canvas = newCanvas(width, THUMB_HEIGHT);
     const ctx = canvas.getContext("2d");
     if (!ctx) return null;
-    renderSlide(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale });
+    let began = performance.now();
+    for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale })) {
+      if (performance.now() - began < STEP_BUDGET_MS) continue;
+      await turn();
+      if (!live()) return null;
+      began = performance.now();
+    }
+    element.append(canvas);
     markPainted(canvas);
     canvases.push(canvas);
     await turn();

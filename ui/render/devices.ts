@@ -9,8 +9,8 @@ import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
-import { castShadow, drawCastingShadow } from "./tilt";
-import { previewScratch, warpSteps, type WarpEntry } from "./deviceCanvases";
+import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
+import { previewScratch, warpedDevice, warpSteps } from "./deviceCanvases";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -231,15 +231,27 @@ function shadowPass(
   blur: number,
   offset: number,
   shapes: (c: DrawContext) => void,
+  part: ShadowPart,
 ): void {
   const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
-  castShadow(ctx, env, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx, env));
+  castShadow(ctx, env, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx, env), part);
 }
 
-/** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
-export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+/**
+ * Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin;
+ * with `part`, only its shadow or only the frame (see `ShadowPart`).
+ */
+export function drawDeviceFrame(
+  ctx: DrawContext,
+  env: RenderEnv,
+  layer: DeviceLayer,
+  W: number,
+  H: number,
+  cast: boolean,
+  part: ShadowPart = "both",
+): void {
   if (isComputerModel(layer.model)) {
-    drawComputerFrame(ctx, env, layer, W, H, cast);
+    drawComputerFrame(ctx, env, layer, W, H, cast, part);
     return;
   }
   const model = deviceModels[layer.model];
@@ -249,7 +261,8 @@ export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceL
   const top = -H / 2;
   const R = model.radius * W;
   const B = model.bezel * W;
-  if (casts(layer, cast)) shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"));
+  if (casts(layer, cast)) shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"), part);
+  if (part === "shadow") return;
   if (layer.model !== "frameless") {
     if (layer.model === "iphone" || layer.model === "android") {
       const buttons: ReadonlyArray<readonly [number, number, number]> = [
@@ -289,8 +302,16 @@ export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceL
   }
 }
 
-/** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin. */
-export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+/** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin (`part` as for phones). */
+export function drawComputerFrame(
+  ctx: DrawContext,
+  env: RenderEnv,
+  layer: DeviceLayer,
+  W: number,
+  H: number,
+  cast: boolean,
+  part: ShadowPart = "both",
+): void {
   const model = deviceModels[layer.model];
   if (!model) return;
   const { key, finish } = finishOf(layer);
@@ -298,14 +319,16 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
   const top = -H / 2;
   const B = model.bezel * W;
   const shadow = casts(layer, cast);
-  const pass = (shapes: (c: DrawContext) => void): void => {
-    if (shadow) shadowPass(ctx, env, layer, W, H, 0.06 * W, 0.03 * W, shapes);
+  // Casts the silhouettes' shadow; true when only the shadow is drawn.
+  const pass = (shapes: (c: DrawContext) => void): boolean => {
+    if (shadow) shadowPass(ctx, env, layer, W, H, 0.06 * W, 0.03 * W, shapes, part);
+    return part === "shadow";
   };
   if (layer.model === "browser") {
     const E = 0.016 * W;
     const T = 0.052 * W;
     const dark = key === "black" || key === "blue";
-    pass((c) => fillRound(c, left, top, W, H, E, "#000"));
+    if (pass((c) => fillRound(c, left, top, W, H, E, "#000"))) return;
     fillRound(ctx, left, top, W, H, E, dark ? "#1f1f26" : "#f0f0f4");
     ["#ff5f57", "#febc2e", "#28c840"].forEach((colour, i) => {
       ctx.beginPath();
@@ -334,10 +357,11 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
     const K = 0.02 * W;
     const BY = top + LH;
     const BH = H - LH;
-    pass((c) => {
+    const only = pass((c) => {
       fillRound(c, LX, top, LW, LH, K, "#000");
       fillRound(c, left, BY, W, BH, 0.45 * BH, "#000");
     });
+    if (only) return;
     fillRound(ctx, LX, top, LW, LH, K, edgeGradient(ctx, finish, left, W));
     fillRound(ctx, LX + 0.003 * W, top + 0.003 * W, LW - 0.006 * W, LH - 0.003 * W, K - 0.003 * W, finish.bezel);
     drawScreen(ctx, env, layer, LX + B, top + B, LW - 2 * B, LH - 2 * B, 0.008 * W);
@@ -352,10 +376,11 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
   const P = 0.576 * W;
   const FH = 0.014 * W;
   const PR = 0.022 * W;
-  pass((c) => {
+  const only = pass((c) => {
     fillRound(c, left, top, W, P, PR, "#000");
     fillRound(c, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, "#000");
   });
+  if (only) return;
   ctx.fillStyle = edgeGradient(ctx, finish, left, W);
   ctx.fillRect(-0.075 * W, top + P - 2, 0.15 * W, H - P - FH + 4);
   ctx.fillStyle = "rgba(0,0,0,.16)";
@@ -400,63 +425,66 @@ export function screenAspect(layer: DeviceLayer): number {
 }
 
 // What a device layer is drawn from: its box, and its flat frame drawn with or without its shadow.
-function deviceFrame(env: RenderEnv, layer: DeviceLayer): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean) => void } {
+function deviceFrame(
+  env: RenderEnv,
+  layer: DeviceLayer,
+): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean, part?: ShadowPart) => void } {
   const { w: Wb, h: Hb } = deviceSize(layer);
   const land = isLandscape(layer);
-  const frame = (c: DrawContext, cast: boolean): void => {
+  const frame = (c: DrawContext, cast: boolean, part: ShadowPart = "both"): void => {
     if (land) {
       c.rotate(-Math.PI / 2);
-      drawDeviceFrame(c, env, layer, Hb, Wb, cast);
-    } else drawDeviceFrame(c, env, layer, Wb, Hb, cast);
+      drawDeviceFrame(c, env, layer, Hb, Wb, cast, part);
+    } else drawDeviceFrame(c, env, layer, Wb, Hb, cast, part);
   };
   return { Wb, Hb, frame };
 }
 
 const tilted = (layer: DeviceLayer): boolean => degrees(layer.tiltX) !== 0 || degrees(layer.tiltY) !== 0;
 
-// The warp of a tilted device drawn in the current coordinate system, in steps.
-function deviceWarp(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Generator<void, WarpEntry | undefined, void> {
-  const { Wb, Hb, frame } = deviceFrame(env, layer);
-  const source = screenSource(env, layer, screenAspect(layer))?.picture;
-  return warpSteps(env, layer, tiltScale(ctx), { w: Wb, h: Hb }, source, (c) => frame(c, false));
-}
-
 /**
- * The costly part of drawing a device layer in the current coordinate system, done ahead in
- * steps and kept (a tilted device's warp: a step each for its flat picture, turn and tilt), with
- * a last stop once it is made: `drawDevice` then finds it. Nothing for an upright device. The
- * drawing scale is read at once; between the steps the context may be the caller's again.
+ * The costly parts of drawing a device layer in the current coordinate system, done ahead in
+ * steps and kept, so that `drawDevice` finds them made: the screen's picture (a sample screen is
+ * drawn once), then a tilted device's warp (a step each for its flat picture, turn and tilt),
+ * with a stop after each. The drawing scale is read at once; between the steps the context may
+ * be the caller's again.
  */
 export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Iterable<void> {
-  if (!has(deviceModels, layer.model) || !(layer.w > 0) || !tilted(layer)) return [];
-  const warp = deviceWarp(ctx, env, layer);
+  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return [];
+  const g = tiltScale(ctx);
   return (function* () {
-    yield* warp;
+    screenSource(env, layer, screenAspect(layer));
+    yield;
+    if (!tilted(layer)) return;
+    const { Wb, Hb, frame } = deviceFrame(env, layer);
+    const source = screenSource(env, layer, screenAspect(layer))?.picture;
+    yield* warpSteps(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
     yield;
   })();
 }
 
-/** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
-export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): void {
+/**
+ * Draws a device layer centred on the origin, in its landscape turn and perspective tilt; with
+ * `part`, only the shadow it casts or only the device (the two steps of one drawing).
+ */
+export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, part: ShadowPart = "both"): void {
   if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
   const { Wb, Hb, frame } = deviceFrame(env, layer);
   if (!tilted(layer)) {
     ctx.save();
-    frame(ctx, true);
+    frame(ctx, true, part);
     ctx.restore();
     return;
   }
   const g = tiltScale(ctx);
-  const steps = deviceWarp(ctx, env, layer);
-  let step = steps.next();
-  while (!step.done) step = steps.next();
-  const warped = step.value;
+  const source = screenSource(env, layer, screenAspect(layer))?.picture;
+  const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
   if (!warped) return;
   const { canvas, px, py } = warped;
   const place = [-px / g, -py / g, canvas.width / g, canvas.height / g] as const;
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env));
-  } else ctx.drawImage(canvas, ...place);
+    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env), part);
+  } else if (part !== "shadow") ctx.drawImage(canvas, ...place);
 }

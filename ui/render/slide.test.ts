@@ -80,7 +80,7 @@ describe("renderSlide", () => {
 });
 
 describe("slideSteps", () => {
-  it("makes a tilted device's flat picture, turn and tilt in steps of their own and draws what renderSlide draws", () => {
+  it("makes a tilted device's screen, flat picture, turn and tilt in steps of their own and draws what renderSlide draws", () => {
     const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 500, y: 1000, w: 400, tiltX: 10, tiltY: -15 };
     const d = { ...doc(), slides: [{ id: "a", layers: [shape, device] }] };
     let made = 0;
@@ -91,12 +91,28 @@ describe("slideSteps", () => {
     const whole = new RecordingContext(500, 1000);
     renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
     expect(stepped.ops).toEqual(whole.ops);
-    // Before the shape, before the device, then after its flat picture, its turn and its tilt:
-    // each of the device's steps makes its own picture, and its drawing makes no warp again.
-    expect(madeAtStops).toHaveLength(5);
-    const [, beforeDevice, flat, turned, tilted] = madeAtStops;
-    expect(Math.min(flat! - beforeDevice!, turned! - flat!, tilted! - turned!)).toBeGreaterThan(0);
+    // Before the shape, before the device, then after its screen, flat picture, turn and tilt:
+    // each of the device's steps makes its own picture, and its drawing makes none again.
+    expect(madeAtStops).toHaveLength(6);
+    const [, beforeDevice, screen, flat, turned, tilted] = madeAtStops;
+    expect(Math.min(screen! - beforeDevice!, flat! - screen!, turned! - flat!, tilted! - turned!)).toBeGreaterThan(0);
     expect(made).toBe(tilted);
+  });
+
+  it("stops between a device's shadow and the device, drawing what renderSlide draws", () => {
+    const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 250, y: 500, w: 200, shadow: 0.5 };
+    const d = { ...doc(), ref: { w: 500, h: 1000 }, slides: [{ id: "a", layers: [device] }] };
+    const stepped = new RecordingContext(500, 1000);
+    const atStops: number[] = [];
+    for (const _ of slideSteps(stepped, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) atStops.push(stepped.drawn.length);
+    const whole = new RecordingContext(500, 1000);
+    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    expect(stepped.ops).toEqual(whole.ops);
+    // Before the device, after its screen, then after its shadow: one picture (the renderer's
+    // blur) under the frame.
+    expect(atStops).toHaveLength(3);
+    expect(atStops[1]).toBe(atStops[0]);
+    expect(stepped.drawn.slice(atStops[1], atStops[2]).map((o) => o.op)).toEqual(["drawImage"]);
   });
 });
 

@@ -9,6 +9,7 @@ import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
 import { drawText } from "./text";
+import type { ShadowPart } from "./tilt";
 import type { Layer, SceneDocument, Size, Slide } from "./types";
 
 export interface RenderOptions {
@@ -35,8 +36,9 @@ export function renderSlide(
 
 /**
  * The drawing of `renderSlide` in steps: the background (a large one in bands of rows), then
- * each layer, with a stop before each layer and between the steps of a layer's costly part (a
- * tilted device's warp), which is made ahead and kept for its drawing. Run to its end it has drawn exactly what `renderSlide`
+ * each layer, with a stop before each layer, between the steps of a layer's costly part (a
+ * tilted device's warp), which is made ahead and kept for its drawing, and between a device's
+ * shadow and the device. Run to its end it has drawn exactly what `renderSlide`
  * draws; between steps the canvas must be left alone, since its drawing state (the frame's
  * scale) is still set.
  */
@@ -62,7 +64,11 @@ export function* slideSteps(
     if (layer && typeof layer === "object") {
       yield;
       yield* layerPreparation(ctx, env, layer);
-      drawLayer(ctx, env, layer, options.locale);
+      if (layer.type === "device" && typeof layer.shadow === "number" && layer.shadow > 0) {
+        drawLayer(ctx, env, layer, options.locale, "shadow");
+        yield;
+        drawLayer(ctx, env, layer, options.locale, "caster");
+      } else drawLayer(ctx, env, layer, options.locale);
     }
   ctx.restore();
 }
@@ -83,8 +89,11 @@ function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer): Itera
   return steps;
 }
 
-/** Draws one layer in the current coordinate system (reference units). */
-export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string): void {
+/**
+ * Draws one layer in the current coordinate system (reference units); with `part`, only a
+ * device's shadow or only the device (the two steps of its drawing).
+ */
+export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string, part: ShadowPart = "both"): void {
   ctx.save();
   placeLayer(ctx, layer);
   if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
@@ -93,7 +102,7 @@ export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale
       drawText(ctx, env, layer, locale, true);
       break;
     case "device":
-      drawDevice(ctx, env, layer);
+      drawDevice(ctx, env, layer, part);
       break;
     case "shape":
       drawShape(ctx, layer);
