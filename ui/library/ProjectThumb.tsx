@@ -31,9 +31,10 @@ interface ThumbProps {
 }
 
 // The preview at the top of a project card, drawn in its turn of the page's queue once the card
-// is in view: the stored picture when it shows the records as they are, else the slides drawn
-// afresh (one per turn, once their fonts and pictures have settled) and kept as the new
-// picture. Nothing that fails here reaches the page: the card stays without a preview.
+// is in view: the stored picture when it shows the records as they are (decoded while the next
+// cards take their turns), else the slides drawn afresh (in steps, once their fonts and pictures
+// have settled) and kept as the new picture. Nothing that fails here reaches the page: the card
+// stays without a preview.
 export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
@@ -42,16 +43,26 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
     const element = root.current;
     if (!element) return;
     let live = true;
-    const withdraw = queue.add(element, async (turn) => {
-      const fingerprint = recordsFingerprint(store, id);
-      const stored = readCardPicture(store, id, fingerprint);
-      if (stored && (await drawPicture(element, stored, () => live))) return setShown({ kind: "slides" });
+    const drawAfresh = async (turn: () => Promise<void>, fingerprint: string) => {
       const source = chooseThumbSource(store, id);
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
       const picture = await drawSlides(element, env, source.doc, source.locale, source.uploads, turn, () => live);
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
+    };
+    let withdraw = queue.add(element, async (turn) => {
+      const fingerprint = recordsFingerprint(store, id);
+      const stored = readCardPicture(store, id, fingerprint);
+      if (!stored) return drawAfresh(turn, fingerprint);
+      // The stored picture decodes while the queue goes on to the next card, and is drawn in a
+      // task of its own once decoded; one that does not decode is drawn afresh in the queue.
+      void decodedPicture(stored.picture).then((image) => {
+        if (!live) return;
+        if (!image) return void (withdraw = queue.add(element, (again) => drawAfresh(again, recordsFingerprint(store, id))));
+        drawPicture(element, stored, image);
+        setShown({ kind: "slides" });
+      });
     });
     return () => {
       live = false;
@@ -84,15 +95,19 @@ function addCanvas(element: HTMLElement, width: number, height: number): HTMLCan
 // When a preview was drawn, for the benchmark of the home view.
 const markPainted = (canvas: HTMLCanvasElement) => (canvas.dataset.painted = String(performance.now()));
 
-async function drawPicture(element: HTMLElement, stored: CardPicture, live: () => boolean): Promise<boolean> {
+// The picture decoded, or null where it does not decode.
+async function decodedPicture(picture: string): Promise<HTMLImageElement | null> {
   const image = new Image();
-  image.src = stored.picture;
+  image.src = picture;
   try {
     await image.decode();
+    return image;
   } catch {
-    return false;
+    return null;
   }
-  if (!live()) return true;
+}
+
+function drawPicture(element: HTMLElement, stored: CardPicture, image: HTMLImageElement): void {
   const { width, height } = stored;
   const canvases = Array.from({ length: stored.slides }, () => addCanvas(element, width, height));
   // The canvases take their place at the picture's size, then keep only as many pixels as the
@@ -115,7 +130,6 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
     }
     markPainted(canvas);
   });
-  return true;
 }
 
 // The uploads that `value` refers to ("up:" references anywhere inside it).
