@@ -75,9 +75,8 @@ export interface ExportServices {
    */
   saveInParts?(fileName: string): Promise<PartSink | null>;
   /**
-   * How many pictures may be encoding while the next is drawn (1 when absent). `encode` then
-   * must have read its canvas by the time it lets another draw begin: the canvas is let go
-   * only when the encoding ends.
+   * How many pictures may be in hand at once, the one being drawn among them (1 when absent):
+   * the others are read and encoded meanwhile, each holding its canvas until it is read.
    */
   encodeAhead?: number;
 }
@@ -88,28 +87,19 @@ export interface ExportServices {
  */
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
-  // The picture being read off its canvas: the next is drawn only once it has been read. Drawing
-  // and reading share the page's thread, and a worker waits for the rows that are read.
-  let reading: Promise<void> = Promise.resolve();
   return {
     // Drawn in steps, each picture's drawing is not one long task of the page.
-    render: async (doc, slide, width, height, locale) => {
-      await reading;
-      return renderSlideImage(env, doc, slide, width, height, locale, taskBudget());
-    },
+    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, taskBudget()),
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
-    encode: (canvas, format) => {
-      let read = () => {};
-      reading = new Promise<void>((resolve) => (read = resolve));
-      return encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+    encode: (canvas, format) =>
+      encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
         canvas.width = 0;
         canvas.height = 0;
-        read();
-      }).finally(read);
-    },
+      }),
     save: (blob, fileName) => saveOrDownload(blob, fileName),
     saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
-    encodeAhead: Math.max(1, encodeWorkerCount()),
+    // One picture is read and encoded (at the workers' pace) while the next is drawn.
+    encodeAhead: encodeWorkerCount() > 0 ? 2 : 1,
   };
 }
 
