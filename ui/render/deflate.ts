@@ -150,7 +150,9 @@ export function deflatePiece(data: Uint8Array): Uint8Array {
       length = j - i;
       distance = 1;
     }
-    if (length < MAX_MATCH && i >= 3 && data[i - 3] === byte) {
+    // After a run of three bytes or more, a repeated pixel (three bytes back) cannot reach
+    // further than the run did: it is sought only after shorter runs.
+    if (length < 3 && i >= 3 && data[i - 3] === byte) {
       let j = i + 1;
       while (j < limit && data[j] === data[j - 3]) j++;
       if (j - i > length) ((length = j - i), (distance = 3));

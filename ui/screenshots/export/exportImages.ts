@@ -12,7 +12,7 @@ import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
-import { taskBudget } from "./pageTasks";
+import { nextTask } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -88,8 +88,9 @@ export interface ExportServices {
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
   return {
-    // Drawn in steps, each picture's drawing is not one long task of the page.
-    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, taskBudget()),
+    // Drawn a step a task: a picture's drawing is not one long task of the page, and the
+    // reading of the picture before it goes on between the steps.
+    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, nextTask),
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) =>
       encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
