@@ -96,11 +96,10 @@ function canonicalCodes(lengths: Uint8Array): Uint16Array {
   return codes;
 }
 
-// Per symbol of the piece being compressed: a literal byte, or (length << 16) | distance for a
-// repeat; and the compressed bytes as they are written. One pair of buffers serves every piece,
-// since a piece is compressed in one go (and a worker compresses one at a time).
-let symbolBuffer = new Uint32Array(0);
-let outBuffer = new Uint8Array(0);
+// Per symbol of the piece being compressed: a literal byte (0 to 255), or a repeat as
+// 256 + ((length - 3) << 1 | 1 when three bytes back). One buffer serves every piece, since a
+// piece is compressed in one go (and a worker compresses one at a time).
+let symbolBuffer = new Uint16Array(0);
 
 // The bits of a piece as they are written, least significant first.
 interface Bits {
@@ -129,11 +128,7 @@ function put(w: Bits, value: number, bits: number): void {
  */
 export function deflatePiece(data: Uint8Array): Uint8Array {
   if (data.length === 0) return new Uint8Array(0);
-  if (symbolBuffer.length < data.length) symbolBuffer = new Uint32Array(data.length);
-  // A literal takes at most 15 bits and a repeat of three bytes or more at most 35, so the
-  // block is at most 15 bits a byte, after a header of fewer than 300 bytes.
-  const most = Math.ceil((data.length * 15) / 8) + 512;
-  if (outBuffer.length < most) outBuffer = new Uint8Array(most);
+  if (symbolBuffer.length < data.length) symbolBuffer = new Uint16Array(data.length);
   const symbols = symbolBuffer;
   const literalCounts = new Uint32Array(286);
   const distanceCounts = new Uint32Array(30);
@@ -158,7 +153,7 @@ export function deflatePiece(data: Uint8Array): Uint8Array {
       if (j - i > length) ((length = j - i), (distance = 3));
     }
     if (length >= 3) {
-      symbols[used++] = (length << 16) | distance;
+      symbols[used++] = 256 + (((length - 3) << 1) | (distance === 3 ? 1 : 0));
       literalCounts[LENGTH_SYMBOL[length]!]!++;
       distanceCounts[distance === 1 ? 0 : 2]!++;
       i += length;
@@ -169,20 +164,16 @@ export function deflatePiece(data: Uint8Array): Uint8Array {
     }
   }
   literalCounts[256] = 1;
-  const w: Bits = { out: outBuffer, at: 0, bits: 0, count: 0 };
-  block(w, symbols, used, literalCounts, distanceCounts);
-  // The empty stored block: not final, type 0, padding to the byte, then its length and the
-  // length's complement.
-  put(w, 0, 3);
-  if (w.count > 0) put(w, 0, 8 - w.count);
-  w.out.set([0x00, 0x00, 0xff, 0xff], w.at);
-  return w.out.slice(0, w.at + 4);
+  return block(symbols, used, literalCounts, distanceCounts);
 }
 
-function block(w: Bits, symbols: Uint32Array, used: number, literalCounts: Uint32Array, distanceCounts: Uint32Array): void {
+// The block of these symbols, then the empty stored block, in an array of exactly their size.
+function block(symbols: Uint16Array, used: number, literalCounts: Uint32Array, distanceCounts: Uint32Array): Uint8Array {
+  const near = distanceCounts[0]!;
+  const far = distanceCounts[2]!;
   // Two distance codes at least, so that the distance code is a complete one.
-  if (distanceCounts[0] === 0) distanceCounts[0] = 1;
-  if (distanceCounts[2] === 0) distanceCounts[2] = 1;
+  if (near === 0) distanceCounts[0] = 1;
+  if (far === 0) distanceCounts[2] = 1;
   const literalLengths = huffmanLengths(literalCounts, 15);
   const distanceLengths = huffmanLengths(distanceCounts, 15);
   let literals = 286;
@@ -200,7 +191,14 @@ function block(w: Bits, symbols: Uint32Array, used: number, literalCounts: Uint3
   let listed = 19;
   while (listed > 4 && lengthLengths[CODE_LENGTH_ORDER[listed - 1]!] === 0) listed--;
 
-  // The header: at most 19 three-bit and 316 seven-bit lengths.
+  // The size in bits, from the counts: the header, the symbols with their extra bits (the two
+  // distances used have none), then the stored block's three bits, padding and four bytes.
+  let size = 17 + 3 * listed;
+  for (const length of all) size += lengthLengths[length]!;
+  for (let s = 0; s < 286; s++) size += literalCounts[s]! * (literalLengths[s]! + (s > 256 ? LENGTH_EXTRA[s - 257]! : 0));
+  size += near * distanceLengths[0]! + far * distanceLengths[2]!;
+  const w: Bits = { out: new Uint8Array(Math.ceil((size + 3) / 8) + 4), at: 0, bits: 0, count: 0 };
+
   put(w, 0, 1); // not the final block: the stream ends with an empty one
   put(w, 2, 2); // dynamic Huffman codes
   put(w, literals - 257, 5);
@@ -211,13 +209,20 @@ function block(w: Bits, symbols: Uint32Array, used: number, literalCounts: Uint3
 
   const literalCodes = canonicalCodes(literalLengths);
   const distanceCodes = canonicalCodes(distanceLengths);
-  // Per match length: its symbol's code followed by its extra bits, and their bit count.
-  const matchCodes = new Uint32Array(MAX_MATCH + 1);
-  const matchBits = new Uint8Array(MAX_MATCH + 1);
+  // Per repeat symbol: its length's code followed by its extra bits and their bit count (at
+  // most 20), and its distance's code with its bit count in the upper half.
+  const repeatCodes = new Uint32Array(2 * (MAX_MATCH - 2));
+  const repeatBits = new Uint8Array(2 * (MAX_MATCH - 2));
+  const repeatDistances = new Uint32Array(2 * (MAX_MATCH - 2));
   for (let length = 3; length <= MAX_MATCH; length++) {
     const code = LENGTH_SYMBOL[length]!;
-    matchCodes[length] = literalCodes[code]! | (LENGTH_EXTRA_VALUE[length]! << literalLengths[code]!);
-    matchBits[length] = literalLengths[code]! + LENGTH_EXTRA_BITS[length]!;
+    for (const back of [0, 1]) {
+      const k = ((length - 3) << 1) | back;
+      const d = back ? 2 : 0;
+      repeatCodes[k] = literalCodes[code]! | (LENGTH_EXTRA_VALUE[length]! << literalLengths[code]!);
+      repeatBits[k] = literalLengths[code]! + LENGTH_EXTRA_BITS[length]!;
+      repeatDistances[k] = distanceCodes[d]! | (distanceLengths[d]! << 16);
+    }
   }
   // The symbols are written with the bit buffer in locals: at most 20 bits at a time onto
   // fewer than 8 pending, which stays within 32 bits.
@@ -231,17 +236,17 @@ function block(w: Bits, symbols: Uint32Array, used: number, literalCounts: Uint3
       bits |= literalCodes[symbol]! << count;
       count += literalLengths[symbol]!;
     } else {
-      const length = symbol >>> 16;
-      bits |= matchCodes[length]! << count;
-      count += matchBits[length]!;
+      const repeat = symbol - 256;
+      bits |= repeatCodes[repeat]! << count;
+      count += repeatBits[repeat]!;
       while (count >= 8) {
         out[at++] = bits & 0xff;
         bits >>>= 8;
         count -= 8;
       }
-      const distance = (symbol & 0xffff) === 1 ? 0 : 2;
-      bits |= distanceCodes[distance]! << count;
-      count += distanceLengths[distance]!;
+      const distance = repeatDistances[repeat]!;
+      bits |= (distance & 0xffff) << count;
+      count += distance >>> 16;
     }
     while (count >= 8) {
       out[at++] = bits & 0xff;
@@ -253,6 +258,13 @@ function block(w: Bits, symbols: Uint32Array, used: number, literalCounts: Uint3
   w.bits = bits;
   w.count = count;
   put(w, literalCodes[256]!, literalLengths[256]!);
+  // The empty stored block: not final, type 0, padding to the byte, then its length and the
+  // length's complement.
+  put(w, 0, 3);
+  if (w.count > 0) put(w, 0, 8 - w.count);
+  w.out.set([0x00, 0x00, 0xff, 0xff], w.at);
+  if (w.at + 4 !== w.out.length) throw new Error(`The block took ${w.at + 4} bytes, not ${w.out.length}.`);
+  return w.out;
 }
 
 const ADLER_BASE = 65521;
