@@ -159,12 +159,11 @@ export function encodePngBand(
 }
 
 /**
- * The RGB PNG file of its bands, top first, and the file's CRC-32 (for the archive that stores
- * it), taken from the bands' own without reading them again: signature, IHDR (8-bit truecolour),
- * one IDAT with the zlib stream of the rows, IEND. The bands are copied once, into the file, and
- * let go at once.
+ * The RGB PNG file of its bands, top first, in pieces (the bands among them, as they are), and
+ * the file's CRC-32 (for the archive that stores it), taken from the bands' own without reading
+ * them again: signature, IHDR (8-bit truecolour), one IDAT with the zlib stream of the rows, IEND.
  */
-export function pngFromBands(width: number, height: number, bands: readonly PngBand[]): { file: Uint8Array; crc: number } {
+export function pngPieces(width: number, height: number, bands: readonly PngBand[]): { pieces: Uint8Array[]; crc: number } {
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
   view.setUint32(0, width);
@@ -187,13 +186,17 @@ export function pngFromBands(width: number, height: number, bands: readonly PngB
   new DataView(idatCrc.buffer).setUint32(0, crc32([zlibTail], overBands(crc32([idatType, zlibHead!]))));
   const before = [SIGNATURE, pngChunk("IHDR", header), idatHead, zlibHead!];
   const after = [zlibTail, idatCrc, pngChunk("IEND", new Uint8Array(0))];
-  const crc = crc32(after, overBands(crc32(before)));
-  const parts = [...before, ...bands.map((band) => band.bytes), ...after];
-  const file = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  return { pieces: [...before, ...bands.map((band) => band.bytes), ...after], crc: crc32(after, overBands(crc32(before))) };
+}
+
+/** `pngPieces` joined into one array, and the bands let go at once. */
+export function pngFromBands(width: number, height: number, bands: readonly PngBand[]): { file: Uint8Array; crc: number } {
+  const { pieces, crc } = pngPieces(width, height, bands);
+  const file = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
   let offset = 0;
-  for (const part of parts) {
-    file.set(part, offset);
-    offset += part.length;
+  for (const piece of pieces) {
+    file.set(piece, offset);
+    offset += piece.length;
   }
   for (const band of bands) releaseBuffer(band.bytes.buffer);
   return { file, crc };

@@ -6,7 +6,7 @@
 // engine has no workers or no off-screen canvas, or a worker fails to start, the picture is
 // encoded on the page as before.
 
-import { exportCanvas, pngFromBands, type ExportCanvas, type PngBand } from "../../render/png";
+import { exportCanvas, pngPieces, type ExportCanvas, type PngBand } from "../../render/png";
 import { nextTask, taskBudget } from "./pageTasks";
 import { WorkerPlaces } from "./workerPlaces";
 
@@ -30,12 +30,15 @@ export interface EncodeReply {
   error?: string;
 }
 
+/** An encoded file: its bytes, or its bytes in pieces to be taken in order. */
+export type EncodedFile = Uint8Array | readonly Uint8Array[];
+
 // The checksums of the files made here, for the archive that stores them.
-const checksums = new WeakMap<Uint8Array, number>();
+const checksums = new WeakMap<EncodedFile, number>();
 
 /** The CRC-32 of a file that the workers encoded, when it was taken. */
-export function knownCrc32(bytes: Uint8Array): number | undefined {
-  return checksums.get(bytes);
+export function knownCrc32(file: EncodedFile): number | undefined {
+  return checksums.get(file);
 }
 
 // A band costs a worker a few milliseconds; four keep well ahead of the drawing, and each holds
@@ -155,12 +158,13 @@ async function postBands(canvas: ExportCanvas): Promise<Promise<PngBand>[]> {
 }
 
 /**
- * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
- * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read as the workers
- * have room for it (its rows, or a bitmap of it) and `taken` is then called: the caller may let
- * the canvas go while the file is still being made.
+ * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png" (in pieces,
+ * its compressed bands among them, so that they are not copied into one array on the page),
+ * otherwise a JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read as
+ * the workers have room for it (its rows, or a bitmap of it) and `taken` is then called: the
+ * caller may let the canvas go while the file is still being made.
  */
-export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
+export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<EncodedFile | null> {
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
     const blob = await exportCanvas(canvas, format);
     taken?.();
@@ -179,9 +183,9 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
       taken?.();
       read();
     }
-    const { file, crc } = pngFromBands(width, height, await Promise.all(bands));
-    checksums.set(file, crc);
-    return file;
+    const { pieces, crc } = pngPieces(width, height, await Promise.all(bands));
+    checksums.set(pieces, crc);
+    return pieces;
   }
   // The bitmap is the canvas's copy: the canvas may go once it is made.
   let reply: Promise<EncodeReply>;

@@ -11,7 +11,7 @@ import type { ScratchCanvas } from "../../render/context";
 import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
+import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
 import { nextTask } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
@@ -66,8 +66,8 @@ export class ExportError extends Error {
 /** What the exports use of the page; tests pass stand-ins. */
 export interface ExportServices {
   render(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas>;
-  /** The file's bytes (or a file object); null when the encoder gives nothing. */
-  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | Uint8Array | null>;
+  /** The file's bytes, whole or in pieces (or a file object); null when the encoder gives nothing. */
+  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | EncodedFile | null>;
   save(blob: Blob, fileName: string): Promise<void>;
   /**
    * The package's file, written while the archive is made: null when the user cancels. Without
@@ -155,7 +155,8 @@ export async function exportSingle(
     const data = await drawAndEncode(services, input.doc, input.slide, width, height, locale, input.fileFormat);
     if (!data) throw new ExportError({ key: "Failed to create the image" });
     const type = input.fileFormat === "png" ? "image/png" : "image/jpeg";
-    const file = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>], { type });
+    const file =
+      data instanceof Blob ? data : new Blob((data instanceof Uint8Array ? [data] : data) as Uint8Array<ArrayBuffer>[], { type });
     await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat));
     return { ok: true };
   } catch (error) {
@@ -182,14 +183,14 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
   // Files done but not yet written wait for the ones before them; a few at most, so that one slow
   // picture does not let the finished ones pile up.
   const held = ahead + 2;
-  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null>; done: boolean }[] = [];
+  const encoding: { entry: PackageEntry; data: Promise<Blob | EncodedFile | null>; done: boolean }[] = [];
   let settled: (() => void) | null = null;
   const running = () => encoding.reduce((count, item) => count + (item.done ? 0 : 1), 0);
   const writeNext = async () => {
     const { entry, data } = encoding.shift()!;
     const file = await data;
     if (!file) throw new ExportError(entry.encodeFailure);
-    const bytes = file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer());
+    const bytes = file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : file;
     await archive.addFile(entry.name, bytes, new Date(), knownCrc32(bytes));
   };
   try {
