@@ -316,9 +316,8 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
   ctx.drawImage(entry.canvas, 0, 0);
 }
 
-// The pixels of a band of a background painted in steps: a mesh of blobs over a million of them
-// took longer than a task of the page should.
-const bandPixels = 250_000;
+// The pixels of a band of a background painted in steps.
+const bandPixels = 1_000_000;
 
 /**
  * `paintBackgroundCached` in steps: a background too large to keep (an export's) is painted in
