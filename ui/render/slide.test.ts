@@ -62,6 +62,14 @@ describe("renderSlide", () => {
     expect(ctx.only("fillText").length).toBe(2);
   });
 
+  it("does not clear a new canvas again", () => {
+    const ctx = new RecordingContext(1000, 2000);
+    const d = doc();
+    renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US", fresh: true });
+    expect(ctx.only("clearRect")).toEqual([]);
+    expect(ctx.only("fillRect").length).toBeGreaterThan(0);
+  });
+
   it("lets a slide's own none background leave the canvas transparent", () => {
     const ctx = new RecordingContext(100, 200);
     const d = doc({ type: "none" });

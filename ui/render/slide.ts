@@ -15,6 +15,8 @@ import type { Layer, SceneDocument, Size, Slide } from "./types";
 export interface RenderOptions {
   /** The language tag whose texts are drawn. */
   locale: string;
+  /** The canvas is new, and so clear already: clearing its every pixel again is left out. */
+  fresh?: boolean;
 }
 
 /**
@@ -55,7 +57,7 @@ export function* slideSteps(
   const frameHeight = doc.ref?.h || frameWidth;
   const m = Math.min(width / frameWidth, height / frameHeight);
   ctx.save();
-  ctx.clearRect(0, 0, width, height);
+  if (!options.fresh) ctx.clearRect(0, 0, width, height);
   yield* backgroundSteps(ctx, env, width, height, slide.bg ?? doc.bg);
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
