@@ -76,7 +76,7 @@ export interface ExportServices {
   saveInParts?(fileName: string): Promise<PartSink | null>;
   /**
    * How many pictures may be in hand at once, the one being drawn among them (1 when absent):
-   * the others are read and encoded meanwhile, each holding its canvas until it is read.
+   * the others are encoded meanwhile, each holding its canvas until it is read.
    */
   encodeAhead?: number;
 }
@@ -87,19 +87,28 @@ export interface ExportServices {
  */
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
+  // The picture being read off its canvas: the next is drawn once it has been read, so that one
+  // full-size canvas is held at a time while the workers finish the last bands of the one before.
+  let reading: Promise<void> = Promise.resolve();
   return {
-    // Drawn a step a task: a picture's drawing is not one long task of the page, and the
-    // reading of the picture before it goes on between the steps.
-    render: (doc, slide, width, height, locale) => renderSlideImage(env, doc, slide, width, height, locale, nextTask),
+    // Drawn a step a task: a picture's drawing is not one long task of the page.
+    render: async (doc, slide, width, height, locale) => {
+      await reading;
+      return renderSlideImage(env, doc, slide, width, height, locale, nextTask);
+    },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
-    encode: (canvas, format) =>
-      encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+    encode: (canvas, format) => {
+      let read = () => {};
+      reading = new Promise<void>((resolve) => (read = resolve));
+      return encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
         canvas.width = 0;
         canvas.height = 0;
-      }),
+        read();
+      }).finally(read);
+    },
     save: (blob, fileName) => saveOrDownload(blob, fileName),
     saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
-    // One picture is read and encoded (at the workers' pace) while the next is drawn.
+    // The last bands of one picture are compressed while the next is drawn.
     encodeAhead: encodeWorkerCount() > 0 ? 2 : 1,
   };
 }
