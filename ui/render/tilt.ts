@@ -5,8 +5,9 @@
 // much cheaper in WebKitGTK than the context's own wide shadow and looks the same: a preview's
 // with the context's shadow, an export's with the renderer's own gaussian.
 
-import type { DrawContext, Picture, ScratchCanvas } from "./context";
+import { releaseCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
 import { blurAlpha } from "./blur";
+import { releaseBuffer } from "./png";
 import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
@@ -313,6 +314,7 @@ function castWithOwnBlur(
   const pixels = silhouette.getImageData(0, 0, width, height);
   blurAlpha(pixels.data, width, height, shadow.blur / 2 / reduction);
   silhouette.putImageData(pixels, 0, 0);
+  releaseBuffer(pixels.data.buffer);
   silhouette.setTransform(1, 0, 0, 1, 0, 0);
   silhouette.globalCompositeOperation = "source-in";
   silhouette.fillStyle = shadow.color;
@@ -324,6 +326,7 @@ function castWithOwnBlur(
   ctx.setTransform(reduction, 0, 0, reduction, x0, y0 + shadow.offsetY);
   ctx.drawImage(canvas, 0, 0, width, height);
   ctx.restore();
+  releaseCanvas(canvas);
   return true;
 }
 
