@@ -10,6 +10,13 @@ import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
 import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
+
+/**
+ * What of a device a drawing draws: as `ShadowPart`, or the device without its shadow in two
+ * further steps, its body (with the silhouette that casts the shadow) and then its screen. A
+ * device drawn as one picture (tilted) or a computer's frame draws all of it as the body.
+ */
+export type DevicePart = ShadowPart | "body" | "screen";
 import { previewScratch, warpedDevice, warpSteps } from "./deviceCanvases";
 import { translate } from "../foundation/i18n";
 
@@ -239,7 +246,7 @@ function shadowPass(
 
 /**
  * Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin;
- * with `part`, only its shadow or only the frame (see `ShadowPart`).
+ * with `part`, only its shadow, only the frame, or the frame's body or screen (see `DevicePart`).
  */
 export function drawDeviceFrame(
   ctx: DrawContext,
@@ -248,10 +255,10 @@ export function drawDeviceFrame(
   W: number,
   H: number,
   cast: boolean,
-  part: ShadowPart = "both",
+  part: DevicePart = "both",
 ): void {
   if (isComputerModel(layer.model)) {
-    drawComputerFrame(ctx, env, layer, W, H, cast, part);
+    if (part !== "screen") drawComputerFrame(ctx, env, layer, W, H, cast, part === "body" ? "caster" : part);
     return;
   }
   const model = deviceModels[layer.model];
@@ -261,9 +268,12 @@ export function drawDeviceFrame(
   const top = -H / 2;
   const R = model.radius * W;
   const B = model.bezel * W;
-  if (casts(layer, cast)) shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"), part);
+  if (casts(layer, cast) && part !== "screen") {
+    const silhouette = (c: DrawContext) => fillRound(c, left, top, W, H, R, "#000");
+    shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, silhouette, part === "body" ? "caster" : part);
+  }
   if (part === "shadow") return;
-  if (layer.model !== "frameless") {
+  if (layer.model !== "frameless" && part !== "screen") {
     if (layer.model === "iphone" || layer.model === "android") {
       const buttons: ReadonlyArray<readonly [number, number, number]> = [
         [left - 0.007 * W, 0.16, 0.035],
@@ -280,6 +290,7 @@ export function drawDeviceFrame(
     ctx.stroke();
     fillRound(ctx, left + 0.01 * W, top + 0.01 * W, W - 0.02 * W, H - 0.02 * W, R - 0.01 * W, finish.bezel);
   }
+  if (part === "body") return;
   const screenTop = top + B;
   drawScreen(ctx, env, layer, left + B, screenTop, W - 2 * B, H - 2 * B, Math.max(2, R - B));
   ctx.fillStyle = "#000";
@@ -428,10 +439,10 @@ export function screenAspect(layer: DeviceLayer): number {
 function deviceFrame(
   env: RenderEnv,
   layer: DeviceLayer,
-): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean, part?: ShadowPart) => void } {
+): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean, part?: DevicePart) => void } {
   const { w: Wb, h: Hb } = deviceSize(layer);
   const land = isLandscape(layer);
-  const frame = (c: DrawContext, cast: boolean, part: ShadowPart = "both"): void => {
+  const frame = (c: DrawContext, cast: boolean, part: DevicePart = "both"): void => {
     if (land) {
       c.rotate(-Math.PI / 2);
       drawDeviceFrame(c, env, layer, Hb, Wb, cast, part);
@@ -465,9 +476,10 @@ export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLay
 
 /**
  * Draws a device layer centred on the origin, in its landscape turn and perspective tilt; with
- * `part`, only the shadow it casts or only the device (the two steps of one drawing).
+ * `part`, only the shadow it casts, only the device, or the device's body or screen (the steps of
+ * one drawing, see `DevicePart`).
  */
-export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, part: ShadowPart = "both"): void {
+export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, part: DevicePart = "both"): void {
   if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
   const { Wb, Hb, frame } = deviceFrame(env, layer);
   if (!tilted(layer)) {
@@ -476,6 +488,9 @@ export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer,
     ctx.restore();
     return;
   }
+  // The warped picture is drawn whole, as the body.
+  if (part === "screen") return;
+  if (part === "body") part = "caster";
   const g = tiltScale(ctx);
   const source = screenSource(env, layer, screenAspect(layer))?.picture;
   const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));

@@ -98,15 +98,17 @@ describe("slideSteps", () => {
     const whole = new RecordingContext(500, 1000);
     renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
     expect(stepped.ops).toEqual(whole.ops);
-    // Before the shape, before the device, then after its screen, flat picture, turn and tilt:
-    // each of the device's steps makes its own picture, and its drawing makes none again.
-    expect(madeAtStops).toHaveLength(6);
-    const [, beforeDevice, screen, flat, turned, tilted] = madeAtStops;
+    // Before the shape, before the device, then after its screen, flat picture, turn and tilt,
+    // and after its body (the warped picture, whole): each of the device's steps makes its own
+    // picture, and its drawing makes none again.
+    expect(madeAtStops).toHaveLength(7);
+    const [, beforeDevice, screen, flat, turned, tilted, body] = madeAtStops;
     expect(Math.min(screen! - beforeDevice!, flat! - screen!, turned! - flat!, tilted! - turned!)).toBeGreaterThan(0);
+    expect(body).toBe(tilted);
     expect(made).toBe(tilted);
   });
 
-  it("stops between a device's shadow and the device, drawing what renderSlide draws", () => {
+  it("stops between a device's shadow, its body and its screen, drawing what renderSlide draws", () => {
     const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 250, y: 500, w: 200, shadow: 0.5 };
     const d = { ...doc(), ref: { w: 500, h: 1000 }, slides: [{ id: "a", layers: [device] }] };
     const stepped = new RecordingContext(500, 1000);
@@ -115,11 +117,13 @@ describe("slideSteps", () => {
     const whole = new RecordingContext(500, 1000);
     renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
     expect(stepped.ops).toEqual(whole.ops);
-    // Before the device, after its screen, then after its shadow: one picture (the renderer's
-    // blur) under the frame.
-    expect(atStops).toHaveLength(3);
+    // Before the device, after its screen's picture, after its shadow (one picture, the
+    // renderer's blur, under the frame), then after its body: the screen comes last.
+    expect(atStops).toHaveLength(4);
     expect(atStops[1]).toBe(atStops[0]);
     expect(stepped.drawn.slice(atStops[1], atStops[2]).map((o) => o.op)).toEqual(["drawImage"]);
+    expect(stepped.drawn.slice(atStops[2], atStops[3]).map((o) => o.op)).not.toContain("drawImage");
+    expect(stepped.drawn.slice(atStops[3]).map((o) => o.op)).toEqual(["clip", "fillRect", "drawImage", "fillRect", "fill"]);
   });
 });
 

@@ -4,12 +4,11 @@
 
 import { backgroundSteps } from "./background";
 import type { DrawContext } from "./context";
-import { deviceSize, drawDevice, prepareDevice } from "./devices";
+import { deviceSize, drawDevice, prepareDevice, type DevicePart } from "./devices";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
 import { drawText } from "./text";
-import type { ShadowPart } from "./tilt";
 import type { Layer, SceneDocument, Size, Slide } from "./types";
 
 export interface RenderOptions {
@@ -40,7 +39,7 @@ export function renderSlide(
  * The drawing of `renderSlide` in steps: the background (a large one in bands of rows), then
  * each layer, with a stop before each layer, between the steps of a layer's costly part (a
  * tilted device's warp), which is made ahead and kept for its drawing, and between a device's
- * shadow and the device. Run to its end it has drawn exactly what `renderSlide`
+ * shadow, its body and its screen. Run to its end it has drawn exactly what `renderSlide`
  * draws; between steps the canvas must be left alone, since its drawing state (the frame's
  * scale) is still set.
  */
@@ -66,10 +65,14 @@ export function* slideSteps(
     if (layer && typeof layer === "object") {
       yield;
       yield* layerPreparation(ctx, env, layer);
-      if (layer.type === "device" && typeof layer.shadow === "number" && layer.shadow > 0) {
-        drawLayer(ctx, env, layer, options.locale, "shadow");
+      if (layer.type === "device") {
+        if (typeof layer.shadow === "number" && layer.shadow > 0) {
+          drawLayer(ctx, env, layer, options.locale, "shadow");
+          yield;
+        }
+        drawLayer(ctx, env, layer, options.locale, "body");
         yield;
-        drawLayer(ctx, env, layer, options.locale, "caster");
+        drawLayer(ctx, env, layer, options.locale, "screen");
       } else drawLayer(ctx, env, layer, options.locale);
     }
   ctx.restore();
@@ -93,9 +96,9 @@ function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer): Itera
 
 /**
  * Draws one layer in the current coordinate system (reference units); with `part`, only a
- * device's shadow or only the device (the two steps of its drawing).
+ * device's shadow, only the device, or its body or screen (the steps of its drawing).
  */
-export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string, part: ShadowPart = "both"): void {
+export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string, part: DevicePart = "both"): void {
   ctx.save();
   placeLayer(ctx, layer);
   if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
