@@ -41,11 +41,13 @@ export function knownCrc32(file: EncodedFile): number | undefined {
   return checksums.get(file);
 }
 
-// A band costs a worker a few milliseconds; four keep well ahead of the drawing, and each holds
-// only a band or two, so more would cost threads for no time.
-const MAX_WORKERS = 4;
-// Bands a worker holds at once: the one it compresses and the next.
-const BANDS_PER_WORKER = 2;
+// A band costs a worker a few milliseconds. Each worker costs the page's process several
+// megabytes while it runs: two, each holding a few bands (a few megabytes of rows), so that the
+// next picture is drawn while they compress the last bands of the one before, cost the page's
+// process less than four holding two each, at about the same pace.
+const MAX_WORKERS = 2;
+// Bands a worker holds at once: the one it compresses and those waiting for it.
+const BANDS_PER_WORKER = 6;
 // Rows per band that the page reads of a drawn picture.
 const BAND_ROWS = 128;
 
