@@ -3,6 +3,8 @@
 // deviation approximate the Gaussian closely; each box pass costs the same whatever its radius.
 // Pixels outside the buffer count as transparent, as they do for the canvas filter.
 
+import { releaseBuffer } from "./context";
+
 /** The radii of three box blurs whose combined variance matches a Gaussian of `sigma`. */
 export function boxRadiiForSigma(sigma: number): [number, number, number] {
   if (!(sigma > 0)) return [0, 0, 0];
@@ -76,6 +78,7 @@ export function blurRgba(data: Uint8ClampedArray, width: number, height: number,
     }
   }
   for (let i = 0; i < pixels; i++) data[i * 4 + 3] = alpha[i]!;
+  for (const buffer of [alpha, plane, spare]) releaseBuffer(buffer.buffer);
 }
 
 /**
@@ -92,4 +95,6 @@ export function blurAlpha(data: Uint8ClampedArray, width: number, height: number
   for (let i = 0; i < pixels; i++) plane[i] = data[i * 4 + 3]!;
   blurPlane(plane, spare, width, height, radii);
   for (let i = 0; i < pixels; i++) data[i * 4 + 3] = plane[i]!;
+  releaseBuffer(plane.buffer);
+  releaseBuffer(spare.buffer);
 }

@@ -3,7 +3,9 @@
 // Our encoder exists because the engine's PNG is always RGBA, whatever the canvas's alpha, and
 // the stores want screenshots without an alpha channel.
 
-import { platformCanvas } from "./context";
+import { platformCanvas, releaseBuffer } from "./context";
+
+export { releaseBuffer };
 import { adler32, adler32Combine, deflatePiece, zlibStream } from "./deflate";
 
 const CRC_TABLE = (() => {
@@ -80,24 +82,6 @@ const SIGNATURE = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
 export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, width: number, height: number): Promise<Uint8Array> {
   if (rgba.length < width * height * 4) throw new Error(`Expected ${width * height * 4} bytes of pixels, got ${rgba.length}.`);
   return encodePngRgbBands(width, height, (y, count) => rgba.subarray(y * width * 4, (y + count) * width * 4));
-}
-
-// JavaScriptCore gives a buffer's memory back as soon as `transfer` detaches it. Chromium's engine
-// does not: there the peak of an export grew to three times what it was, so the buffers are left
-// to its collector.
-const freesOnTransfer =
-  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
-
-/**
- * Gives a buffer's memory back at once where the engine does so on `transfer`, instead of when
- * the collector finds it: an encoder that takes a picture's pixels band by band would otherwise
- * leave tens of megabytes of spent bands to the collector per picture. The buffer may be empty
- * afterwards; nothing may read it again.
- */
-export function releaseBuffer(buffer: ArrayBufferLike): void {
-  if (!freesOnTransfer) return;
-  const transfer = (buffer as { transfer?: (length: number) => ArrayBuffer }).transfer;
-  if (typeof transfer === "function" && !(buffer as { detached?: boolean }).detached) transfer.call(buffer, 0);
 }
 
 /** A band of a PNG's rows, compressed apart from the others: what the file is joined from. */

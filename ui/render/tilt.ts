@@ -5,9 +5,8 @@
 // much cheaper in WebKitGTK than the context's own wide shadow and looks the same: a preview's
 // with the context's shadow, an export's with the renderer's own gaussian.
 
-import { releaseCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { releaseBuffer, releaseCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
 import { blurAlpha } from "./blur";
-import { releaseBuffer } from "./png";
 import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
