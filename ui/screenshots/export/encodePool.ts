@@ -42,12 +42,12 @@ export function knownCrc32(file: EncodedFile): number | undefined {
 }
 
 // A band costs a worker a few milliseconds. Each worker costs the page's process several
-// megabytes while it runs: two, each holding a few bands (a few megabytes of rows), so that the
-// next picture is drawn while they compress the last bands of the one before, cost the page's
-// process less than four holding two each, at about the same pace.
+// megabytes while it runs: two, which between them hold every band of a full-size picture (a
+// phone's 2868 rows), so that the next picture is drawn while they compress the one before,
+// cost the page's process less than four holding two each, and keep up with the drawing.
 const MAX_WORKERS = 2;
 // Bands a worker holds at once: the one it compresses and those waiting for it.
-const BANDS_PER_WORKER = 6;
+const BANDS_PER_WORKER = 12;
 // Rows per band that the page reads of a drawn picture.
 const BAND_ROWS = 128;
 
