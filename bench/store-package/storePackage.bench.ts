@@ -4,6 +4,7 @@ import { loadavg } from "node:os";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { TASK_PROBE } from "../support/taskProbe";
 
 // The App Store package of two languages × (10 iPhone 6.9" slides + the banner), every device
 // showing a picture, on the editors' test page in Chromium and WebKitGTK: the wall time until the
@@ -11,8 +12,9 @@ import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
 // alone (nothing encoded, nothing saved) in the same run; and the peak resident memory of the
 // page's processes during the package above their level just before it (the larger of two
 // rounds); and the longest task of the page's thread during the package, seen as the longest
-// gap between the turns of a task that queues itself again (the better round). Goals: time at
-// most 1.5 × drawing alone; peak memory growth at most 1.5 × the archive; no task over 50 ms.
+// gap between the turns of a message that the page posts to itself again (the better round), the
+// same probe running beside the drawing alone. Goals: time at most 1.5 × drawing alone; peak
+// memory growth at most 1.5 × the archive; no task over 50 ms.
 
 interface Engine {
   name: string;
@@ -108,26 +110,14 @@ const MB = 1024 * 1024;
 const ROUNDS = 2;
 const TASK_GOAL_MS = 50;
 
-// The package, with a task beside it that queues itself again and again: the longest gap
-// between two of its turns is the longest task the page ran meanwhile.
-const PACKAGE_WITH_TASKS = `
-  let longest = 0;
-  let last = performance.now();
-  let running = true;
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
-  try {
-    return { ...(await window.gallery.benchStorePackage()), longestTaskMs: longest };
-  } finally {
-    running = false;
-    channel.port1.close();
-  }`;
+// The package and the drawing alone, each with the probe of the longest task beside it: the
+// probe costs the two alike, so their times stay comparable.
+const PACKAGE_WITH_TASKS = `${TASK_PROBE}
+  const { result, longestTaskMs } = await measureTasks(() => window.gallery.benchStorePackage());
+  return { ...result, longestTaskMs };`;
+const DRAWING_WITH_TASKS = `${TASK_PROBE}
+  const { result, longestTaskMs } = await measureTasks(() => window.gallery.benchDrawOnly());
+  return { ...result, longestTaskMs };`;
 
 it("store package against the single exports of its images", async () => {
   const server = await serveFolder("dist-gallery");
@@ -139,7 +129,7 @@ it("store package against the single exports of its images", async () => {
         .join(" ")}`,
     );
     print(
-      "engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive   longest task ms",
+      "engine       images   drawing ms   package ms   (after last ms)   ratio   archive MB   peak growth MB   growth/archive   longest task ms (drawing alone)",
     );
     const only = { chromium: [chromiumEngine], webkit: [webkitEngine] }[process.env.BENCH_ENGINE ?? ""];
     const engines = only ?? [chromiumEngine, webkitEngine];
@@ -149,10 +139,10 @@ it("store package against the single exports of its images", async () => {
         const count = await engine.run<number>("return window.gallery.prepareStoreBench()");
         // Two rounds, alternating, each figure its best round: the machine is shared, and a
         // single round of either side may be slowed by others' work.
-        const drawMs: number[] = [];
+        const drawings: { ms: number; longestTaskMs: number }[] = [];
         const packages: { ms: number; bytes: number; writeMs: number; longestTaskMs: number; growthKb: number }[] = [];
         for (let round = 0; round < ROUNDS; round++) {
-          drawMs.push((await engine.run<{ ms: number }>("return window.gallery.benchDrawOnly()")).ms);
+          drawings.push(await engine.run<{ ms: number; longestTaskMs: number }>(DRAWING_WITH_TASKS));
           // Let the collector settle after the drawing, so that the level before is the page's own.
           await engine.run("await new Promise((resolve) => setTimeout(resolve, 1500)); return null");
           const pids = engine.pageProcesses();
@@ -160,7 +150,7 @@ it("store package against the single exports of its images", async () => {
           const result = await engine.run<{ ms: number; bytes: number; writeMs: number; longestTaskMs: number }>(PACKAGE_WITH_TASKS);
           packages.push({ ...result, growthKb: Math.max(...pids.map((pid) => statusKb(pid, "VmHWM") - before.get(pid)!)) });
         }
-        const drawing = { ms: Math.min(...drawMs) };
+        const drawing = { ms: Math.min(...drawings.map((d) => d.ms)), longestTaskMs: Math.min(...drawings.map((d) => d.longestTaskMs)) };
         const pack = {
           ms: Math.min(...packages.map((p) => p.ms)),
           bytes: packages[0]!.bytes,
@@ -172,7 +162,7 @@ it("store package against the single exports of its images", async () => {
         const growth = (growthKb * 1024) / pack.bytes;
         print(
           `${engine.name.padEnd(12)}${String(count).padStart(7)}${drawing.ms.toFixed(0).padStart(13)}${pack.ms.toFixed(0).padStart(13)}${pack.writeMs.toFixed(0).padStart(15)}${ratio.toFixed(2).padStart(8)}` +
-            `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}${pack.longestTaskMs.toFixed(0).padStart(18)}`,
+            `${(pack.bytes / MB).toFixed(1).padStart(13)}${(growthKb / 1024).toFixed(1).padStart(17)}${growth.toFixed(2).padStart(17)}${pack.longestTaskMs.toFixed(0).padStart(18)}${`(${drawing.longestTaskMs.toFixed(0)})`.padStart(8)}`,
         );
         print(`BENCH store-package ${engine.name}|package time / drawing alone ${ratio.toFixed(2)}|≤ 1.5|${ratio <= 1.5 ? "yes" : "no"}`);
         print(`BENCH store-package ${engine.name}|peak memory growth / archive ${growth.toFixed(2)}|≤ 1.5|${growth <= 1.5 ? "yes" : "no"}`);

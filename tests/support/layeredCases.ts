@@ -92,3 +92,19 @@ export const layeredSizes: Array<[number, number]> = [
   [330, 717],
   [301, 700],
 ];
+
+// The export's drawing in steps: the same slide at those sizes and at the reference frame's own
+// (an export's: the tilted phone's wide shadow is the renderer's own, its warp is made in steps
+// of its own and the background is painted in bands of rows), there also over patterns.
+const patterned = (pattern: string) => ({ ...layeredDoc, bg: { ...layeredDoc.bg, pattern } });
+export const steppedCases: Array<[string, typeof layeredDoc, number, number]> = [
+  ...layeredSizes.map(([width, height]): [string, typeof layeredDoc, number, number] => [
+    `${width} × ${height}`,
+    layeredDoc,
+    width,
+    height,
+  ]),
+  ["1320 × 2868", layeredDoc, 1320, 2868],
+  ["1320 × 2868 over dots", patterned("dots"), 1320, 2868],
+  ["1320 × 2868 over a grid", patterned("grid"), 1320, 2868],
+];

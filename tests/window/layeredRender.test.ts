@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { webKitTarget } from "../support/inPage";
-import { layeredDoc, layeredEdits, layeredSizes } from "../support/layeredCases";
+import { layeredDoc, layeredEdits, layeredSizes, steppedCases } from "../support/layeredCases";
 import { galleryCaller } from "../support/renderProbe";
 import { openWebKitPage, waitFor, type DrivenPage } from "./harness";
 
@@ -25,8 +25,11 @@ describe("layered slide drawing in WebKitGTK", () => {
 });
 
 describe("the export's slide drawing in steps in WebKitGTK", () => {
-  it.each(layeredSizes)("gives the pixels of the drawing in one task at %i × %i", async (width, height) => {
-    const result = await call<{ same: boolean; steps: number }>("steppedAgainstOneTask", layeredDoc, width, height);
-    expect(result).toMatchObject({ same: true, steps: layeredDoc.slides[0]!.layers.length });
+  it.each(steppedCases)("gives the pixels of the drawing in one task at %s", async (_, doc, width, height) => {
+    const result = await call<{ same: boolean; steps: number; backgroundSame: boolean }>("steppedAgainstOneTask", doc, width, height);
+    expect(result.same).toBe(true);
+    expect(result.backgroundSame).toBe(true);
+    // Beside one a layer, the tilted phone's warp is made in steps of its own.
+    expect(result.steps).toBeGreaterThan(layeredDoc.slides[0]!.layers.length);
   });
 });

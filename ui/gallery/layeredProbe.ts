@@ -3,7 +3,9 @@
 // the kept layers on one canvas and from scratch on another, and reports whether the pixels of
 // the two are the same. Likewise the export's drawing in steps against the one-task drawing.
 
+import { backgroundSteps, paintBackground } from "../render/background";
 import { cpuCanvas } from "../render/context";
+import { clearWarpCache } from "../render/deviceCanvases";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { imagesOfDoc, waitForImages } from "../render/images";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
@@ -75,10 +77,17 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
 /**
  * The first slide drawn for export in steps, each in a task of its own with another slide drawn
  * between them on the same environment (as the package draws and reads pictures in turn), against
- * the same slide drawn in one task.
+ * the same slide drawn in one task. The kept device pictures are forgotten before the steps, so
+ * that their warps are made in steps too. Also the slide's background painted in its steps
+ * against the same painted at once.
  */
-export async function steppedAgainstOneTask(doc: SceneDocument, width: number, height: number): Promise<LayeredStep & { steps: number }> {
+export async function steppedAgainstOneTask(
+  doc: SceneDocument,
+  width: number,
+  height: number,
+): Promise<LayeredStep & { steps: number; backgroundSame: boolean }> {
   const whole = await renderSlideImage(pageEnv, doc, 0, width, height, "en-US");
+  clearWarpCache(pageEnv);
   const other = { ...doc.slides[0]!, id: "other", layers: [...doc.slides[0]!.layers].reverse() };
   const between = Object.assign(document.createElement("canvas"), { width, height });
   let steps = 0;
@@ -87,7 +96,15 @@ export async function steppedAgainstOneTask(doc: SceneDocument, width: number, h
     await nextTask();
     renderSlide(between.getContext("2d")!, pageEnv, width, height, doc, other, { locale: "pt-BR" });
   });
-  const result = { ...compare(pixelsOf(stepped as HTMLCanvasElement), pixelsOf(whole as HTMLCanvasElement)), steps };
-  for (const canvas of [whole, stepped, between]) canvas.width = canvas.height = 0;
+  // The background alone, painted in its steps and at once.
+  const [banded, once] = [0, 1].map(() => pageEnv.createCanvas(width, height) as HTMLCanvasElement);
+  for (const _ of backgroundSteps(banded!.getContext("2d")!, pageEnv, width, height, doc.bg));
+  paintBackground(once!.getContext("2d")!, pageEnv, width, height, doc.bg);
+  const result = {
+    ...compare(pixelsOf(stepped as HTMLCanvasElement), pixelsOf(whole as HTMLCanvasElement)),
+    steps,
+    backgroundSame: compare(pixelsOf(banded!), pixelsOf(once!)).same,
+  };
+  for (const canvas of [whole, stepped, between, banded!, once!]) canvas.width = canvas.height = 0;
   return result;
 }

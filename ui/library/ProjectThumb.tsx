@@ -7,7 +7,7 @@ import { useRenderEnv } from "../editor/useRenderEnv";
 import type { RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
 import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
-import { renderSlide } from "../render/slide";
+import { slideSteps } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
 import { chooseThumbSource } from "./thumbSource";
@@ -18,6 +18,8 @@ export const THUMB_HEIGHT = 300;
 export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc.ref.w) / doc.ref.h);
 
 const SLIDES = 3;
+// The time a card's drawing may take in one task before the page gets its turn.
+const STEP_BUDGET_MS = 12;
 const PICTURE_QUALITY = 0.8;
 
 type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { kind: "none" };
@@ -29,9 +31,10 @@ interface ThumbProps {
 }
 
 // The preview at the top of a project card, drawn in its turn of the page's queue once the card
-// is in view: the stored picture when it shows the records as they are, else the slides drawn
-// afresh (one per turn, once their fonts and pictures have settled) and kept as the new
-// picture. Nothing that fails here reaches the page: the card stays without a preview.
+// is in view: the stored picture when it shows the records as they are (decoded while the next
+// cards take their turns), else the slides drawn afresh (in steps, once their fonts and pictures
+// have settled) and kept as the new picture. Nothing that fails here reaches the page: the card
+// stays without a preview.
 export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
@@ -40,16 +43,26 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
     const element = root.current;
     if (!element) return;
     let live = true;
-    const withdraw = queue.add(element, async (turn) => {
-      const fingerprint = recordsFingerprint(store, id);
-      const stored = readCardPicture(store, id, fingerprint);
-      if (stored && (await drawPicture(element, stored, () => live))) return setShown({ kind: "slides" });
+    const drawAfresh = async (turn: () => Promise<void>, fingerprint: string) => {
       const source = chooseThumbSource(store, id);
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
       const picture = await drawSlides(element, env, source.doc, source.locale, source.uploads, turn, () => live);
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
+    };
+    let withdraw = queue.add(element, async (turn) => {
+      const fingerprint = recordsFingerprint(store, id);
+      const stored = readCardPicture(store, id, fingerprint);
+      if (!stored) return drawAfresh(turn, fingerprint);
+      // The stored picture decodes while the queue goes on to the next card, and is drawn in a
+      // task of its own once decoded; one that does not decode is drawn afresh in the queue.
+      void decodedPicture(stored.picture).then((image) => {
+        if (!live) return;
+        if (!image) return void (withdraw = queue.add(element, (again) => drawAfresh(again, recordsFingerprint(store, id))));
+        drawPicture(element, stored, image);
+        setShown({ kind: "slides" });
+      });
     });
     return () => {
       live = false;
@@ -65,11 +78,16 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
   );
 }
 
-function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
+function newCanvas(width: number, height: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
   canvas.setAttribute("aria-hidden", "true");
+  return canvas;
+}
+
+function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
+  const canvas = newCanvas(width, height);
   element.append(canvas);
   return canvas;
 }
@@ -77,15 +95,19 @@ function addCanvas(element: HTMLElement, width: number, height: number): HTMLCan
 // When a preview was drawn, for the benchmark of the home view.
 const markPainted = (canvas: HTMLCanvasElement) => (canvas.dataset.painted = String(performance.now()));
 
-async function drawPicture(element: HTMLElement, stored: CardPicture, live: () => boolean): Promise<boolean> {
+// The picture decoded, or null where it does not decode.
+async function decodedPicture(picture: string): Promise<HTMLImageElement | null> {
   const image = new Image();
-  image.src = stored.picture;
+  image.src = picture;
   try {
     await image.decode();
+    return image;
   } catch {
-    return false;
+    return null;
   }
-  if (!live()) return true;
+}
+
+function drawPicture(element: HTMLElement, stored: CardPicture, image: HTMLImageElement): void {
   const { width, height } = stored;
   const canvases = Array.from({ length: stored.slides }, () => addCanvas(element, width, height));
   // The canvases take their place at the picture's size, then keep only as many pixels as the
@@ -108,7 +130,6 @@ async function drawPicture(element: HTMLElement, stored: CardPicture, live: () =
     }
     markPainted(canvas);
   });
-  return true;
 }
 
 // The uploads that `value` refers to ("up:" references anywhere inside it).
@@ -140,10 +161,19 @@ async function drawSlides(
   const canvases: HTMLCanvasElement[] = [];
   for (const slide of slides) {
     if (!live()) return null;
-    const canvas = addCanvas(element, width, THUMB_HEIGHT);
+    // Drawn in steps (the background, each layer, a tilted device's warp), the page getting its
+    // turn whenever the steps have taken their budget; shown once whole.
+    const canvas = newCanvas(width, THUMB_HEIGHT);
     const ctx = canvas.getContext("2d");
     if (!ctx) return null;
-    renderSlide(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale });
+    let began = performance.now();
+    for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale })) {
+      if (performance.now() - began < STEP_BUDGET_MS) continue;
+      await turn();
+      if (!live()) return null;
+      began = performance.now();
+    }
+    element.append(canvas);
     markPainted(canvas);
     canvases.push(canvas);
     await turn();

@@ -1,5 +1,13 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { backgroundBaseColor, backgroundCss, grainPixels, paintBackground, paintBackgroundCached } from "./background";
+import {
+  backgroundBaseColor,
+  backgroundCss,
+  backgroundSteps,
+  bandTops,
+  grainPixels,
+  paintBackground,
+  paintBackgroundCached,
+} from "./background";
 import type { ScratchCanvas } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { getImage, setUploads, type ImageLoader } from "./images";
@@ -197,6 +205,51 @@ describe("paintBackgroundCached", () => {
 
   it("paints export-sized canvases directly", () => {
     expect(cached({ type: "solid", color: "#123456" }, 1320, 2868)).toEqual(["fillStyle=#123456", "fillRect(0,0,1320,2868) #123456"]);
+  });
+});
+
+describe("backgroundSteps", () => {
+  const bg: Background = { type: "mesh", base: "#202020", blobs: [{ x: 0.2, y: 0.3, r: 0.5, c: "#ff0000" }], grain: 0.3 };
+  // The ops of each step, the painting before the first stop included.
+  const steps = (W: number, H: number): string[][] => {
+    const ctx = new RecordingContext(W, H);
+    const ops: string[][] = [];
+    let from = 0;
+    for (const _ of backgroundSteps(ctx, env, W, H, bg)) (ops.push(ctx.ops.slice(from)), (from = ctx.ops.length));
+    ops.push(ctx.ops.slice(from));
+    return ops;
+  };
+
+  it("paints an export-sized background in bands of whole rows that cover it once, each the whole painting clipped", () => {
+    const bands = steps(1320, 2868);
+    const rows = Math.ceil(250_000 / 1320);
+    expect(bands).toHaveLength(Math.ceil(2868 / rows));
+    const whole = paint(bg, 1320, 2868);
+    bands.forEach((ops, i) => {
+      const top = i * rows;
+      expect(ops).toEqual(["save()", "beginPath()", `rect(0,${top},1320,${Math.min(rows, 2868 - top)})`, "clip()", ...whole, "restore()"]);
+    });
+  });
+
+  it.each([
+    [1320, 2868, "dots"],
+    [1242, 2688, "grid"],
+    [2064, 2752, "dots"],
+  ])("never cuts a dot or a line of the pattern at %i × %i over %s", (W, H, pattern) => {
+    const tops = bandTops(W, H, { ...bg, pattern });
+    const step = W / 18;
+    // Dots lie on rows step/2 + k·step, lines on k·step: a band's edge keeps a quarter step away.
+    const away = (y: number, from: number) => Math.abs((y - from) / step - Math.round((y - from) / step)) * step;
+    expect(tops.length).toBeGreaterThan(3);
+    tops.forEach((top, i) => {
+      expect(Number.isInteger(top) && top > (tops[i - 1] ?? 0) && top < H).toBe(true);
+      expect(Math.min(away(top, step / 2), away(top, 0))).toBeGreaterThan(step / 4 - 1);
+    });
+  });
+
+  it("paints a background that is kept, or has a fractional size, at once as the cached painting does", () => {
+    expect(steps(360, 720)).toEqual([["drawImage(·,0,0)"]]);
+    expect(steps(1320.5, 2868)).toEqual([paint(bg, 1320.5, 2868)]);
   });
 });
 

@@ -198,11 +198,14 @@ function paintImage(ctx: DrawContext, env: RenderEnv, W: number, H: number, bg: 
   }
 }
 
+// The distance between a pattern's rows of dots, or its lines.
+const patternStep = (W: number): number => W / 18;
+
 function paintPattern(ctx: DrawContext, W: number, H: number, bg: Background): void {
   const light = luma(backgroundBaseColor(bg)) > 0.6;
   ctx.save();
   ctx.fillStyle = ctx.strokeStyle = light ? "rgba(0,0,0,.09)" : "rgba(255,255,255,.11)";
-  const step = W / 18;
+  const step = patternStep(W);
   if (bg.pattern === "dots") {
     const radius = W / 330;
     for (let row = 0; step / 2 + row * step < H; row++) {
@@ -314,6 +317,62 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
     for (const dropped of paintedBackgrounds.splice(cacheEntries)) releaseCanvas(dropped.canvas);
   }
   ctx.drawImage(entry.canvas, 0, 0);
+}
+
+// The pixels of a band of a background painted in steps, at most: a mesh of blobs over a million
+// of them took longer than a task of the page should.
+const bandPixels = 250_000;
+
+/**
+ * Where the bands of a background painted in steps begin after the first, in whole rows. Over a
+ * pattern they fall a quarter of the pattern's step away from its rows of dots and its lines,
+ * so that no band cuts a dot or a line: anti-aliased, those come out a little otherwise when
+ * clipped than when painted whole.
+ */
+export function bandTops(W: number, H: number, bg: Background): number[] {
+  const tops: number[] = [];
+  if (bg.pattern && bg.pattern !== "none") {
+    const step = patternStep(W);
+    const steps = Math.max(1, Math.floor(bandPixels / (W * step)));
+    for (let k = 1; ; k++) {
+      const top = Math.round((k * steps + 0.25) * step);
+      if (top >= H) return tops;
+      tops.push(top);
+    }
+  }
+  const rows = Math.ceil(bandPixels / W);
+  for (let top = rows; top < H; top += rows) tops.push(top);
+  return tops;
+}
+
+/**
+ * `paintBackgroundCached` in steps: a background too large to keep (an export's) is painted in
+ * bands of whole rows (see `bandTops`), each clipped to its own, with a stop between them; the
+ * pixels are those of one painting. Between the steps the context must be left alone.
+ */
+export function* backgroundSteps(
+  ctx: DrawContext,
+  env: RenderEnv,
+  W: number,
+  H: number,
+  bg: Background | null | undefined,
+): Generator<void, void, void> {
+  const later = bg ? bandTops(W, H, bg) : [];
+  if (W * H <= cacheablePixels || !Number.isInteger(W) || !Number.isInteger(H) || later.length === 0) {
+    paintBackgroundCached(ctx, env, W, H, bg);
+    return;
+  }
+  if (!bg || bg.type === "none") return;
+  const tops = [0, ...later, H];
+  for (let band = 0; band + 1 < tops.length; band++) {
+    if (band > 0) yield;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, tops[band]!, W, tops[band + 1]! - tops[band]!);
+    ctx.clip();
+    paintBackground(ctx, env, W, H, bg);
+    ctx.restore();
+  }
 }
 
 function cssUrl(url: string): string {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { blurRgba, boxRadiiForSigma } from "./blur";
+import { blurAlpha, blurRgba, boxRadiiForSigma } from "./blur";
 
 // One opaque white pixel in the middle of a transparent row buffer.
 function dot(size: number): Uint8ClampedArray {
@@ -46,5 +46,21 @@ describe("blurRgba", () => {
     blurRgba(data, 5, 5, 0);
     expect(data).toEqual(dot(5));
     expect(boxRadiiForSigma(0)).toEqual([0, 0, 0]);
+  });
+});
+
+describe("blurAlpha", () => {
+  it("blurs the alpha as blurRgba does and leaves the colours as they are", () => {
+    const size = 33;
+    const data = new Uint8ClampedArray(size * size * 4);
+    for (let y = 10; y < 20; y++) for (let x = 8; x < 25; x++) data.set([30, 60, 90, 200], (y * size + x) * 4);
+    const whole = data.slice();
+    blurRgba(whole, size, size, 3);
+    const alpha = data.slice();
+    blurAlpha(alpha, size, size, 3);
+    for (let i = 0; i < data.length; i += 4) {
+      expect(alpha[i + 3]).toBe(whole[i + 3]);
+      expect([...alpha.slice(i, i + 3)]).toEqual([...data.slice(i, i + 3)]);
+    }
   });
 });

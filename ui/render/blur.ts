@@ -3,6 +3,8 @@
 // deviation approximate the Gaussian closely; each box pass costs the same whatever its radius.
 // Pixels outside the buffer count as transparent, as they do for the canvas filter.
 
+import { releaseBuffer } from "./context";
+
 /** The radii of three box blurs whose combined variance matches a Gaussian of `sigma`. */
 export function boxRadiiForSigma(sigma: number): [number, number, number] {
   if (!(sigma > 0)) return [0, 0, 0];
@@ -76,4 +78,23 @@ export function blurRgba(data: Uint8ClampedArray, width: number, height: number,
     }
   }
   for (let i = 0; i < pixels; i++) data[i * 4 + 3] = alpha[i]!;
+  for (const buffer of [alpha, plane, spare]) releaseBuffer(buffer.buffer);
+}
+
+/**
+ * Blurs only the alpha of RGBA pixels in place, with a Gaussian of standard deviation `sigma`
+ * pixels; the colours are left as they are. For a silhouette whose colour is given afterwards
+ * (a shadow), a quarter of the work of `blurRgba`.
+ */
+export function blurAlpha(data: Uint8ClampedArray, width: number, height: number, sigma: number): void {
+  const radii = boxRadiiForSigma(sigma).filter((radius) => radius > 0);
+  if (radii.length === 0 || width <= 0 || height <= 0) return;
+  const pixels = width * height;
+  const plane = new Float32Array(pixels);
+  const spare = new Float32Array(pixels);
+  for (let i = 0; i < pixels; i++) plane[i] = data[i * 4 + 3]!;
+  blurPlane(plane, spare, width, height, radii);
+  for (let i = 0; i < pixels; i++) data[i * 4 + 3] = plane[i]!;
+  releaseBuffer(plane.buffer);
+  releaseBuffer(spare.buffer);
 }

@@ -123,3 +123,21 @@ export function releaseCanvas(canvas: ScratchCanvas): void {
   canvas.width = 0;
   canvas.height = 0;
 }
+
+// JavaScriptCore gives a buffer's memory back as soon as `transfer` detaches it. Chromium's engine
+// does not: there the peak of an export grew to three times what it was, so the buffers are left
+// to its collector.
+const freesOnTransfer =
+  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
+
+/**
+ * Gives a buffer's memory back at once where the engine does so on `transfer`, instead of when
+ * the collector finds it: an encoder that takes a picture's pixels band by band would otherwise
+ * leave tens of megabytes of spent bands to the collector per picture. The buffer may be empty
+ * afterwards; nothing may read it again.
+ */
+export function releaseBuffer(buffer: ArrayBufferLike): void {
+  if (!freesOnTransfer) return;
+  const transfer = (buffer as { transfer?: (length: number) => ArrayBuffer }).transfer;
+  if (typeof transfer === "function" && !(buffer as { detached?: boolean }).detached) transfer.call(buffer, 0);
+}

@@ -96,202 +96,226 @@ function canonicalCodes(lengths: Uint8Array): Uint16Array {
   return codes;
 }
 
-// The compressed stream grows by pieces of this size, never copied to grow.
-const PIECE_BYTES = 1 << 20;
-// Per symbol of the piece being compressed: a literal byte, or (length << 16) | distance for a
-// repeat. One buffer serves every stream, since a piece is compressed in one go.
-let symbolBuffer = new Uint32Array(0);
+// Per symbol of the piece being compressed: a literal byte (0 to 255), or a repeat as
+// 256 + ((length - 3) << 1 | 1 when three bytes back). One buffer serves every piece, since a
+// piece is compressed in one go (and a worker compresses one at a time).
+let symbolBuffer = new Uint16Array(0);
+
+// The bits of a piece as they are written, least significant first.
+interface Bits {
+  out: Uint8Array;
+  at: number;
+  bits: number;
+  count: number;
+}
+
+// Up to 24 bits at once.
+function put(w: Bits, value: number, bits: number): void {
+  w.bits |= value << w.count;
+  w.count += bits;
+  while (w.count >= 8) {
+    w.out[w.at++] = w.bits & 0xff;
+    w.bits >>>= 8;
+    w.count -= 8;
+  }
+}
 
 /**
- * A zlib stream written a piece at a time: each piece becomes a block of its own, so that only
- * the piece in hand and the compressed bytes are held. `finish` gives the whole stream.
+ * A piece of a zlib stream's body: `data` compressed as one block of its own, then an empty
+ * stored block, so that the piece ends on a whole byte. Its repeats reach only within the piece,
+ * so pieces made apart (by different workers) and joined in order by `zlibStream` inflate to
+ * their data joined.
  */
-export class RowDeflater {
-  // The stream so far: whole pieces, then the one being filled.
-  private readonly pieces: Uint8Array[] = [];
-  private out = new Uint8Array(PIECE_BYTES);
-  private at = 0;
-  private bits = 0;
-  private count = 0;
-  private adlerA = 1;
-  private adlerB = 0;
-
-  constructor() {
-    // The zlib header: deflate with a 32 KiB window, no dictionary, the fastest level's flag.
-    this.out[0] = 0x78;
-    this.out[1] = 0x01;
-    this.at = 2;
-  }
-
-  // Room for this many bytes more: a new piece when the current one is short of it (the pending
-  // bits stay in the bit buffer, so a piece may end anywhere).
-  private room(bytes: number): void {
-    if (this.at + bytes <= this.out.length) return;
-    this.pieces.push(this.out.subarray(0, this.at));
-    this.out = new Uint8Array(Math.max(PIECE_BYTES, bytes));
-    this.at = 0;
-  }
-
-  // Up to 24 bits at once.
-  private put(value: number, bits: number): void {
-    this.bits |= value << this.count;
-    this.count += bits;
-    while (this.count >= 8) {
-      this.out[this.at++] = this.bits & 0xff;
-      this.bits >>>= 8;
-      this.count -= 8;
+export function deflatePiece(data: Uint8Array): Uint8Array {
+  if (data.length === 0) return new Uint8Array(0);
+  if (symbolBuffer.length < data.length) symbolBuffer = new Uint16Array(data.length);
+  const symbols = symbolBuffer;
+  const literalCounts = new Uint32Array(286);
+  const distanceCounts = new Uint32Array(30);
+  let used = 0;
+  const end = data.length;
+  for (let i = 0; i < end;) {
+    const byte = data[i]!;
+    let length = 0;
+    let distance = 0;
+    const limit = Math.min(end, i + MAX_MATCH);
+    if (i >= 1 && data[i - 1] === byte) {
+      let j = i + 1;
+      while (j < limit && data[j] === byte) j++;
+      length = j - i;
+      distance = 1;
+    }
+    // After a run of three bytes or more, a repeated pixel (three bytes back) cannot reach
+    // further than the run did: it is sought only after shorter runs.
+    if (length < 3 && i >= 3 && data[i - 3] === byte) {
+      let j = i + 1;
+      while (j < limit && data[j] === data[j - 3]) j++;
+      if (j - i > length) ((length = j - i), (distance = 3));
+    }
+    if (length >= 3) {
+      symbols[used++] = 256 + (((length - 3) << 1) | (distance === 3 ? 1 : 0));
+      literalCounts[LENGTH_SYMBOL[length]!]!++;
+      distanceCounts[distance === 1 ? 0 : 2]!++;
+      i += length;
+    } else {
+      symbols[used++] = byte;
+      literalCounts[byte]!++;
+      i++;
     }
   }
+  literalCounts[256] = 1;
+  return block(symbols, used, literalCounts, distanceCounts);
+}
 
-  /** Compresses the next bytes of the stream. */
-  push(data: Uint8Array): void {
-    if (data.length === 0) return;
-    this.checksum(data);
-    if (symbolBuffer.length < data.length) symbolBuffer = new Uint32Array(data.length);
-    const symbols = symbolBuffer;
-    const literalCounts = new Uint32Array(286);
-    const distanceCounts = new Uint32Array(30);
-    let used = 0;
-    const end = data.length;
-    for (let i = 0; i < end;) {
-      const byte = data[i]!;
-      let length = 0;
-      let distance = 0;
-      const limit = Math.min(end, i + MAX_MATCH);
-      if (i >= 1 && data[i - 1] === byte) {
-        let j = i + 1;
-        while (j < limit && data[j] === byte) j++;
-        length = j - i;
-        distance = 1;
-      }
-      if (length < MAX_MATCH && i >= 3 && data[i - 3] === byte) {
-        let j = i + 1;
-        while (j < limit && data[j] === data[j - 3]) j++;
-        if (j - i > length) ((length = j - i), (distance = 3));
-      }
-      if (length >= 3) {
-        symbols[used++] = (length << 16) | distance;
-        literalCounts[LENGTH_SYMBOL[length]!]!++;
-        distanceCounts[distance === 1 ? 0 : 2]!++;
-        i += length;
-      } else {
-        symbols[used++] = byte;
-        literalCounts[byte]!++;
-        i++;
-      }
+// The block of these symbols, then the empty stored block, in an array of exactly their size.
+function block(symbols: Uint16Array, used: number, literalCounts: Uint32Array, distanceCounts: Uint32Array): Uint8Array {
+  const near = distanceCounts[0]!;
+  const far = distanceCounts[2]!;
+  // Two distance codes at least, so that the distance code is a complete one.
+  if (near === 0) distanceCounts[0] = 1;
+  if (far === 0) distanceCounts[2] = 1;
+  const literalLengths = huffmanLengths(literalCounts, 15);
+  const distanceLengths = huffmanLengths(distanceCounts, 15);
+  let literals = 286;
+  while (literals > 257 && literalLengths[literals - 1] === 0) literals--;
+  let distances = 30;
+  while (distances > 1 && distanceLengths[distances - 1] === 0) distances--;
+  const all = new Uint8Array(literals + distances);
+  all.set(literalLengths.subarray(0, literals));
+  all.set(distanceLengths.subarray(0, distances), literals);
+  // The code lengths are written one by one with a code of their own (no run codes).
+  const lengthCounts = new Uint32Array(19);
+  for (const length of all) lengthCounts[length]!++;
+  const lengthLengths = huffmanLengths(lengthCounts, 7);
+  const lengthCodes = canonicalCodes(lengthLengths);
+  let listed = 19;
+  while (listed > 4 && lengthLengths[CODE_LENGTH_ORDER[listed - 1]!] === 0) listed--;
+
+  // The size in bits, from the counts: the header, the symbols with their extra bits (the two
+  // distances used have none), then the stored block's three bits, padding and four bytes.
+  let size = 17 + 3 * listed;
+  for (const length of all) size += lengthLengths[length]!;
+  for (let s = 0; s < 286; s++) size += literalCounts[s]! * (literalLengths[s]! + (s > 256 ? LENGTH_EXTRA[s - 257]! : 0));
+  size += near * distanceLengths[0]! + far * distanceLengths[2]!;
+  const w: Bits = { out: new Uint8Array(Math.ceil((size + 3) / 8) + 4), at: 0, bits: 0, count: 0 };
+
+  put(w, 0, 1); // not the final block: the stream ends with an empty one
+  put(w, 2, 2); // dynamic Huffman codes
+  put(w, literals - 257, 5);
+  put(w, distances - 1, 5);
+  put(w, listed - 4, 4);
+  for (let i = 0; i < listed; i++) put(w, lengthLengths[CODE_LENGTH_ORDER[i]!]!, 3);
+  for (const length of all) put(w, lengthCodes[length]!, lengthLengths[length]!);
+
+  const literalCodes = canonicalCodes(literalLengths);
+  const distanceCodes = canonicalCodes(distanceLengths);
+  // Per repeat symbol: its length's code followed by its extra bits and their bit count (at
+  // most 20), and its distance's code with its bit count in the upper half.
+  const repeatCodes = new Uint32Array(2 * (MAX_MATCH - 2));
+  const repeatBits = new Uint8Array(2 * (MAX_MATCH - 2));
+  const repeatDistances = new Uint32Array(2 * (MAX_MATCH - 2));
+  for (let length = 3; length <= MAX_MATCH; length++) {
+    const code = LENGTH_SYMBOL[length]!;
+    for (const back of [0, 1]) {
+      const k = ((length - 3) << 1) | back;
+      const d = back ? 2 : 0;
+      repeatCodes[k] = literalCodes[code]! | (LENGTH_EXTRA_VALUE[length]! << literalLengths[code]!);
+      repeatBits[k] = literalLengths[code]! + LENGTH_EXTRA_BITS[length]!;
+      repeatDistances[k] = distanceCodes[d]! | (distanceLengths[d]! << 16);
     }
-    literalCounts[256] = 1;
-    this.block(symbols, used, literalCounts, distanceCounts);
   }
-
-  private block(symbols: Uint32Array, used: number, literalCounts: Uint32Array, distanceCounts: Uint32Array): void {
-    // Two distance codes at least, so that the distance code is a complete one.
-    if (distanceCounts[0] === 0) distanceCounts[0] = 1;
-    if (distanceCounts[2] === 0) distanceCounts[2] = 1;
-    const literalLengths = huffmanLengths(literalCounts, 15);
-    const distanceLengths = huffmanLengths(distanceCounts, 15);
-    let literals = 286;
-    while (literals > 257 && literalLengths[literals - 1] === 0) literals--;
-    let distances = 30;
-    while (distances > 1 && distanceLengths[distances - 1] === 0) distances--;
-    const all = new Uint8Array(literals + distances);
-    all.set(literalLengths.subarray(0, literals));
-    all.set(distanceLengths.subarray(0, distances), literals);
-    // The code lengths are written one by one with a code of their own (no run codes).
-    const lengthCounts = new Uint32Array(19);
-    for (const length of all) lengthCounts[length]!++;
-    const lengthLengths = huffmanLengths(lengthCounts, 7);
-    const lengthCodes = canonicalCodes(lengthLengths);
-    let listed = 19;
-    while (listed > 4 && lengthLengths[CODE_LENGTH_ORDER[listed - 1]!] === 0) listed--;
-
-    // The header: at most 19 three-bit and 316 seven-bit lengths.
-    this.room(512);
-    this.put(0, 1); // not the final block: `finish` ends the stream with an empty one
-    this.put(2, 2); // dynamic Huffman codes
-    this.put(literals - 257, 5);
-    this.put(distances - 1, 5);
-    this.put(listed - 4, 4);
-    for (let i = 0; i < listed; i++) this.put(lengthLengths[CODE_LENGTH_ORDER[i]!]!, 3);
-    for (const length of all) this.put(lengthCodes[length]!, lengthLengths[length]!);
-
-    const literalCodes = canonicalCodes(literalLengths);
-    const distanceCodes = canonicalCodes(distanceLengths);
-    // Per match length: its symbol's code followed by its extra bits, and their bit count.
-    const matchCodes = new Uint32Array(MAX_MATCH + 1);
-    const matchBits = new Uint8Array(MAX_MATCH + 1);
-    for (let length = 3; length <= MAX_MATCH; length++) {
-      const code = LENGTH_SYMBOL[length]!;
-      matchCodes[length] = literalCodes[code]! | (LENGTH_EXTRA_VALUE[length]! << literalLengths[code]!);
-      matchBits[length] = literalLengths[code]! + LENGTH_EXTRA_BITS[length]!;
-    }
-    // The symbols are written with the bit buffer in locals: at most 20 bits at a time onto
-    // fewer than 8 pending, which stays within 32 bits. A symbol writes at most 5 bytes.
-    let out = this.out;
-    let at = this.at;
-    let bits = this.bits;
-    let count = this.count;
-    for (let k = 0; k < used; k++) {
-      if (at + 5 > out.length) {
-        this.at = at;
-        this.room(5);
-        out = this.out;
-        at = this.at;
-      }
-      const symbol = symbols[k]!;
-      if (symbol < 256) {
-        bits |= literalCodes[symbol]! << count;
-        count += literalLengths[symbol]!;
-      } else {
-        const length = symbol >>> 16;
-        bits |= matchCodes[length]! << count;
-        count += matchBits[length]!;
-        while (count >= 8) {
-          out[at++] = bits & 0xff;
-          bits >>>= 8;
-          count -= 8;
-        }
-        const distance = (symbol & 0xffff) === 1 ? 0 : 2;
-        bits |= distanceCodes[distance]! << count;
-        count += distanceLengths[distance]!;
-      }
+  // The symbols are written with the bit buffer in locals: at most 20 bits at a time onto
+  // fewer than 8 pending, which stays within 32 bits.
+  const out = w.out;
+  let at = w.at;
+  let bits = w.bits;
+  let count = w.count;
+  for (let k = 0; k < used; k++) {
+    const symbol = symbols[k]!;
+    if (symbol < 256) {
+      bits |= literalCodes[symbol]! << count;
+      count += literalLengths[symbol]!;
+    } else {
+      const repeat = symbol - 256;
+      bits |= repeatCodes[repeat]! << count;
+      count += repeatBits[repeat]!;
       while (count >= 8) {
         out[at++] = bits & 0xff;
         bits >>>= 8;
         count -= 8;
       }
+      const distance = repeatDistances[repeat]!;
+      bits |= (distance & 0xffff) << count;
+      count += distance >>> 16;
     }
-    this.at = at;
-    this.bits = bits;
-    this.count = count;
-    this.put(literalCodes[256]!, literalLengths[256]!);
+    while (count >= 8) {
+      out[at++] = bits & 0xff;
+      bits >>>= 8;
+      count -= 8;
+    }
+  }
+  w.at = at;
+  w.bits = bits;
+  w.count = count;
+  put(w, literalCodes[256]!, literalLengths[256]!);
+  // The empty stored block: not final, type 0, padding to the byte, then its length and the
+  // length's complement.
+  put(w, 0, 3);
+  if (w.count > 0) put(w, 0, 8 - w.count);
+  w.out.set([0x00, 0x00, 0xff, 0xff], w.at);
+  if (w.at + 4 !== w.out.length) throw new Error(`The block took ${w.at + 4} bytes, not ${w.out.length}.`);
+  return w.out;
+}
+
+const ADLER_BASE = 65521;
+
+/** The Adler-32 of `data`, or of the bytes already summed to `adler` followed by `data`. */
+export function adler32(data: Uint8Array, adler = 1): number {
+  let a = adler & 0xffff;
+  let b = adler >>> 16;
+  for (let k = 0; k < data.length;) {
+    const end = Math.min(data.length, k + 5552);
+    for (; k < end; k++) ((a += data[k]!), (b += a));
+    a %= ADLER_BASE;
+    b %= ADLER_BASE;
+  }
+  return ((b << 16) | a) >>> 0;
+}
+
+/** The Adler-32 of two runs of bytes joined, from each run's own and the second one's length. */
+export function adler32Combine(first: number, second: number, secondLength: number): number {
+  const rem = secondLength % ADLER_BASE;
+  const a = ((first & 0xffff) + (second & 0xffff) + ADLER_BASE - 1) % ADLER_BASE;
+  const b = ((rem * (first & 0xffff)) % ADLER_BASE) + (first >>> 16) + (second >>> 16) + ADLER_BASE - rem;
+  return (((b % ADLER_BASE) << 16) | a) >>> 0;
+}
+
+/**
+ * The zlib stream of pieces from `deflatePiece`, in order, given the Adler-32 of all their data:
+ * the header (a 32 KiB window, the fastest level's flag), the pieces, an empty final block and
+ * the checksum.
+ */
+export function zlibStream(pieces: readonly Uint8Array[], adler: number): Uint8Array[] {
+  const head = new Uint8Array([0x78, 0x01]);
+  // The final block with fixed codes holds only its end (code 256: seven zero bits).
+  const tail = new Uint8Array([0x03, 0x00, adler >>> 24, (adler >>> 16) & 0xff, (adler >>> 8) & 0xff, adler & 0xff]);
+  return [head, ...pieces, tail];
+}
+
+/** A zlib stream written a piece at a time, each piece a `deflatePiece` of its own. */
+export class RowDeflater {
+  private readonly pieces: Uint8Array[] = [];
+  private adler = 1;
+
+  /** Compresses the next bytes of the stream. */
+  push(data: Uint8Array): void {
+    if (data.length === 0) return;
+    this.pieces.push(deflatePiece(data));
+    this.adler = adler32(data, this.adler);
   }
 
-  private checksum(data: Uint8Array): void {
-    let a = this.adlerA;
-    let b = this.adlerB;
-    for (let k = 0; k < data.length;) {
-      const end = Math.min(data.length, k + 5552);
-      for (; k < end; k++) ((a += data[k]!), (b += a));
-      a %= 65521;
-      b %= 65521;
-    }
-    this.adlerA = a;
-    this.adlerB = b;
-  }
-
-  /** Ends the stream (an empty final block and the Adler-32 of every byte) and gives it in pieces. */
+  /** Ends the stream and gives it in pieces. */
   finish(): Uint8Array[] {
-    this.room(16);
-    this.put(1, 1); // the final block
-    this.put(1, 2); // fixed codes
-    this.put(0, 7); // end of block (code 256 is seven zero bits)
-    if (this.count > 0) this.put(0, 8 - this.count);
-    const adler = ((this.adlerB << 16) | this.adlerA) >>> 0;
-    this.out[this.at++] = adler >>> 24;
-    this.out[this.at++] = (adler >>> 16) & 0xff;
-    this.out[this.at++] = (adler >>> 8) & 0xff;
-    this.out[this.at++] = adler & 0xff;
-    return [...this.pieces, this.out.subarray(0, this.at)];
+    return zlibStream(this.pieces, this.adler);
   }
 }

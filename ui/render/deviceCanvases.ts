@@ -20,8 +20,8 @@ const kept = envSlot(() => ({
 }));
 
 // The reduced canvas for a drawing that is reduced (the editor's preview and thumbnails, drawn
-// again on every edit); nothing at full size or above (an export, drawn once), so that exported
-// pictures keep their exact shadow.
+// again on every edit); nothing at full size or above (an export, drawn once), whose shadows
+// are the renderer's own.
 export function previewScratch(ctx: DrawContext, env: RenderEnv): ScratchCanvas | undefined {
   const m = ctx.getTransform();
   if (!(Math.hypot(m.a, m.b) < 1)) return undefined;
@@ -125,16 +125,46 @@ export function warpedDevice(
   source: unknown,
   frame: (c: DrawContext) => void,
 ): WarpEntry | undefined {
+  const steps = warpSteps(env, layer, g, size, source, frame);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/**
+ * `warpedDevice` in steps, with a stop after the flat picture and after the turn: each step
+ * keeps what it made, so that the warp is found whole when the device is drawn. A drawing
+ * between the steps may take the kept pictures' places; a later step then makes them again.
+ */
+export function* warpSteps(
+  env: RenderEnv,
+  layer: DeviceLayer,
+  g: number,
+  size: Size,
+  source: unknown,
+  frame: (c: DrawContext) => void,
+): Generator<void, WarpEntry | undefined, void> {
   const key = warpKey(layer, g, true);
   const found = keptWarp(env, key, source);
   if (found) return found;
-  const flat = flatDevice(env, layer, g, size, source, frame);
-  if (!flat) return undefined;
-  let warped: WarpResult = { canvas: flat, px: flat.width / 2, py: flat.height / 2 };
+  // Each step takes the kept pictures afresh: they are found again unless a drawing between
+  // the steps took their places.
+  const flat = () => flatDevice(env, layer, g, size, source, frame);
+  if (!flat()) return undefined;
+  yield;
+  let picture = flat();
+  if (!picture) return undefined;
+  let warped: WarpResult = { canvas: picture, px: picture.width / 2, py: picture.height / 2 };
   const tiltX = degrees(layer.tiltX);
   const tiltY = degrees(layer.tiltY);
-  if (tiltY !== 0 && tiltX !== 0) warped = turnedDevice(env, flat, tiltY);
-  else if (tiltY !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltY, "y");
+  if (tiltY !== 0 && tiltX !== 0) {
+    turnedDevice(env, picture, tiltY);
+    yield;
+    picture = flat();
+    if (!picture) return undefined;
+    warped = turnedDevice(env, picture, tiltY);
+  } else if (tiltY !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltY, "y");
   if (tiltX !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltX, "x");
   const entry = { source, ...warped };
   rememberWarp(env, key, entry);

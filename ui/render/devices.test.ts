@@ -166,9 +166,11 @@ describe("drawDevice", () => {
       drawDevice(rec, env, layer);
       expect(rec.drawn.filter((o) => o.shadowBlur! > 0)).toEqual([]);
     }
+    // At full size a blur this wide is the renderer's own, drawn under the frame as a picture.
     const shadowed = new RecordingContext();
     drawDevice(shadowed, env, device({ shadow: 0.6 }));
-    expect(shadowed.drawn[0]).toMatchObject({ op: "fill", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" });
+    expect(shadowed.drawn[0]).toMatchObject({ op: "drawImage", shadowBlur: 0 });
+    expect(shadowed.drawn[1]).toMatchObject({ op: "fill", style: "#000", shadowBlur: 0 });
   });
 
   it("draws a tilted device from a flat canvas warped once per axis, pivot on the position", () => {
@@ -239,13 +241,14 @@ describe("drawDevice", () => {
   });
 
   // At the preview's scale the shadow is blurred on a reduced canvas (a blur of 40 worked out at an
-  // eighth of the size); at export scale it is exact: the context's own, or the renderer's blur
-  // at full size where the engine draws none.
+  // eighth of the size); at export scale a wide one is the renderer's own gaussian worked out at
+  // a quarter of the size, in every engine, and a narrow one the context's own.
   it.each([
-    ["a preview", 0.5, true, "reduced"],
-    ["an export", 1, true, "engine"],
-    ["an export where the engine draws no shadow", 1.5, false, "own"],
-  ])("casts a tilted device's shadow from its warped picture in %s", (_, scale, engineShadow, kind) => {
+    ["a preview", 0.5, true, 400, "reduced"],
+    ["an export", 1, true, 400, "own"],
+    ["an export where the engine draws no shadow", 1.5, false, 400, "own"],
+    ["an export with a narrow shadow", 1, true, 120, "engine"],
+  ])("casts a tilted device's shadow from its warped picture in %s", (_, scale, engineShadow, w, kind) => {
     env.setCapabilities({ filterBlur: true, letterSpacing: true, shadowBlur: engineShadow, seamlessStrips: true });
     const made: RecordingContext[] = [];
     withCanvases((width, height) => {
@@ -255,13 +258,14 @@ describe("drawDevice", () => {
     });
     const rec = new RecordingContext();
     rec.scale(scale, scale);
-    drawDevice(rec, env, device({ tiltY: 20, shadow: 0.6, screen: "up:missing" }));
+    drawDevice(rec, env, device({ w, tiltY: 20, shadow: 0.6, screen: "up:missing" }));
     // Flat and turned pictures first, then the shadow's canvas where one is used.
     const shadowCanvases = made.slice(2);
     const [first, second] = rec.drawn;
+    const blur = w / 10;
     if (kind === "engine") {
       expect(shadowCanvases).toEqual([]);
-      expect(rec.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 40, shadowColor: "rgba(0,0,0,0.3)" })]);
+      expect(rec.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: blur, shadowColor: "rgba(0,0,0,0.3)" })]);
       return;
     }
     // One canvas holds the shadow (a preview's kept beside the unused shared scratch).
@@ -271,16 +275,18 @@ describe("drawDevice", () => {
     if (kind === "reduced") {
       expect(canvas!.drawn).toEqual([expect.objectContaining({ op: "drawImage", shadowBlur: 5, shadowColor: "rgba(0,0,0,0.3)" })]);
     } else {
-      // The silhouette, tinted in the shadow colour, is blurred at full size and put back.
+      // The silhouette's coverage is blurred and put back, then tinted in the shadow colour.
       expect(canvas!.only("drawImage", "globalCompositeOperation", "fillStyle", "fillRect", "putImageData")).toEqual([
         expect.stringMatching(/^drawImage/),
+        "putImageData(0,0)",
         "globalCompositeOperation=source-in",
         "fillStyle=rgba(0,0,0,0.3)",
         `fillRect(0,0,${canvas!.width},${canvas!.height}) rgba(0,0,0,0.3)`,
-        "putImageData(0,0)",
       ]);
-      // The gaussian reaches one and a half blurs beyond the picture on each side.
-      expect(canvas!.width).toBeGreaterThanOrEqual(second!.box.x1 - second!.box.x0 + 3 * 40);
+      // The gaussian reaches one and a half blurs beyond the picture on each side, enlarged
+      // from a quarter of the size.
+      expect(4 * canvas!.width).toBeGreaterThanOrEqual(second!.box.x1 - second!.box.x0 + 3 * blur);
+      expect(first!.box.x1 - first!.box.x0).toBeCloseTo(4 * canvas!.width, 6);
     }
     expect(rec.drawn.map((o) => o.shadowBlur)).toEqual([0, 0]);
     expect(first!.box.y1).toBeGreaterThan(second!.box.y1 + 20);

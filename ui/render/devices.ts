@@ -9,8 +9,15 @@ import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import type { DeviceLayer, Size } from "./types";
 import { emptyScreen, sampleScreen } from "./screens/index";
-import { castShadow, drawCastingShadow } from "./tilt";
-import { previewScratch, warpedDevice } from "./deviceCanvases";
+import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
+
+/**
+ * What of a device a drawing draws: as `ShadowPart`, or the device without its shadow in two
+ * further steps, its body (with the silhouette that casts the shadow) and then its screen. A
+ * device drawn as one picture (tilted) or a computer's frame draws all of it as the body.
+ */
+export type DevicePart = ShadowPart | "body" | "screen";
+import { previewScratch, warpedDevice, warpSteps } from "./deviceCanvases";
 import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
@@ -231,15 +238,27 @@ function shadowPass(
   blur: number,
   offset: number,
   shapes: (c: DrawContext) => void,
+  part: ShadowPart,
 ): void {
   const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow!})`, blur, offsetY: offset };
-  castShadow(ctx, env, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx, env));
+  castShadow(ctx, env, { x: -W / 2, y: -H / 2, w: W, h: H, draw: shapes }, shadow, previewScratch(ctx, env), part);
 }
 
-/** Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin. */
-export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+/**
+ * Draws the upright frame of a phone, tablet or frameless screen, W × H, centred on the origin;
+ * with `part`, only its shadow, only the frame, or the frame's body or screen (see `DevicePart`).
+ */
+export function drawDeviceFrame(
+  ctx: DrawContext,
+  env: RenderEnv,
+  layer: DeviceLayer,
+  W: number,
+  H: number,
+  cast: boolean,
+  part: DevicePart = "both",
+): void {
   if (isComputerModel(layer.model)) {
-    drawComputerFrame(ctx, env, layer, W, H, cast);
+    if (part !== "screen") drawComputerFrame(ctx, env, layer, W, H, cast, part === "body" ? "caster" : part);
     return;
   }
   const model = deviceModels[layer.model];
@@ -249,8 +268,12 @@ export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceL
   const top = -H / 2;
   const R = model.radius * W;
   const B = model.bezel * W;
-  if (casts(layer, cast)) shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, (c) => fillRound(c, left, top, W, H, R, "#000"));
-  if (layer.model !== "frameless") {
+  if (casts(layer, cast) && part !== "screen") {
+    const silhouette = (c: DrawContext) => fillRound(c, left, top, W, H, R, "#000");
+    shadowPass(ctx, env, layer, W, H, 0.1 * W, 0.05 * W, silhouette, part === "body" ? "caster" : part);
+  }
+  if (part === "shadow") return;
+  if (layer.model !== "frameless" && part !== "screen") {
     if (layer.model === "iphone" || layer.model === "android") {
       const buttons: ReadonlyArray<readonly [number, number, number]> = [
         [left - 0.007 * W, 0.16, 0.035],
@@ -267,6 +290,7 @@ export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceL
     ctx.stroke();
     fillRound(ctx, left + 0.01 * W, top + 0.01 * W, W - 0.02 * W, H - 0.02 * W, R - 0.01 * W, finish.bezel);
   }
+  if (part === "body") return;
   const screenTop = top + B;
   drawScreen(ctx, env, layer, left + B, screenTop, W - 2 * B, H - 2 * B, Math.max(2, R - B));
   ctx.fillStyle = "#000";
@@ -289,8 +313,16 @@ export function drawDeviceFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceL
   }
 }
 
-/** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin. */
-export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, W: number, H: number, cast: boolean): void {
+/** Draws the upright frame of a laptop, monitor or browser window, W × H, centred on the origin (`part` as for phones). */
+export function drawComputerFrame(
+  ctx: DrawContext,
+  env: RenderEnv,
+  layer: DeviceLayer,
+  W: number,
+  H: number,
+  cast: boolean,
+  part: ShadowPart = "both",
+): void {
   const model = deviceModels[layer.model];
   if (!model) return;
   const { key, finish } = finishOf(layer);
@@ -298,14 +330,16 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
   const top = -H / 2;
   const B = model.bezel * W;
   const shadow = casts(layer, cast);
-  const pass = (shapes: (c: DrawContext) => void): void => {
-    if (shadow) shadowPass(ctx, env, layer, W, H, 0.06 * W, 0.03 * W, shapes);
+  // Casts the silhouettes' shadow; true when only the shadow is drawn.
+  const pass = (shapes: (c: DrawContext) => void): boolean => {
+    if (shadow) shadowPass(ctx, env, layer, W, H, 0.06 * W, 0.03 * W, shapes, part);
+    return part === "shadow";
   };
   if (layer.model === "browser") {
     const E = 0.016 * W;
     const T = 0.052 * W;
     const dark = key === "black" || key === "blue";
-    pass((c) => fillRound(c, left, top, W, H, E, "#000"));
+    if (pass((c) => fillRound(c, left, top, W, H, E, "#000"))) return;
     fillRound(ctx, left, top, W, H, E, dark ? "#1f1f26" : "#f0f0f4");
     ["#ff5f57", "#febc2e", "#28c840"].forEach((colour, i) => {
       ctx.beginPath();
@@ -334,10 +368,11 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
     const K = 0.02 * W;
     const BY = top + LH;
     const BH = H - LH;
-    pass((c) => {
+    const only = pass((c) => {
       fillRound(c, LX, top, LW, LH, K, "#000");
       fillRound(c, left, BY, W, BH, 0.45 * BH, "#000");
     });
+    if (only) return;
     fillRound(ctx, LX, top, LW, LH, K, edgeGradient(ctx, finish, left, W));
     fillRound(ctx, LX + 0.003 * W, top + 0.003 * W, LW - 0.006 * W, LH - 0.003 * W, K - 0.003 * W, finish.bezel);
     drawScreen(ctx, env, layer, LX + B, top + B, LW - 2 * B, LH - 2 * B, 0.008 * W);
@@ -352,10 +387,11 @@ export function drawComputerFrame(ctx: DrawContext, env: RenderEnv, layer: Devic
   const P = 0.576 * W;
   const FH = 0.014 * W;
   const PR = 0.022 * W;
-  pass((c) => {
+  const only = pass((c) => {
     fillRound(c, left, top, W, P, PR, "#000");
     fillRound(c, -0.17 * W, top + H - FH, 0.34 * W, FH, FH / 2, "#000");
   });
+  if (only) return;
   ctx.fillStyle = edgeGradient(ctx, finish, left, W);
   ctx.fillRect(-0.075 * W, top + P - 2, 0.15 * W, H - P - FH + 4);
   ctx.fillStyle = "rgba(0,0,0,.16)";
@@ -399,23 +435,62 @@ export function screenAspect(layer: DeviceLayer): number {
   }
 }
 
-/** Draws a device layer centred on the origin, in its landscape turn and perspective tilt. */
-export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): void {
-  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
+// What a device layer is drawn from: its box, and its flat frame drawn with or without its shadow.
+function deviceFrame(
+  env: RenderEnv,
+  layer: DeviceLayer,
+): { Wb: number; Hb: number; frame: (c: DrawContext, cast: boolean, part?: DevicePart) => void } {
   const { w: Wb, h: Hb } = deviceSize(layer);
   const land = isLandscape(layer);
-  const frame = (c: DrawContext, cast: boolean): void => {
+  const frame = (c: DrawContext, cast: boolean, part: DevicePart = "both"): void => {
     if (land) {
       c.rotate(-Math.PI / 2);
-      drawDeviceFrame(c, env, layer, Hb, Wb, cast);
-    } else drawDeviceFrame(c, env, layer, Wb, Hb, cast);
+      drawDeviceFrame(c, env, layer, Hb, Wb, cast, part);
+    } else drawDeviceFrame(c, env, layer, Wb, Hb, cast, part);
   };
-  if (degrees(layer.tiltX) === 0 && degrees(layer.tiltY) === 0) {
+  return { Wb, Hb, frame };
+}
+
+const tilted = (layer: DeviceLayer): boolean => degrees(layer.tiltX) !== 0 || degrees(layer.tiltY) !== 0;
+
+/**
+ * The costly parts of drawing a device layer in the current coordinate system, done ahead in
+ * steps and kept, so that `drawDevice` finds them made: the screen's picture (a sample screen is
+ * drawn once), then a tilted device's warp (a step each for its flat picture, turn and tilt),
+ * with a stop after each. The drawing scale is read at once; between the steps the context may
+ * be the caller's again.
+ */
+export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Iterable<void> {
+  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return [];
+  const g = tiltScale(ctx);
+  return (function* () {
+    screenSource(env, layer, screenAspect(layer));
+    yield;
+    if (!tilted(layer)) return;
+    const { Wb, Hb, frame } = deviceFrame(env, layer);
+    const source = screenSource(env, layer, screenAspect(layer))?.picture;
+    yield* warpSteps(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
+    yield;
+  })();
+}
+
+/**
+ * Draws a device layer centred on the origin, in its landscape turn and perspective tilt; with
+ * `part`, only the shadow it casts, only the device, or the device's body or screen (the steps of
+ * one drawing, see `DevicePart`).
+ */
+export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, part: DevicePart = "both"): void {
+  if (!has(deviceModels, layer.model) || !(layer.w > 0)) return;
+  const { Wb, Hb, frame } = deviceFrame(env, layer);
+  if (!tilted(layer)) {
     ctx.save();
-    frame(ctx, true);
+    frame(ctx, true, part);
     ctx.restore();
     return;
   }
+  // The warped picture is drawn whole, as the body.
+  if (part === "screen") return;
+  if (part === "body") part = "caster";
   const g = tiltScale(ctx);
   const source = screenSource(env, layer, screenAspect(layer))?.picture;
   const warped = warpedDevice(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
@@ -425,6 +500,6 @@ export function drawDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer)
   if (typeof layer.shadow === "number" && layer.shadow > 0) {
     const m = Math.min(Wb, Hb);
     const shadow = { color: `rgba(0,0,0,${0.5 * layer.shadow})`, blur: 0.1 * m, offsetY: 0.05 * m };
-    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env));
-  } else ctx.drawImage(canvas, ...place);
+    drawCastingShadow(ctx, env, canvas, ...place, shadow, previewScratch(ctx, env), part);
+  } else if (part !== "shadow") ctx.drawImage(canvas, ...place);
 }

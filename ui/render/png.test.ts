@@ -5,8 +5,8 @@ import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
-import { huffmanLengths, RowDeflater } from "./deflate";
-import { crc32, encodePngRgbPixels, flattenRowsOnBlack, pngChunk } from "./png";
+import { adler32, adler32Combine, huffmanLengths, RowDeflater } from "./deflate";
+import { crc32, crc32Combine, encodePngRgbPixels, flattenRowsOnBlack, pngChunk } from "./png";
 
 const hex = (bytes: Uint8Array) =>
   Buffer.from(bytes)
@@ -42,10 +42,21 @@ function opaquePixels(width: number, height: number): Uint8ClampedArray {
 }
 
 describe("crc32 and chunks", () => {
-  it("gives the published check value and runs over several arrays as one", () => {
+  it("gives the published check values and runs over several arrays as one", () => {
     const digits = new TextEncoder().encode("123456789");
     expect(crc32([digits])).toBe(0xcbf43926);
     expect(crc32([digits.subarray(0, 4), new Uint8Array(0), digits.subarray(4)])).toBe(0xcbf43926);
+    expect(adler32(new TextEncoder().encode("Wikipedia"))).toBe(0x11e60398);
+  });
+
+  // The checksums of a run split in two, from the halves' own: as the workers' bands are joined.
+  const run = Uint8Array.from({ length: 200_000 }, (_, i) => (i * 131 + (i >> 9) * 7) & 255);
+  it.each([0, 1, 5551, 5552, 65521, 65522, 100_000, 199_999, 200_000])("joins the checksums of a run split at %i", (at) => {
+    const [first, second] = [run.subarray(0, at), run.subarray(at)];
+    expect(crc32Combine(crc32([first]), crc32([second]), second.length)).toBe(crc32([run]));
+    expect(crc32([second], crc32([first]))).toBe(crc32([run]));
+    expect(adler32Combine(adler32(first), adler32(second), second.length)).toBe(adler32(run));
+    expect(adler32(second, adler32(first))).toBe(adler32(run));
   });
 
   it.each([

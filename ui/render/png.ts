@@ -3,8 +3,10 @@
 // Our encoder exists because the engine's PNG is always RGBA, whatever the canvas's alpha, and
 // the stores want screenshots without an alpha channel.
 
-import { platformCanvas } from "./context";
-import { RowDeflater } from "./deflate";
+import { platformCanvas, releaseBuffer } from "./context";
+
+export { releaseBuffer };
+import { adler32, adler32Combine, deflatePiece, zlibStream } from "./deflate";
 
 const CRC_TABLE = (() => {
   const table = new Uint32Array(256);
@@ -16,11 +18,46 @@ const CRC_TABLE = (() => {
   return table;
 })();
 
-/** The CRC-32 of PNG and ZIP over the byte arrays taken as one run of bytes. */
-export function crc32(parts: readonly Uint8Array[]): number {
-  let crc = 0xffffffff;
+/**
+ * The CRC-32 of PNG and ZIP over the byte arrays taken as one run of bytes; with `crc`, of the
+ * bytes it was taken of followed by these.
+ */
+export function crc32(parts: readonly Uint8Array[], crc = 0): number {
+  crc = ~crc;
   for (const part of parts) for (let i = 0; i < part.length; i++) crc = CRC_TABLE[(crc ^ part[i]!) & 0xff]! ^ (crc >>> 8);
-  return (crc ^ 0xffffffff) >>> 0;
+  return ~crc >>> 0;
+}
+
+// The CRC of two runs joined, from each run's own, is polynomial arithmetic modulo the CRC's
+// polynomial (bit-reversed, as the table's): the first run's CRC is moved past the second run's
+// length by multiplying it by x^(8 · length), then added.
+const CRC_POLYNOMIAL = 0xedb88320;
+const TOP_BIT = 0x80000000;
+
+// a · b modulo the polynomial, both bit-reversed.
+function multiplyModulo(a: number, b: number): number {
+  let product = 0;
+  for (let bit = TOP_BIT; bit !== 0; bit >>>= 1) {
+    if (a & bit) product ^= b;
+    b = b & 1 ? (b >>> 1) ^ CRC_POLYNOMIAL : b >>> 1;
+  }
+  return product >>> 0;
+}
+
+// x^(2^k) modulo the polynomial, for k = 0 to 63 (from x^1, which bit-reversed is 1 << 30).
+const X_POWERS = (() => {
+  const table = new Uint32Array(64);
+  let power = 1 << 30;
+  for (let k = 0; k < 64; k++) ((table[k] = power), (power = multiplyModulo(power, power)));
+  return table;
+})();
+
+/** The CRC-32 of two runs of bytes joined, from each run's own and the second one's length. */
+export function crc32Combine(first: number, second: number, secondLength: number): number {
+  // x^(8 · length): the powers x^(2^k) of the length's bits, from k = 3 on.
+  let shift = TOP_BIT;
+  for (let n = secondLength, k = 3; n > 0; n = Math.floor(n / 2), k++) if (n % 2) shift = multiplyModulo(X_POWERS[k]!, shift);
+  return (multiplyModulo(shift, first) ^ second) >>> 0;
 }
 
 /** One PNG chunk: big-endian length, four-letter type, data, CRC-32 of type and data. */
@@ -47,69 +84,124 @@ export async function encodePngRgbPixels(rgba: Uint8Array | Uint8ClampedArray, w
   return encodePngRgbBands(width, height, (y, count) => rgba.subarray(y * width * 4, (y + count) * width * 4));
 }
 
-// The whole file around its one IDAT (given in pieces): signature, IHDR (8-bit truecolour),
-// IDAT, IEND. The pieces are copied once, into the file, and let go at once.
-function pngFile(width: number, height: number, idat: Uint8Array[]): Uint8Array {
+/** A band of a PNG's rows, compressed apart from the others: what the file is joined from. */
+export interface PngBand {
+  /** The rows, filtered and compressed (a piece of the zlib stream). */
+  bytes: Uint8Array;
+  /** How many filtered bytes `bytes` holds, and their Adler-32. */
+  length: number;
+  adler: number;
+  /** The CRC-32 of `bytes`. */
+  crc: number;
+}
+
+// The filtered rows of the band being compressed; one buffer serves every band.
+let filtered = new Uint8Array(0);
+
+/**
+ * `count` rows of an RGB PNG, given as non-premultiplied RGBA pixels (alpha dropped), compressed
+ * as a band of their own. The picture's first row (`above` null) is stored as it is, less a row
+ * of zeros; every later one is filtered "Up", so a band after the first needs `above`, the
+ * RGBA pixels of the row just above it. Bands made apart, in any order, join into one file.
+ */
+export function encodePngBand(
+  rgba: Uint8Array | Uint8ClampedArray,
+  width: number,
+  count: number,
+  above: Uint8Array | Uint8ClampedArray | null,
+): PngBand {
+  if (count <= 0) throw new Error("A band has at least one row.");
+  if (rgba.length < width * count * 4) throw new Error(`Expected ${width * count * 4} bytes of pixels, got ${rgba.length}.`);
+  if (above && above.length < width * 4) throw new Error(`Expected ${width * 4} bytes of the row above, got ${above.length}.`);
+  const rowSize = 3 * width + 1;
+  if (filtered.length < rowSize * count) filtered = new Uint8Array(rowSize * count);
+  const raw = filtered.subarray(0, rowSize * count);
+  for (let r = 0; r < count; r++) {
+    let from = r * width * 4;
+    let to = r * rowSize;
+    // The row above in the same array, or the one given; none for the picture's first row.
+    const up = r > 0 ? rgba : above;
+    let upFrom = r > 0 ? from - width * 4 : 0;
+    if (!up) {
+      raw[to++] = 0;
+      for (let x = 0; x < width; x++, from += 4, to += 3) {
+        raw[to] = rgba[from]!;
+        raw[to + 1] = rgba[from + 1]!;
+        raw[to + 2] = rgba[from + 2]!;
+      }
+      continue;
+    }
+    raw[to++] = 2;
+    for (let x = 0; x < width; x++, from += 4, upFrom += 4, to += 3) {
+      raw[to] = rgba[from]! - up[upFrom]!;
+      raw[to + 1] = rgba[from + 1]! - up[upFrom + 1]!;
+      raw[to + 2] = rgba[from + 2]! - up[upFrom + 2]!;
+    }
+  }
+  const bytes = deflatePiece(raw);
+  return { bytes, length: raw.length, adler: adler32(raw), crc: crc32([bytes]) };
+}
+
+/**
+ * The RGB PNG file of its bands, top first, in pieces (the bands among them, as they are), and
+ * the file's CRC-32 (for the archive that stores it), taken from the bands' own without reading
+ * them again: signature, IHDR (8-bit truecolour), one IDAT with the zlib stream of the rows, IEND.
+ */
+export function pngPieces(width: number, height: number, bands: readonly PngBand[]): { pieces: Uint8Array[]; crc: number } {
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
   view.setUint32(0, width);
   view.setUint32(4, height);
   header.set([8, 2, 0, 0, 0], 8);
+  const adler = bands.reduce((sum, band) => adler32Combine(sum, band.adler, band.length), 1);
+  const [zlibHead, ...rest] = zlibStream(
+    bands.map((band) => band.bytes),
+    adler,
+  );
+  const zlibTail = rest.pop()!;
   const idatType = new Uint8Array([0x49, 0x44, 0x41, 0x54]);
-  const idatLength = idat.reduce((sum, piece) => sum + piece.length, 0);
+  const bandBytes = bands.reduce((sum, band) => sum + band.bytes.length, 0);
   const idatHead = new Uint8Array(8);
-  new DataView(idatHead.buffer).setUint32(0, idatLength);
+  new DataView(idatHead.buffer).setUint32(0, zlibHead!.length + bandBytes + zlibTail.length);
   idatHead.set(idatType, 4);
+  // The CRCs of the IDAT chunk and of the whole file run over the bands in between.
+  const overBands = (crc: number) => bands.reduce((sum, band) => crc32Combine(sum, band.crc, band.bytes.length), crc);
   const idatCrc = new Uint8Array(4);
-  new DataView(idatCrc.buffer).setUint32(0, crc32([idatType, ...idat]));
-  const parts = [SIGNATURE, pngChunk("IHDR", header), idatHead, ...idat, idatCrc, pngChunk("IEND", new Uint8Array(0))];
-  const file = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let offset = 0;
-  for (const part of parts) {
-    file.set(part, offset);
-    offset += part.length;
-  }
-  for (const piece of idat) releaseBuffer(piece.buffer);
-  return file;
+  new DataView(idatCrc.buffer).setUint32(0, crc32([zlibTail], overBands(crc32([idatType, zlibHead!]))));
+  const before = [SIGNATURE, pngChunk("IHDR", header), idatHead, zlibHead!];
+  const after = [zlibTail, idatCrc, pngChunk("IEND", new Uint8Array(0))];
+  return { pieces: [...before, ...bands.map((band) => band.bytes), ...after], crc: crc32(after, overBands(crc32(before))) };
 }
 
-// JavaScriptCore gives a buffer's memory back as soon as `transfer` detaches it. Chromium's engine
-// does not: there the peak of an export grew to three times what it was, so the buffers are left
-// to its collector.
-const freesOnTransfer =
-  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
-
-/**
- * Gives a buffer's memory back at once where the engine does so on `transfer`, instead of when
- * the collector finds it: an encoder that takes a picture's pixels band by band would otherwise
- * leave tens of megabytes of spent bands to the collector per picture. The buffer may be empty
- * afterwards; nothing may read it again.
- */
-export function releaseBuffer(buffer: ArrayBufferLike): void {
-  if (!freesOnTransfer) return;
-  const transfer = (buffer as { transfer?: (length: number) => ArrayBuffer }).transfer;
-  if (typeof transfer === "function" && !(buffer as { detached?: boolean }).detached) transfer.call(buffer, 0);
+/** `pngPieces` joined into one array, and the bands let go at once. */
+export function pngFromBands(width: number, height: number, bands: readonly PngBand[]): { file: Uint8Array; crc: number } {
+  const { pieces, crc } = pngPieces(width, height, bands);
+  const file = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
+  let offset = 0;
+  for (const piece of pieces) {
+    file.set(piece, offset);
+    offset += piece.length;
+  }
+  for (const band of bands) releaseBuffer(band.bytes.buffer);
+  return { file, crc };
 }
 
 /**
  * An RGB PNG file made from its pixels a band of rows at a time, top first: only the band in
- * hand and the compressed file are held, never the whole picture's pixels. The first row is
- * stored as it is, every later one filtered "Up"; each band is compressed as a piece of its own,
- * so the same bands give the same file.
+ * hand and the compressed bands are held, never the whole picture's pixels. Each band is
+ * compressed apart (`encodePngBand`), so the same bands give the same file, wherever they were
+ * compressed.
  */
 export class PngRgbEncoder {
-  private readonly deflater = new RowDeflater();
-  // The row above, unfiltered: red, green, blue per pixel.
-  private readonly above: Uint8Array;
-  private raw = new Uint8Array(0);
+  private readonly bands: PngBand[] = [];
+  // The last row given, as RGBA pixels; none before the first band.
+  private above: Uint8Array | null = null;
   private y = 0;
 
   constructor(
     readonly width: number,
     readonly height: number,
-  ) {
-    this.above = new Uint8Array(3 * width);
-  }
+  ) {}
 
   /** The rows given so far. */
   get rows(): number {
@@ -118,38 +210,18 @@ export class PngRgbEncoder {
 
   /** Adds the next `count` rows: non-premultiplied RGBA pixels, 4 bytes each. */
   push(rgba: Uint8Array | Uint8ClampedArray, count: number): void {
-    const { width, above } = this;
+    const { width } = this;
     if (count <= 0) throw new Error("A band has at least one row.");
     if (this.y + count > this.height) throw new Error(`The picture has ${this.height} rows, not ${this.y + count}.`);
-    if (rgba.length < width * count * 4) throw new Error(`Expected ${width * count * 4} bytes of pixels, got ${rgba.length}.`);
-    const rowSize = 3 * width + 1;
-    if (this.raw.length < rowSize * count) this.raw = new Uint8Array(rowSize * count);
-    const raw = this.raw;
-    for (let r = 0; r < count; r++) {
-      let from = r * width * 4;
-      let to = r * rowSize;
-      // The first row is stored as it is: less a row of zeros.
-      raw[to++] = this.y + r === 0 ? 0 : 2;
-      for (let x = 0; x < 3 * width; x += 3, from += 4, to += 3) {
-        const red = rgba[from]!;
-        const green = rgba[from + 1]!;
-        const blue = rgba[from + 2]!;
-        raw[to] = red - above[x]!;
-        raw[to + 1] = green - above[x + 1]!;
-        raw[to + 2] = blue - above[x + 2]!;
-        above[x] = red;
-        above[x + 1] = green;
-        above[x + 2] = blue;
-      }
-    }
-    this.deflater.push(raw.subarray(0, count * rowSize));
+    this.bands.push(encodePngBand(rgba, width, count, this.above));
+    this.above = Uint8Array.from(rgba.subarray((count - 1) * width * 4, count * width * 4));
     this.y += count;
   }
 
   /** The whole file, once every row has been given. */
   finish(): Uint8Array {
     if (this.y !== this.height) throw new Error(`The picture has ${this.height} rows, only ${this.y} were given.`);
-    return pngFile(this.width, this.height, this.deflater.finish());
+    return pngFromBands(this.width, this.height, this.bands).file;
   }
 }
 

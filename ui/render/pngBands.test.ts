@@ -1,6 +1,7 @@
 import { inflateSync } from "node:zlib";
+import { PNG } from "pngjs";
 import { describe, expect, it } from "vitest";
-import { encodePngRgbBands, encodePngRgbPixels, PngRgbEncoder } from "./png";
+import { crc32, encodePngBand, encodePngRgbBands, encodePngRgbPixels, pngFromBands, PngRgbEncoder } from "./png";
 
 // The IDAT's rows, inflated: what a decoder sees of the picture.
 function rowsOf(file: Uint8Array): Uint8Array {
@@ -43,5 +44,36 @@ describe("encodePngRgbBands", () => {
     ["the file before its last rows", (encoder: PngRgbEncoder) => (encoder.push(new Uint8Array(4 * 4 * 3), 3), encoder.finish()), /only 3/],
   ])("refuses %s", (_, misuse, message) => {
     expect(() => misuse(new PngRgbEncoder(4, 4))).toThrow(message);
+  });
+});
+
+describe("pngFromBands", () => {
+  it.each([
+    [5, 1, 1],
+    [9, 7, 3],
+    [33, 40, 8],
+  ])("joins %i × %i bands of %i rows compressed apart, in any order, into the encoder's file", (width, height, band) => {
+    const pixels = Uint8Array.from({ length: width * height * 4 }, (_, i) => (i % 4 === 3 ? 255 : (i * 29 + (i >> 6)) & 255));
+    const rows = (y: number, count: number) => pixels.subarray(y * width * 4, (y + count) * width * 4);
+    const tops = Array.from({ length: Math.ceil(height / band) }, (_, i) => i * band);
+    // The bands are compressed last first, as workers that answer out of turn would give them.
+    const made = new Map(
+      [...tops].reverse().map((y) => {
+        const count = Math.min(band, height - y);
+        return [y, encodePngBand(rows(y, count), width, count, y > 0 ? rows(y - 1, 1) : null)] as const;
+      }),
+    );
+    const { file, crc } = pngFromBands(
+      width,
+      height,
+      tops.map((y) => made.get(y)!),
+    );
+    const encoder = new PngRgbEncoder(width, height);
+    for (const y of tops) encoder.push(rows(y, Math.min(band, height - y)), Math.min(band, height - y));
+    expect(Buffer.from(file).equals(Buffer.from(encoder.finish()))).toBe(true);
+    expect(crc).toBe(crc32([file]));
+    const decoded = PNG.sync.read(Buffer.from(file));
+    expect([decoded.width, decoded.height]).toEqual([width, height]);
+    expect(Buffer.from(decoded.data).equals(Buffer.from(pixels))).toBe(true);
   });
 });

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
-import { drawLayer, measureLayer, renderSlide } from "./slide";
-import type { Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
+import { drawLayer, measureLayer, renderSlide, slideSteps } from "./slide";
+import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
 
 const text: TextLayer = {
   id: "t",
@@ -41,16 +41,33 @@ describe("renderSlide", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
     renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
-    expect(ctx.ops.slice(0, 6)).toEqual([
+    // A background this large is painted in eight bands of rows.
+    const band = (top: number) => [
       "save()",
-      "clearRect(0,0,1000,2000)",
+      "beginPath()",
+      `rect(0,${top},1000,250)`,
+      "clip()",
       "fillStyle=#123456",
       "fillRect(0,0,1000,2000) #123456",
+      "restore()",
+    ];
+    expect(ctx.ops.slice(0, 60)).toEqual([
+      "save()",
+      "clearRect(0,0,1000,2000)",
+      ...[0, 250, 500, 750, 1000, 1250, 1500, 1750].flatMap(band),
       "translate(39.807,0)",
       "scale(0.92,0.92)",
     ]);
     expect(ctx.ops.at(-1)).toBe("restore()");
     expect(ctx.only("fillText").length).toBe(2);
+  });
+
+  it("does not clear a new canvas again", () => {
+    const ctx = new RecordingContext(1000, 2000);
+    const d = doc();
+    renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US", fresh: true });
+    expect(ctx.only("clearRect")).toEqual([]);
+    expect(ctx.only("fillRect").length).toBeGreaterThan(0);
   });
 
   it("lets a slide's own none background leave the canvas transparent", () => {
@@ -66,6 +83,47 @@ describe("renderSlide", () => {
     const slide = { id: "a", layers: [text, null, "x", text] as unknown as Layer[] };
     renderSlide(ctx, env, 1000, 2000, d, slide, { locale: "en-US" });
     expect(ctx.only("fillText").length).toBe(4);
+  });
+});
+
+describe("slideSteps", () => {
+  it("makes a tilted device's screen, flat picture, turn and tilt in steps of their own and draws what renderSlide draws", () => {
+    const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 500, y: 1000, w: 400, tiltX: 10, tiltY: -15 };
+    const d = { ...doc(), slides: [{ id: "a", layers: [shape, device] }] };
+    let made = 0;
+    const counting = createRenderEnv({ canvasFactory: (width, height) => (made++, fakeCanvas(width, height)) });
+    const stepped = new RecordingContext(500, 1000);
+    const madeAtStops: number[] = [];
+    for (const _ of slideSteps(stepped, counting, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) madeAtStops.push(made);
+    const whole = new RecordingContext(500, 1000);
+    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    expect(stepped.ops).toEqual(whole.ops);
+    // Before the shape, before the device, then after its screen, flat picture, turn and tilt,
+    // and after its body (the warped picture, whole): each of the device's steps makes its own
+    // picture, and its drawing makes none again.
+    expect(madeAtStops).toHaveLength(7);
+    const [, beforeDevice, screen, flat, turned, tilted, body] = madeAtStops;
+    expect(Math.min(screen! - beforeDevice!, flat! - screen!, turned! - flat!, tilted! - turned!)).toBeGreaterThan(0);
+    expect(body).toBe(tilted);
+    expect(made).toBe(tilted);
+  });
+
+  it("stops between a device's shadow, its body and its screen, drawing what renderSlide draws", () => {
+    const device: DeviceLayer = { id: "d", type: "device", model: "iphone", screen: "", x: 250, y: 500, w: 200, shadow: 0.5 };
+    const d = { ...doc(), ref: { w: 500, h: 1000 }, slides: [{ id: "a", layers: [device] }] };
+    const stepped = new RecordingContext(500, 1000);
+    const atStops: number[] = [];
+    for (const _ of slideSteps(stepped, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) atStops.push(stepped.drawn.length);
+    const whole = new RecordingContext(500, 1000);
+    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    expect(stepped.ops).toEqual(whole.ops);
+    // Before the device, after its screen's picture, after its shadow (one picture, the
+    // renderer's blur, under the frame), then after its body: the screen comes last.
+    expect(atStops).toHaveLength(4);
+    expect(atStops[1]).toBe(atStops[0]);
+    expect(stepped.drawn.slice(atStops[1], atStops[2]).map((o) => o.op)).toEqual(["drawImage"]);
+    expect(stepped.drawn.slice(atStops[2], atStops[3]).map((o) => o.op)).not.toContain("drawImage");
+    expect(stepped.drawn.slice(atStops[3]).map((o) => o.op)).toEqual(["clip", "fillRect", "drawImage", "fillRect", "fill"]);
   });
 });
 

@@ -2,9 +2,9 @@
 // background over the whole canvas and draws the layers bottom first, each in its own centred,
 // rotated coordinate system. The renderer keeps no scene of its own and never changes the records.
 
-import { paintBackgroundCached } from "./background";
+import { backgroundSteps } from "./background";
 import type { DrawContext } from "./context";
-import { deviceSize, drawDevice } from "./devices";
+import { deviceSize, drawDevice, prepareDevice, type DevicePart } from "./devices";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
@@ -14,6 +14,8 @@ import type { Layer, SceneDocument, Size, Slide } from "./types";
 export interface RenderOptions {
   /** The language tag whose texts are drawn. */
   locale: string;
+  /** The canvas is new, and so clear already: clearing its every pixel again is left out. */
+  fresh?: boolean;
 }
 
 /**
@@ -34,9 +36,12 @@ export function renderSlide(
 }
 
 /**
- * The drawing of `renderSlide` in steps: the background, then each layer, with a stop before
- * each layer. Run to its end it has drawn exactly what `renderSlide` draws; between steps the
- * canvas must be left alone, since its drawing state (the frame's scale) is still set.
+ * The drawing of `renderSlide` in steps: the background (a large one in bands of rows), then
+ * each layer, with a stop before each layer, between the steps of a layer's costly part (a
+ * tilted device's warp), which is made ahead and kept for its drawing, and between a device's
+ * shadow, its body and its screen. Run to its end it has drawn exactly what `renderSlide`
+ * draws; between steps the canvas must be left alone, since its drawing state (the frame's
+ * scale) is still set.
  */
 export function* slideSteps(
   ctx: DrawContext,
@@ -51,31 +56,58 @@ export function* slideSteps(
   const frameHeight = doc.ref?.h || frameWidth;
   const m = Math.min(width / frameWidth, height / frameHeight);
   ctx.save();
-  ctx.clearRect(0, 0, width, height);
-  paintBackgroundCached(ctx, env, width, height, slide.bg ?? doc.bg);
+  if (!options.fresh) ctx.clearRect(0, 0, width, height);
+  yield* backgroundSteps(ctx, env, width, height, slide.bg ?? doc.bg);
   ctx.translate((width - frameWidth * m) / 2, (height - frameHeight * m) / 2);
   ctx.scale(m, m);
   // A damaged stored record can hold an entry that is no layer at all; the rest still draw.
   for (const layer of slide.layers ?? [])
     if (layer && typeof layer === "object") {
       yield;
-      drawLayer(ctx, env, layer, options.locale);
+      yield* layerPreparation(ctx, env, layer);
+      if (layer.type === "device") {
+        if (typeof layer.shadow === "number" && layer.shadow > 0) {
+          drawLayer(ctx, env, layer, options.locale, "shadow");
+          yield;
+        }
+        drawLayer(ctx, env, layer, options.locale, "body");
+        yield;
+        drawLayer(ctx, env, layer, options.locale, "screen");
+      } else drawLayer(ctx, env, layer, options.locale);
     }
   ctx.restore();
 }
 
-/** Draws one layer in the current coordinate system (reference units). */
-export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string): void {
-  ctx.save();
+// Moves the origin to the layer's centre and turns it by the layer's `rot`.
+function placeLayer(ctx: DrawContext, layer: Layer): void {
   ctx.translate(layer.x, layer.y);
   if (layer.rot) ctx.rotate((layer.rot * Math.PI) / 180);
+}
+
+// The steps of a layer's costly part, made ahead in the layer's own coordinate system.
+function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer): Iterable<void> {
+  if (layer.type !== "device") return [];
+  ctx.save();
+  placeLayer(ctx, layer);
+  const steps = prepareDevice(ctx, env, layer);
+  ctx.restore();
+  return steps;
+}
+
+/**
+ * Draws one layer in the current coordinate system (reference units); with `part`, only a
+ * device's shadow, only the device, or its body or screen (the steps of its drawing).
+ */
+export function drawLayer(ctx: DrawContext, env: RenderEnv, layer: Layer, locale: string, part: DevicePart = "both"): void {
+  ctx.save();
+  placeLayer(ctx, layer);
   if (typeof layer.opacity === "number" && layer.opacity >= 0 && layer.opacity <= 1) ctx.globalAlpha = layer.opacity;
   switch (layer.type) {
     case "text":
       drawText(ctx, env, layer, locale, true);
       break;
     case "device":
-      drawDevice(ctx, env, layer);
+      drawDevice(ctx, env, layer, part);
       break;
     case "shape":
       drawShape(ctx, layer);

@@ -1,12 +1,12 @@
 // Perspective turn and tilt of a flat picture. The picture is cut into one-pixel strips across
 // the warped direction; each strip is scaled by the perspective of its distance from the pivot
 // and laid at its projected position. Neighbouring strips overlap a little, which hides seams.
-// Wide shadows of previews (a warped picture's, an upright frame's) are blurred on a reduced
-// canvas, which is much cheaper in WebKitGTK than the context's own wide shadow and looks the
-// same; exports take the exact shadow.
+// Wide shadows (a warped picture's, an upright frame's) are blurred on a reduced canvas, which is
+// much cheaper in WebKitGTK than the context's own wide shadow and looks the same: a preview's
+// with the context's shadow, an export's with the renderer's own gaussian.
 
-import type { DrawContext, Picture, ScratchCanvas } from "./context";
-import { blurRgba } from "./blur";
+import { releaseBuffer, releaseCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
+import { blurAlpha } from "./blur";
 import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
@@ -226,50 +226,106 @@ function outputBounds(
   };
 }
 
-// The exact shadow: the context's own where the engine draws one, else the caster's silhouette
-// in the shadow colour, blurred at full size by the renderer's gaussian.
-function castExactly(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): void {
-  if (env.capabilities().shadowBlur || !(shadow.blur > 0) || !castWithOwnBlur(ctx, env, caster, shadow)) {
+/**
+ * How much smaller the buffer is on which the renderer's own gaussian of deviation `sigma`
+ * (output pixels) is worked out: up to four times, keeping at least four pixels of deviation
+ * there. A wide gaussian holds no detail the reduction could lose: enlarged back, it stays
+ * within a level of the one worked out at full size.
+ */
+export function ownBlurReduction(sigma: number): number {
+  return Math.max(1, Math.min(4, Math.floor(sigma / 4)));
+}
+
+/**
+ * What of a caster and its shadow a drawing draws: both, or (for a drawing in two steps) only the
+ * shadow, and then only the caster. Where the shadow and the caster are one drawing of the
+ * context (its own shadow), the shadow's step draws nothing and the caster's draws both.
+ */
+export type ShadowPart = "both" | "shadow" | "caster";
+
+// The shadow of a drawing at full size (an export): a wide one is the renderer's own gaussian
+// on a reduced buffer in every engine (the engine's own costs a long task at this size, and
+// cannot be cut into parts), a narrow one the context's own where the engine draws one, else
+// the renderer's gaussian at full size.
+function castAtFullSize(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, part: ShadowPart): void {
+  const reduction = ownBlurReduction(shadow.blur / 2);
+  const own = shadow.blur > 0 && (reduction > 1 || !env.capabilities().shadowBlur) && ownBlurBounds(ctx, caster, shadow, reduction);
+  if (own && (part === "caster" || castWithOwnBlur(ctx, env, caster, shadow, own, reduction))) {
+    if (part === "shadow") return;
     ctx.save();
-    ctx.shadowColor = shadow.color;
-    ctx.shadowBlur = shadow.blur;
-    ctx.shadowOffsetX = 0;
-    ctx.shadowOffsetY = shadow.offsetY;
+    withoutShadow(ctx);
     caster.draw(ctx);
     ctx.restore();
     return;
   }
+  if (part === "shadow") return;
   ctx.save();
-  withoutShadow(ctx);
+  ctx.shadowColor = shadow.color;
+  ctx.shadowBlur = shadow.blur;
+  ctx.shadowOffsetX = 0;
+  ctx.shadowOffsetY = shadow.offsetY;
   caster.draw(ctx);
   ctx.restore();
 }
 
-// Draws the blurred silhouette under where the caster goes; false where no canvas can be made.
-function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow): boolean {
+interface Bounds {
+  x0: number;
+  y0: number;
+  width: number;
+  height: number;
+}
+
+// Where the renderer's own gaussian of the caster's shadow is worked out: the output pixels
+// from (x0, y0) that the shadow reaches, as a buffer reduced by `reduction`; null where that
+// buffer would be empty or too large.
+function ownBlurBounds(ctx: DrawContext, caster: ShadowCaster, shadow: CastShadow, reduction: number): Bounds | null {
   // A canvas shadow's blur is twice the gaussian's deviation, which reaches three deviations.
-  const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + 1);
-  const width = x1 - x0;
-  const height = y1 - y0;
-  if (!(width > 0 && height > 0 && width * height < 1 << 24)) return false;
+  const { x0, y0, x1, y1 } = outputBounds(ctx.getTransform(), caster, Math.ceil(1.5 * shadow.blur) + reduction);
+  const width = Math.ceil((x1 - x0) / reduction);
+  const height = Math.ceil((y1 - y0) / reduction);
+  return width > 0 && height > 0 && width * height < 1 << 24 ? { x0, y0, width, height } : null;
+}
+
+// Draws the blurred silhouette under where the caster goes, worked out on a buffer reduced by
+// `reduction` and enlarged into place; false where no canvas can be made.
+function castWithOwnBlur(
+  ctx: DrawContext,
+  env: RenderEnv,
+  caster: ShadowCaster,
+  shadow: CastShadow,
+  { x0, y0, width, height }: Bounds,
+  reduction: number,
+): boolean {
   const canvas = env.createCanvas(width, height);
   const silhouette = canvas?.getContext("2d");
   if (!canvas || !silhouette) return false;
   const m = ctx.getTransform();
-  silhouette.setTransform(m.a, m.b, m.c, m.d, m.e - x0, m.f - y0);
+  silhouette.setTransform(
+    m.a / reduction,
+    m.b / reduction,
+    m.c / reduction,
+    m.d / reduction,
+    (m.e - x0) / reduction,
+    (m.f - y0) / reduction,
+  );
   caster.draw(silhouette);
+  // Only the coverage is blurred; the shadow's colour (and its own opacity) is laid on after.
+  const pixels = silhouette.getImageData(0, 0, width, height);
+  blurAlpha(pixels.data, width, height, shadow.blur / 2 / reduction);
+  silhouette.putImageData(pixels, 0, 0);
+  releaseBuffer(pixels.data.buffer);
   silhouette.setTransform(1, 0, 0, 1, 0, 0);
   silhouette.globalCompositeOperation = "source-in";
   silhouette.fillStyle = shadow.color;
   silhouette.fillRect(0, 0, width, height);
-  const pixels = silhouette.getImageData(0, 0, width, height);
-  blurRgba(pixels.data, width, height, shadow.blur / 2);
-  silhouette.putImageData(pixels, 0, 0);
   ctx.save();
   withoutShadow(ctx);
-  ctx.setTransform(1, 0, 0, 1, x0, y0 + shadow.offsetY);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(reduction, 0, 0, reduction, x0, y0 + shadow.offsetY);
   ctx.drawImage(canvas, 0, 0, width, height);
   ctx.restore();
+  releaseCanvas(canvas);
   return true;
 }
 
@@ -278,11 +334,18 @@ function castWithOwnBlur(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster,
  * `shadowReduction`, and enlarged into place under the caster: WebKitGTK spends as long on one
  * wide canvas shadow as on a whole warp, while a gaussian that wide holds no detail the
  * reduction could lose (the result stays within a level or two per channel of the context's
- * own shadow). Without a scratch canvas, or for a narrow blur, the shadow is exact: the
- * context's own, or where the engine draws none, the renderer's gaussian at full size. The
- * context's clip, opacity and compositing apply to the shadow as to the caster.
+ * own shadow). Without a scratch canvas (an export), or for a narrow blur, see `castAtFullSize`.
+ * The context's clip, opacity and compositing apply to the shadow as to the caster. With `part`,
+ * only the shadow or only the caster is drawn (see `ShadowPart`).
  */
-export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, scratch?: ScratchCanvas): void {
+export function castShadow(
+  ctx: DrawContext,
+  env: RenderEnv,
+  caster: ShadowCaster,
+  shadow: CastShadow,
+  scratch?: ScratchCanvas,
+  part: ShadowPart = "both",
+): void {
   const factor = shadowReduction(shadow.blur);
   const small = scratch?.getContext("2d");
   const exact = ctx.getTransform();
@@ -295,17 +358,20 @@ export function castShadow(ctx: DrawContext, env: RenderEnv, caster: ShadowCaste
   const width = Math.ceil((bounds.x1 - x0) / factor);
   const height = Math.ceil((bounds.y1 - y0) / factor);
   if (factor === 1 || !scratch || !small || !(width > 0 && height > 0 && width * height < 1 << 24)) {
-    castExactly(ctx, env, caster, shadow);
+    castAtFullSize(ctx, env, caster, shadow, part);
     return;
   }
-  const shade = reducedShadow(env, caster, shadow, factor, m, x0, y0, width, height, scratch);
-  ctx.save();
-  withoutShadow(ctx);
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "low";
-  ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-  ctx.drawImage(shade, 0, 0, width, height);
-  ctx.restore();
+  if (part !== "caster") {
+    const shade = reducedShadow(env, caster, shadow, factor, m, x0, y0, width, height, scratch);
+    ctx.save();
+    withoutShadow(ctx);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "low";
+    ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
+    ctx.drawImage(shade, 0, 0, width, height);
+    ctx.restore();
+  }
+  if (part === "shadow") return;
   ctx.save();
   withoutShadow(ctx);
   caster.draw(ctx);
@@ -378,8 +444,9 @@ export function drawCastingShadow(
   h: number,
   shadow: CastShadow,
   scratch?: ScratchCanvas,
+  part: ShadowPart = "both",
 ): void {
-  castShadow(ctx, env, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch);
+  castShadow(ctx, env, { x, y, w, h, draw: (c) => c.drawImage(picture, x, y, w, h), keep: picture }, shadow, scratch, part);
 }
 
 function withoutShadow(ctx: DrawContext): void {

@@ -15,19 +15,20 @@ describe("ZipStreamWriter", () => {
   it("writes each entry as it comes, byte for byte the archive ZipArchive writes", async () => {
     const first = new Date(Date.UTC(2026, 0, 2, 3, 4, 6));
     const later = new Date(Date.UTC(2026, 5, 7, 8, 9, 10));
-    const files: [string, Uint8Array | string, Date][] = [
+    const files: [string, Uint8Array | Uint8Array[] | string, Date][] = [
       ["z/y/pixels.bin", new Uint8Array([1, 2, 3, 250]), first],
       ["notes.txt", "olá", later],
       ["z/x/more.bin", new Uint8Array(3000).fill(7), later],
       ["empty.txt", "", later],
+      ["z/pieces.bin", [new Uint8Array([9, 8]), new Uint8Array(0), new Uint8Array(700).fill(3)], later],
     ];
     const reference = new ZipArchive();
     const parts: Uint8Array[] = [];
     const streamed = new ZipStreamWriter(async (bytes) => void parts.push(bytes));
     for (const [name, data, date] of files) {
-      reference.addFile(name, data, date);
-      // A checksum the caller already took is used as given.
-      await streamed.addFile(name, data, date, typeof data === "string" ? undefined : crc32([data]));
+      reference.addFile(name, Array.isArray(data) ? concat(data) : data, date);
+      // A checksum the caller already took is used as given; one of pieces is taken over them.
+      await streamed.addFile(name, data, date, data instanceof Uint8Array ? crc32([data]) : undefined);
     }
     // Everything but the directory has left before the archive is finished.
     const beforeFinish = concat(parts).length;
@@ -44,6 +45,7 @@ describe("ZipStreamWriter", () => {
       "z/x/",
       "z/x/more.bin",
       "empty.txt",
+      "z/pieces.bin",
     ]);
   });
 

@@ -60,21 +60,23 @@ export class ZipStreamWriter {
   }
 
   /**
-   * Writes a file (bytes, or a text as UTF-8) after the entries already written, preceded by the
-   * entries of its folders that are not in the archive yet. Names are "/"-separated and relative;
-   * a name given twice is a programming error. Wait for each call before the next. `crc` is the
-   * data's CRC-32 when the caller already has it.
+   * Writes a file (bytes, bytes in pieces, or a text as UTF-8) after the entries already
+   * written, preceded by the entries of its folders that are not in the archive yet. Names are
+   * "/"-separated and relative; a name given twice is a programming error. Wait for each call
+   * before the next. `crc` is the data's CRC-32 when the caller already has it. Pieces go to the
+   * sink as they are, never joined here.
    */
-  async addFile(name: string, data: Uint8Array | string, date: Date = new Date(), crc?: number): Promise<void> {
+  async addFile(name: string, data: Uint8Array | readonly Uint8Array[] | string, date: Date = new Date(), crc?: number): Promise<void> {
     if (this.finished || name === "" || name.startsWith("/") || name.endsWith("/") || this.names.has(name))
       throw new Error(`Cannot add the entry "${name}".`);
     this.names.add(name);
     for (const folder of foldersOf(name)) {
       if (this.names.has(folder)) continue;
       this.names.add(folder);
-      await this.entry(folder, new Uint8Array(0), date, true);
+      await this.entry(folder, [], date, true);
     }
-    await this.entry(name, typeof data === "string" ? new TextEncoder().encode(data) : data, date, false, crc);
+    const pieces = typeof data === "string" ? [new TextEncoder().encode(data)] : data instanceof Uint8Array ? [data] : data;
+    await this.entry(name, pieces, date, false, crc);
   }
 
   /** Writes the central directory and the end record: the archive is then whole. */
@@ -110,18 +112,19 @@ export class ZipStreamWriter {
     await this.write(tail);
   }
 
-  private async entry(name: string, data: Uint8Array, date: Date, directory: boolean, crc?: number): Promise<void> {
+  private async entry(name: string, pieces: readonly Uint8Array[], date: Date, directory: boolean, crc?: number): Promise<void> {
     const encoded = new TextEncoder().encode(name);
     const ascii = encoded.length === name.length;
-    if (this.offset + 30 + encoded.length + data.length > LIMIT) throw new Error("The archive is too large.");
-    const common = commonHeader(encoded, ascii, date, data.length === 0 ? 0 : (crc ?? crc32([data])), data.length);
+    const size = pieces.reduce((sum, piece) => sum + piece.length, 0);
+    if (this.offset + 30 + encoded.length + size > LIMIT) throw new Error("The archive is too large.");
+    const common = commonHeader(encoded, ascii, date, size === 0 ? 0 : (crc ?? crc32(pieces)), size);
     const header = new Uint8Array(30 + encoded.length);
     new DataView(header.buffer).setUint32(0, LOCAL_HEADER, true);
     header.set(common, 4);
     header.set(encoded, 30);
     this.written.push({ name: encoded, common, offset: this.offset, directory });
     await this.write(header);
-    if (data.length > 0) await this.write(data);
+    for (const piece of pieces) if (piece.length > 0) await this.write(piece);
   }
 
   private async write(bytes: Uint8Array): Promise<void> {

@@ -1,80 +1,94 @@
-// Exported pictures encoded in parallel: a few workers take the rows of the drawn picture (or,
-// for a JPEG, a bitmap of it) and give back the file's bytes, while the page draws the next
-// picture. Where the engine has no workers or no off-screen canvas, or a worker fails to start,
-// the picture is encoded on the page as before.
+// Exported pictures encoded in parallel: a few workers take bands of rows of the drawn picture
+// (or, for a JPEG, a bitmap of it) and give back compressed bands (or the file's bytes), while
+// the page draws the next picture. A PNG's bands go to whichever worker is least loaded and the
+// page joins them into the file; it reads the next band only when a worker has room for it, so
+// the drawing goes at the workers' pace instead of piling rows up in front of them. Where the
+// engine has no workers or no off-screen canvas, or a worker fails to start, the picture is
+// encoded on the page as before.
 
-import { exportCanvas, type ExportCanvas } from "../../render/png";
+import { exportCanvas, pngPieces, type ExportCanvas, type PngBand } from "../../render/png";
 import { nextTask, taskBudget } from "./pageTasks";
+import { WorkerPlaces } from "./workerPlaces";
 
 /**
- * What the page posts to a worker. A PNG is its size, then its rows as the page reads them off
- * the canvas, a band at a time (the canvas is let go after the last band, and the worker
- * compresses and drops each band as it comes); "cancel" gives up a PNG whose rows stop coming.
- * A JPEG is a bitmap for the engine's own encoder.
+ * What the page posts to a worker. A PNG band is its width and its rows as the page reads them
+ * off the canvas, the row above it first when `above` (the "Up" filter needs it): the worker
+ * flattens them on black and compresses them. A JPEG is a bitmap for the engine's own encoder.
  */
 export type EncodeRequest =
-  | { kind: "png"; id: number; width: number; height: number }
-  | { kind: "rows"; id: number; rows: Uint8ClampedArray }
-  | { kind: "cancel"; id: number }
-  | { kind: "jpeg"; id: number; bitmap: ImageBitmap };
+  { kind: "band"; id: number; width: number; above: boolean; rows: Uint8ClampedArray } | { kind: "jpeg"; id: number; bitmap: ImageBitmap };
 
+/** A worker's answer: a compressed band (with what joining it needs) or a JPEG file. */
 export interface EncodeReply {
   id: number;
   bytes: Uint8Array | null;
   /** The CRC-32 of `bytes`. */
   crc?: number;
+  /** For a band: how many filtered bytes it holds and their Adler-32. */
+  length?: number;
+  adler?: number;
   error?: string;
 }
 
-// The checksums the workers took of the files they made, for the archive that stores them.
-const checksums = new WeakMap<Uint8Array, number>();
+/** An encoded file: its bytes, or its bytes in pieces to be taken in order. */
+export type EncodedFile = Uint8Array | readonly Uint8Array[];
 
-/** The CRC-32 of a file that a worker encoded, when it took one. */
-export function knownCrc32(bytes: Uint8Array): number | undefined {
-  return checksums.get(bytes);
+// The checksums of the files made here, for the archive that stores them.
+const checksums = new WeakMap<EncodedFile, number>();
+
+/** The CRC-32 of a file that the workers encoded, when it was taken. */
+export function knownCrc32(file: EncodedFile): number | undefined {
+  return checksums.get(file);
 }
 
-interface Slot {
-  worker: Worker;
-  busy: boolean;
-}
-
-// Two pictures encoding while the next is drawn keep pace with the drawing; each holds a full-size
-// canvas in its worker, so more would cost memory for little time.
+// A band costs a worker a few milliseconds. Each worker costs the page's process several
+// megabytes while it runs: two, which between them hold every band of a full-size picture (a
+// phone's 2868 rows), so that the next picture is drawn while they compress the one before,
+// cost the page's process less than four holding two each, and keep up with the drawing.
 const MAX_WORKERS = 2;
+// Bands a worker holds at once: the one it compresses and those waiting for it.
+const BANDS_PER_WORKER = 12;
+// Rows per band that the page reads of a drawn picture.
+const BAND_ROWS = 128;
 
-/** How many pictures the workers encode at once: 0 where the engine cannot. */
+/** How many workers encode: 0 where the engine cannot; one core is left to the drawing. */
 export function encodeWorkerCount(): number {
   if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || typeof createImageBitmap === "undefined") return 0;
   const cores = typeof navigator !== "undefined" ? navigator.hardwareConcurrency || 2 : 2;
   return Math.max(1, Math.min(MAX_WORKERS, cores - 1));
 }
 
-let slots: Slot[] = [];
+const stopped = () => new Error("The picture encoder stopped.");
+let workers: Worker[] = [];
+let places: WorkerPlaces | null = null;
 let ready: Promise<boolean> | null = null;
 let nextId = 1;
-const waiting: (() => void)[] = [];
 const answers = new Map<number, { resolve: (reply: EncodeReply) => void; reject: (error: unknown) => void }>();
 
 // Starts the workers once; true when every one has loaded. A worker that cannot load (its
 // script refused, an engine without module workers) makes it false, and the pictures are then
-// encoded on the page for the rest of the run.
+// encoded on the page for the rest of the run. A worker that fails later fails what it holds and
+// every picture after.
 function workersReady(): Promise<boolean> {
   ready ??= new Promise<boolean>((resolve) => {
     let loaded = 0;
+    const count = encodeWorkerCount();
     const give = (ok: boolean) => {
-      if (!ok) for (const slot of slots) slot.worker.terminate();
-      if (!ok) slots = [];
-      if (!ok) waiting.splice(0).forEach((wake) => wake());
+      if (!ok) {
+        for (const worker of workers) worker.terminate();
+        workers = [];
+        places?.close(stopped());
+      }
       resolve(ok);
     };
     const guard = setTimeout(() => give(false), 10000);
-    slots = Array.from({ length: encodeWorkerCount() }, () => {
+    places = new WorkerPlaces(count, BANDS_PER_WORKER);
+    workers = Array.from({ length: count }, () => {
       const worker = new Worker(new URL("./encodeWorker.ts", import.meta.url), { type: "module" });
       worker.onmessage = (event: MessageEvent<EncodeReply | "ready">) => {
         if (event.data === "ready") {
           loaded += 1;
-          if (loaded === slots.length) (clearTimeout(guard), give(true));
+          if (loaded === count) (clearTimeout(guard), give(true));
           return;
         }
         const answer = answers.get(event.data.id);
@@ -84,90 +98,109 @@ function workersReady(): Promise<boolean> {
       worker.onerror = (event) => {
         event.preventDefault();
         clearTimeout(guard);
-        for (const [id, answer] of answers) (answers.delete(id), answer.reject(new Error("The picture encoder stopped.")));
+        for (const [id, answer] of answers) (answers.delete(id), answer.reject(stopped()));
         give(false);
       };
-      return { worker, busy: false };
+      return worker;
     });
   });
   return ready;
 }
 
-// Rows per band that the page reads of a drawn picture.
-const BAND_ROWS = 128;
-
-async function freeSlot(): Promise<Slot> {
-  for (;;) {
-    if (slots.length === 0) throw new Error("The picture encoder stopped.");
-    const slot = slots.find((candidate) => !candidate.busy);
-    if (slot) return slot;
-    await new Promise<void>((resolve) => waiting.push(resolve));
+// Waits for room at a worker and posts one request there (`send` may read the canvas only
+// then); gives the answer to come, and gives the place back when it comes.
+async function post(send: (worker: Worker, id: number) => void): Promise<{ answer: Promise<EncodeReply> }> {
+  const pool = places!;
+  const index = await pool.take();
+  const id = nextId++;
+  const answer = new Promise<EncodeReply>((resolve, reject) => answers.set(id, { resolve, reject }));
+  try {
+    const worker = workers[index];
+    if (!worker) throw stopped();
+    send(worker, id);
+  } catch (error) {
+    answers.delete(id);
+    pool.give(index);
+    throw error;
   }
+  return { answer: answer.finally(() => pool.give(index)) };
 }
 
-// The worker's answer to request `id`; the slot is busy until it comes.
-function answerOf(slot: Slot, id: number): Promise<EncodeReply> {
-  slot.busy = true;
-  return new Promise<EncodeReply>((resolve, reject) => answers.set(id, { resolve, reject })).finally(() => {
-    slot.busy = false;
-    waiting.shift()?.();
-  });
-}
+// One picture is read at a time, so that it is let go as soon as possible; the next one waits.
+let reading: Promise<void> = Promise.resolve();
 
-// Posts the canvas's pixels (non-premultiplied RGBA) to the worker a band of rows at a time,
-// letting the page run between bands once a task has taken its budget. Stops early when the
-// worker has already answered (it failed).
-async function postRows(canvas: ExportCanvas, slot: Slot, id: number): Promise<void> {
+// Reads the canvas's pixels (non-premultiplied RGBA) a band at a time, each once a worker has
+// room for it, letting the page run between bands once a task has taken its budget; gives the
+// bands' answers, in order, as they will come.
+async function postBands(canvas: ExportCanvas): Promise<Promise<PngBand>[]> {
   const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
   if (!ctx) throw new Error("The canvas has no 2D drawing context.");
   const { width, height } = canvas;
   // The reading starts in a task of its own, not at the end of the drawing's last one.
   await nextTask();
   const pause = taskBudget();
-  for (let y = 0; y < height && answers.has(id); y += BAND_ROWS) {
+  const bands: Promise<PngBand>[] = [];
+  for (let y = 0; y < height; y += BAND_ROWS) {
     await pause();
-    const rows = ctx.getImageData(0, y, width, Math.min(BAND_ROWS, height - y)).data;
-    slot.worker.postMessage({ kind: "rows", id, rows } satisfies EncodeRequest, [rows.buffer]);
+    const above = y > 0;
+    const { answer } = await post((worker, id) => {
+      const top = above ? y - 1 : y;
+      const rows = ctx.getImageData(0, top, width, Math.min(y + BAND_ROWS, height) - top).data;
+      worker.postMessage({ kind: "band", id, width, above, rows } satisfies EncodeRequest, [rows.buffer]);
+    });
+    const band = answer.then((reply) => {
+      if (reply.error || !reply.bytes) throw new Error(reply.error ?? "The picture encoder gave nothing.");
+      return { bytes: reply.bytes, crc: reply.crc!, length: reply.length!, adler: reply.adler! };
+    });
+    // Answers after a failure end unheard.
+    band.catch(() => undefined);
+    bands.push(band);
   }
+  return bands;
 }
 
 /**
- * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png", otherwise a
- * JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read once a worker is
- * free and before the file is made (its rows, or a bitmap of it), and `taken` is then called:
- * the caller may let the canvas go while the file is still being made.
+ * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png" (in pieces,
+ * its compressed bands among them, so that they are not copied into one array on the page),
+ * otherwise a JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read as
+ * the workers have room for it (its rows, or a bitmap of it) and `taken` is then called: the
+ * caller may let the canvas go while the file is still being made.
  */
-export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<Uint8Array | null> {
+export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<EncodedFile | null> {
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
     const blob = await exportCanvas(canvas, format);
     taken?.();
     return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
   }
-  const slot = await freeSlot();
-  const id = nextId++;
-  const answer = answerOf(slot, id);
+  const before = reading;
+  let read = () => {};
+  reading = new Promise<void>((resolve) => (read = resolve));
   if (format === "png") {
     const { width, height } = canvas;
-    slot.worker.postMessage({ kind: "png", id, width, height } satisfies EncodeRequest);
+    let bands: Promise<PngBand>[];
     try {
-      await postRows(canvas, slot, id);
-    } catch (error) {
-      slot.worker.postMessage({ kind: "cancel", id } satisfies EncodeRequest);
-      answers.get(id)?.reject(error);
-      answers.delete(id);
+      await before;
+      bands = await postBands(canvas);
+    } finally {
+      taken?.();
+      read();
     }
-  } else {
-    try {
-      const bitmap = await createImageBitmap(canvas);
-      slot.worker.postMessage({ kind: "jpeg", id, bitmap } satisfies EncodeRequest, [bitmap]);
-    } catch (error) {
-      answers.get(id)?.reject(error);
-      answers.delete(id);
-    }
+    const { pieces, crc } = pngPieces(width, height, await Promise.all(bands));
+    checksums.set(pieces, crc);
+    return pieces;
   }
-  taken?.();
-  const reply = await answer;
-  if (reply.error) throw new Error(reply.error);
-  if (reply.bytes && reply.crc !== undefined) checksums.set(reply.bytes, reply.crc);
-  return reply.bytes;
+  // The bitmap is the canvas's copy: the canvas may go once it is made.
+  let reply: Promise<EncodeReply>;
+  try {
+    await before;
+    const bitmap = await createImageBitmap(canvas);
+    reply = (await post((worker, id) => worker.postMessage({ kind: "jpeg", id, bitmap } satisfies EncodeRequest, [bitmap]))).answer;
+  } finally {
+    taken?.();
+    read();
+  }
+  const { bytes, crc, error } = await reply;
+  if (error) throw new Error(error);
+  if (bytes && crc !== undefined) checksums.set(bytes, crc);
+  return bytes;
 }

@@ -8,7 +8,7 @@ import { exportPackage, exportSingle, ExportError, type ExportServices } from ".
 import { packagePlan } from "./packagePlan";
 
 /** Stand-ins that draw nothing: each image's bytes name its size; `log` records the calls. */
-function fakeServices(options: { failEncodeAt?: number; saveError?: unknown } = {}) {
+function fakeServices(options: { failEncodeAt?: number; saveError?: unknown; pieces?: boolean } = {}) {
   const log: string[] = [];
   const saved: { name: string; bytes: Uint8Array }[] = [];
   let live: ScratchCanvas | null = null;
@@ -24,7 +24,10 @@ function fakeServices(options: { failEncodeAt?: number; saveError?: unknown } = 
     async encode(canvas, format) {
       encodes += 1;
       if (encodes === options.failEncodeAt) return null;
-      return new Blob([`${format} ${canvas.width}×${canvas.height}`]);
+      const text = `${format} ${canvas.width}×${canvas.height}`;
+      // The file in pieces, as the workers give a PNG: split in two.
+      if (options.pieces) return [new TextEncoder().encode(text.slice(0, 4)), new TextEncoder().encode(text.slice(4))];
+      return new Blob([text]);
     },
     async save(blob, name) {
       if (options.saveError !== undefined) throw options.saveError;
@@ -38,8 +41,11 @@ const iphone = storeFormats["ios-iphone-69"]!;
 const project = () => storeProject({ locales: ["pt-BR", "en-US"], sets: { "ios-phone": setOf(uploads(2)) } });
 
 describe("exportPackage", () => {
-  it("saves every planned image, stored, folders first, in plan order, with DOS attributes and ASCII names", async () => {
-    const { services, saved } = fakeServices();
+  it.each([
+    ["as file objects", false],
+    ["in pieces", true],
+  ])("saves every planned image given %s, stored, folders first, in plan order, with DOS attributes and ASCII names", async (_, pieces) => {
+    const { services, saved } = fakeServices({ pieces });
     const flags: boolean[] = [];
     expect(await exportPackage(project(), iphone, "png", (flag) => flags.push(flag), services)).toEqual({ ok: true });
     expect(flags).toEqual([true, false]);
@@ -95,6 +101,12 @@ describe("exportSingle", () => {
     expect(await exportSingle({ ...input, mode }, services)).toEqual({ ok: true });
     expect(log).toEqual([drawn]);
     expect(saved.map((file) => file.name)).toEqual([name]);
+  });
+
+  it("saves a file given in pieces joined", async () => {
+    const { services, saved } = fakeServices({ pieces: true });
+    expect(await exportSingle({ ...input, mode: "set" }, services)).toEqual({ ok: true });
+    expect(new TextDecoder().decode(saved[0]!.bytes)).toBe("jpg 1320×2868");
   });
 
   it.each([

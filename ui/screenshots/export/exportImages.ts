@@ -11,8 +11,8 @@ import type { ScratchCanvas } from "../../render/context";
 import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32 } from "./encodePool";
-import { taskBudget } from "./pageTasks";
+import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
+import { nextTask } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -51,8 +51,8 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale })) await pause();
-  else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale });
+  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true })) await pause();
+  else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale, fresh: true });
   return canvas;
 }
 
@@ -66,8 +66,8 @@ export class ExportError extends Error {
 /** What the exports use of the page; tests pass stand-ins. */
 export interface ExportServices {
   render(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas>;
-  /** The file's bytes (or a file object); null when the encoder gives nothing. */
-  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | Uint8Array | null>;
+  /** The file's bytes, whole or in pieces (or a file object); null when the encoder gives nothing. */
+  encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | EncodedFile | null>;
   save(blob: Blob, fileName: string): Promise<void>;
   /**
    * The package's file, written while the archive is made: null when the user cancels. Without
@@ -75,9 +75,8 @@ export interface ExportServices {
    */
   saveInParts?(fileName: string): Promise<PartSink | null>;
   /**
-   * How many pictures may be encoding while the next is drawn (1 when absent). `encode` then
-   * must have read its canvas by the time it lets another draw begin: the canvas is let go
-   * only when the encoding ends.
+   * How many pictures may be in hand at once, the one being drawn among them (1 when absent):
+   * the others are encoded meanwhile, each holding its canvas until it is read.
    */
   encodeAhead?: number;
 }
@@ -88,14 +87,14 @@ export interface ExportServices {
  */
 export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
   setUploads(env, uploads);
-  // The picture being read off its canvas: the next is drawn only once it has been read. Drawing
-  // and reading share the page's thread, and a worker waits for the rows that are read.
+  // The picture being read off its canvas: the next is drawn once it has been read, so that one
+  // full-size canvas is held at a time while the workers finish the last bands of the one before.
   let reading: Promise<void> = Promise.resolve();
   return {
-    // Drawn in steps, each picture's drawing is not one long task of the page.
+    // Drawn a step a task: a picture's drawing is not one long task of the page.
     render: async (doc, slide, width, height, locale) => {
       await reading;
-      return renderSlideImage(env, doc, slide, width, height, locale, taskBudget());
+      return renderSlideImage(env, doc, slide, width, height, locale, nextTask);
     },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) => {
@@ -109,7 +108,8 @@ export function pageServices(uploads: Readonly<Record<string, string>>, env: Ren
     },
     save: (blob, fileName) => saveOrDownload(blob, fileName),
     saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
-    encodeAhead: Math.max(1, encodeWorkerCount()),
+    // The last bands of one picture are compressed while the next is drawn.
+    encodeAhead: encodeWorkerCount() > 0 ? 2 : 1,
   };
 }
 
@@ -164,7 +164,8 @@ export async function exportSingle(
     const data = await drawAndEncode(services, input.doc, input.slide, width, height, locale, input.fileFormat);
     if (!data) throw new ExportError({ key: "Failed to create the image" });
     const type = input.fileFormat === "png" ? "image/png" : "image/jpeg";
-    const file = data instanceof Blob ? data : new Blob([data as Uint8Array<ArrayBuffer>], { type });
+    const file =
+      data instanceof Blob ? data : new Blob((data instanceof Uint8Array ? [data] : data) as Uint8Array<ArrayBuffer>[], { type });
     await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat));
     return { ok: true };
   } catch (error) {
@@ -191,14 +192,14 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
   // Files done but not yet written wait for the ones before them; a few at most, so that one slow
   // picture does not let the finished ones pile up.
   const held = ahead + 2;
-  const encoding: { entry: PackageEntry; data: Promise<Blob | Uint8Array | null>; done: boolean }[] = [];
+  const encoding: { entry: PackageEntry; data: Promise<Blob | EncodedFile | null>; done: boolean }[] = [];
   let settled: (() => void) | null = null;
   const running = () => encoding.reduce((count, item) => count + (item.done ? 0 : 1), 0);
   const writeNext = async () => {
     const { entry, data } = encoding.shift()!;
     const file = await data;
     if (!file) throw new ExportError(entry.encodeFailure);
-    const bytes = file instanceof Uint8Array ? file : new Uint8Array(await file.arrayBuffer());
+    const bytes = file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : file;
     await archive.addFile(entry.name, bytes, new Date(), knownCrc32(bytes));
   };
   try {
