@@ -5,12 +5,12 @@ import {
   deviceModels,
   deviceSize,
   drawDevice,
-  fittedRect,
   isComputerModel,
   screenAspect,
   setDeviceScreen,
   tiltScale,
 } from "./devices";
+import { fittedRect } from "./deviceScreen";
 import type { CanvasFactory } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
