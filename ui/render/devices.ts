@@ -1,7 +1,8 @@
 // Device frames: phones, tablets, a frameless screen, a laptop, a monitor and a browser window,
 // drawn from a few proportions per model and three colours per finish, with the screen picture
-// fitted inside (deviceScreen.ts). A turned or tilted device is drawn flat on an off-screen canvas first and then
-// warped strip by strip (tilt.ts); the pictures are kept in deviceCanvases.ts.
+// fitted inside (deviceScreen.ts). A turned or tilted device is drawn flat on an off-screen
+// canvas first and then warped strip by strip (tilt.ts); the pictures are kept in
+// deviceCanvases.ts.
 
 import { roundRectPath } from "./color";
 import type { DrawContext } from "./context";
