@@ -286,6 +286,25 @@ function ownBlurBounds(ctx: DrawContext, caster: ShadowCaster, shadow: CastShado
   return width > 0 && height > 0 && width * height < 1 << 24 ? { x0, y0, width, height } : null;
 }
 
+// Lays a shadow worked out at 1/`factor` of its size into place, enlarged from (x, y).
+function layReducedShadow(
+  ctx: DrawContext,
+  shade: ScratchCanvas,
+  factor: number,
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+): void {
+  ctx.save();
+  withoutShadow(ctx);
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = "low";
+  ctx.setTransform(factor, 0, 0, factor, x, y);
+  ctx.drawImage(shade, 0, 0, width, height);
+  ctx.restore();
+}
+
 // Draws the blurred silhouette under where the caster goes, worked out on a buffer reduced by
 // `reduction` and enlarged into place; false where no canvas can be made.
 function castWithOwnBlur(
@@ -318,13 +337,7 @@ function castWithOwnBlur(
   silhouette.globalCompositeOperation = "source-in";
   silhouette.fillStyle = shadow.color;
   silhouette.fillRect(0, 0, width, height);
-  ctx.save();
-  withoutShadow(ctx);
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "low";
-  ctx.setTransform(reduction, 0, 0, reduction, x0, y0 + shadow.offsetY);
-  ctx.drawImage(canvas, 0, 0, width, height);
-  ctx.restore();
+  layReducedShadow(ctx, canvas, reduction, x0, y0 + shadow.offsetY, width, height);
   releaseCanvas(canvas);
   return true;
 }
@@ -363,13 +376,7 @@ export function castShadow(
   }
   if (part !== "caster") {
     const shade = reducedShadow(env, caster, shadow, factor, m, x0, y0, width, height, scratch);
-    ctx.save();
-    withoutShadow(ctx);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = "low";
-    ctx.setTransform(factor, 0, 0, factor, x0, y0 + shadow.offsetY);
-    ctx.drawImage(shade, 0, 0, width, height);
-    ctx.restore();
+    layReducedShadow(ctx, shade, factor, x0, y0 + shadow.offsetY, width, height);
   }
   if (part === "shadow") return;
   ctx.save();
