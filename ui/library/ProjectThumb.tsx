@@ -10,6 +10,7 @@ import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { slideSteps } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
+import { pagePictureEncoder, type PictureEncoder } from "./pictureEncoder";
 import { chooseThumbSource } from "./thumbSource";
 
 export const THUMB_HEIGHT = 300;
@@ -28,6 +29,7 @@ interface ThumbProps {
   id: string;
   store?: RecordStore;
   queue?: DrawQueue;
+  encode?: PictureEncoder;
 }
 
 // The preview at the top of a project card, drawn in its turn of the page's queue once the card
@@ -35,7 +37,7 @@ interface ThumbProps {
 // cards take their turns), else the slides drawn afresh (in steps, once their fonts and pictures
 // have settled) and kept as the new picture. Nothing that fails here reaches the page: the card
 // stays without a preview.
-export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
+export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue(), encode = pagePictureEncoder() }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
   const env = useRenderEnv();
@@ -47,7 +49,7 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       const source = chooseThumbSource(store, id);
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
-      const picture = await drawSlides(element, env, source.doc, source.locale, source.uploads, turn, () => live);
+      const picture = await drawSlides(element, env, source, encode, turn, () => live);
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     };
@@ -146,9 +148,8 @@ function usedUploads(uploads: Record<string, string> | null, value: unknown, use
 async function drawSlides(
   element: HTMLElement,
   env: RenderEnv,
-  doc: SceneDocument,
-  locale: string,
-  uploads: Record<string, string> | null,
+  { doc, locale, uploads }: { doc: SceneDocument; locale: string; uploads: Record<string, string> | null },
+  encode: PictureEncoder,
   turn: () => Promise<void>,
   live: () => boolean,
 ): Promise<CardPicture | null> {
@@ -185,14 +186,9 @@ async function drawSlides(
   const ctx = strip.getContext("2d");
   if (!ctx) return null;
   canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * width, 0));
-  const blob = await new Promise<Blob | null>((resolve) => strip.toBlob(resolve, "image/jpeg", PICTURE_QUALITY));
+  // Written away from the page's thread where the engine lets it.
+  const picture = await encode(strip, PICTURE_QUALITY);
   strip.width = 0;
-  if (!blob) return null;
-  const picture = await new Promise<string>((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(blob);
-  });
+  if (!picture) return null;
   return { picture, slides: canvases.length, width, height: THUMB_HEIGHT };
 }
