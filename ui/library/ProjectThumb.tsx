@@ -80,6 +80,11 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
   );
 }
 
+// A card's canvases are drawn in memory, not by the graphics stack: each canvas drawn there is a
+// surface of its own that every frame composites through the card's rounded clip, which with a
+// software GL made the home view's frames several times longer while its previews were drawn.
+const context2d = (canvas: HTMLCanvasElement) => canvas.getContext("2d", { willReadFrequently: true });
+
 function newCanvas(width: number, height: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
   canvas.width = width;
@@ -125,7 +130,7 @@ function drawPicture(element: HTMLElement, stored: CardPicture, image: HTMLImage
       canvas.width = Math.max(1, Math.round(width * scale));
       canvas.height = Math.max(1, Math.round(height * scale));
     }
-    const ctx = canvas.getContext("2d");
+    const ctx = context2d(canvas);
     if (ctx) {
       ctx.imageSmoothingQuality = "high";
       ctx.drawImage(image, index * width, 0, width, height, 0, 0, canvas.width, canvas.height);
@@ -165,7 +170,7 @@ async function drawSlides(
     // Drawn in steps (the background, each layer, a tilted device's warp), the page getting its
     // turn whenever the steps have taken their budget; shown once whole.
     const canvas = newCanvas(width, THUMB_HEIGHT);
-    const ctx = canvas.getContext("2d");
+    const ctx = context2d(canvas);
     if (!ctx) return null;
     let began = performance.now();
     for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale })) {
@@ -183,7 +188,7 @@ async function drawSlides(
   const strip = document.createElement("canvas");
   strip.width = width * canvases.length;
   strip.height = THUMB_HEIGHT;
-  const ctx = strip.getContext("2d");
+  const ctx = context2d(strip);
   if (!ctx) return null;
   canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * width, 0));
   // Written away from the page's thread where the engine lets it.
