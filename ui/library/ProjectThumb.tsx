@@ -10,6 +10,7 @@ import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
 import { slideSteps } from "../render/slide";
 import type { SceneDocument } from "../render/types";
 import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
+import { pagePictureEncoder, type PictureEncoder } from "./pictureEncoder";
 import { chooseThumbSource } from "./thumbSource";
 
 export const THUMB_HEIGHT = 300;
@@ -28,6 +29,7 @@ interface ThumbProps {
   id: string;
   store?: RecordStore;
   queue?: DrawQueue;
+  encode?: PictureEncoder;
 }
 
 // The preview at the top of a project card, drawn in its turn of the page's queue once the card
@@ -35,7 +37,7 @@ interface ThumbProps {
 // cards take their turns), else the slides drawn afresh (in steps, once their fonts and pictures
 // have settled) and kept as the new picture. Nothing that fails here reaches the page: the card
 // stays without a preview.
-export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue() }: ThumbProps) {
+export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue(), encode = pagePictureEncoder() }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
   const env = useRenderEnv();
@@ -47,7 +49,7 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       const source = chooseThumbSource(store, id);
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
-      const picture = await drawSlides(element, env, source.doc, source.locale, source.uploads, turn, () => live);
+      const picture = await drawSlides(element, env, source, encode, turn, () => live);
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     };
@@ -77,6 +79,11 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
     </div>
   );
 }
+
+// A card's canvases are drawn in memory, not by the graphics stack: each canvas drawn there is a
+// surface of its own that every frame composites through the card's rounded clip, which with a
+// software GL made the home view's frames several times longer while its previews were drawn.
+const context2d = (canvas: HTMLCanvasElement) => canvas.getContext("2d", { willReadFrequently: true });
 
 function newCanvas(width: number, height: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
@@ -123,7 +130,7 @@ function drawPicture(element: HTMLElement, stored: CardPicture, image: HTMLImage
       canvas.width = Math.max(1, Math.round(width * scale));
       canvas.height = Math.max(1, Math.round(height * scale));
     }
-    const ctx = canvas.getContext("2d");
+    const ctx = context2d(canvas);
     if (ctx) {
       ctx.imageSmoothingQuality = "high";
       ctx.drawImage(image, index * width, 0, width, height, 0, 0, canvas.width, canvas.height);
@@ -146,9 +153,8 @@ function usedUploads(uploads: Record<string, string> | null, value: unknown, use
 async function drawSlides(
   element: HTMLElement,
   env: RenderEnv,
-  doc: SceneDocument,
-  locale: string,
-  uploads: Record<string, string> | null,
+  { doc, locale, uploads }: { doc: SceneDocument; locale: string; uploads: Record<string, string> | null },
+  encode: PictureEncoder,
   turn: () => Promise<void>,
   live: () => boolean,
 ): Promise<CardPicture | null> {
@@ -164,7 +170,7 @@ async function drawSlides(
     // Drawn in steps (the background, each layer, a tilted device's warp), the page getting its
     // turn whenever the steps have taken their budget; shown once whole.
     const canvas = newCanvas(width, THUMB_HEIGHT);
-    const ctx = canvas.getContext("2d");
+    const ctx = context2d(canvas);
     if (!ctx) return null;
     let began = performance.now();
     for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale })) {
@@ -182,17 +188,12 @@ async function drawSlides(
   const strip = document.createElement("canvas");
   strip.width = width * canvases.length;
   strip.height = THUMB_HEIGHT;
-  const ctx = strip.getContext("2d");
+  const ctx = context2d(strip);
   if (!ctx) return null;
   canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * width, 0));
-  const blob = await new Promise<Blob | null>((resolve) => strip.toBlob(resolve, "image/jpeg", PICTURE_QUALITY));
+  // Written away from the page's thread where the engine lets it.
+  const picture = await encode(strip, PICTURE_QUALITY);
   strip.width = 0;
-  if (!blob) return null;
-  const picture = await new Promise<string>((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(blob);
-  });
+  if (!picture) return null;
   return { picture, slides: canvases.length, width, height: THUMB_HEIGHT };
 }

@@ -1,0 +1,33 @@
+// Writes card pictures as JPEG away from the page's thread (see pictureEncoder.ts): the pixels
+// arrive as a bitmap, are drawn on an off-screen canvas and go back as a data URL, or as null
+// where the engine gives no JPEG here.
+
+import { blobDataUrl } from "./blobDataUrl";
+import type { EncodeReply, EncodeRequest } from "./pictureEncoder";
+
+async function encode({ bitmap, quality }: EncodeRequest): Promise<string | null> {
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  try {
+    const ctx = canvas.getContext("2d");
+    if (!ctx) return null;
+    ctx.drawImage(bitmap, 0, 0);
+    const blob = await canvas.convertToBlob({ type: "image/jpeg", quality });
+    return blob.type === "image/jpeg" ? await blobDataUrl(blob) : null;
+  } catch {
+    return null;
+  } finally {
+    bitmap.close();
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+}
+
+// Only inside a worker: loading the module elsewhere (tests under Node) does nothing.
+const scope = globalThis as unknown as {
+  WorkerGlobalScope?: unknown;
+  onmessage: ((event: MessageEvent<EncodeRequest>) => void) | null;
+  postMessage(message: EncodeReply): void;
+};
+if (scope.WorkerGlobalScope !== undefined) {
+  scope.onmessage = async (event) => scope.postMessage({ id: event.data.id, picture: await encode(event.data) });
+}
