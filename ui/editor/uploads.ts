@@ -1,20 +1,12 @@
 // Reading the user's image files into a project's uploads: each file is bounded to 2400 pixels
 // on its longest side and kept as a data URL, re-encoded only when it must be.
 
+import { blobDataUrl } from "../foundation/blobDataUrl";
 import { translate } from "../foundation/i18n";
 import { refuseLargeFile } from "../render/pictureHeader";
 
 /** Files of this many bytes or more are always re-encoded (as JPEG). */
 export const reencodeBytes = 900_000;
-
-function fileAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error("The file could not be read."));
-    reader.readAsDataURL(file);
-  });
-}
 
 /**
  * The image file as a data URL no larger than `longest` pixels on its longest side. A small file
@@ -29,7 +21,7 @@ export async function downscaleImage(file: File, longest = 2400): Promise<string
   const small = file.size < reencodeBytes;
   if (factor === 1 && small) {
     bitmap.close();
-    return fileAsDataUrl(file);
+    return blobDataUrl(file);
   }
   const canvas = document.createElement("canvas");
   canvas.width = Math.round(bitmap.width * factor);

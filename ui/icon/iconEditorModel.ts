@@ -1,3 +1,4 @@
+import { blobDataUrl } from "../foundation/blobDataUrl";
 import { translate, translateHostMessage } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { refuseLargeFile } from "../render/pictureHeader";
@@ -60,18 +61,9 @@ export interface IconEditorServices {
   exportZip(settings: IconSettings): Promise<void>;
 }
 
-function readWithFileReader(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => (typeof reader.result === "string" ? resolve(reader.result) : reject(new Error("no data URL")));
-    reader.onerror = () => reject(reader.error ?? new Error("unreadable"));
-    reader.readAsDataURL(file);
-  });
-}
-
 export const browserServices: IconEditorServices = {
   store: pageRecordStore,
-  readDataUrl: readWithFileReader,
+  readDataUrl: blobDataUrl,
   exportPng: (settings) => exportIconPng(settings),
   exportZip: (settings) => exportIconPackage(settings),
 };

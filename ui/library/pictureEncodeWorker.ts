@@ -2,7 +2,7 @@
 // arrive as a bitmap, are drawn on an off-screen canvas and go back as a data URL, or as null
 // where the engine gives no JPEG here.
 
-import { blobDataUrl } from "./blobDataUrl";
+import { blobDataUrl } from "../foundation/blobDataUrl";
 import type { EncodeReply, EncodeRequest } from "./pictureEncoder";
 
 async function encode({ bitmap, quality }: EncodeRequest): Promise<string | null> {

@@ -4,7 +4,7 @@
 // there is no worker (an old engine, one that failed to start, gave no JPEG or stopped
 // answering) the page writes the picture itself, as it always could.
 
-import { blobDataUrl } from "./blobDataUrl";
+import { blobDataUrl } from "../foundation/blobDataUrl";
 
 export interface EncodeRequest {
   id: number;
