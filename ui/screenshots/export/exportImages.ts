@@ -12,7 +12,7 @@ import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
-import { nextTask } from "./pageTasks";
+import { taskBudget } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -30,11 +30,15 @@ import {
   type PackageEntry,
 } from "./packagePlan";
 
+// The time a layer's drawing may take in one step: a step or two fit in a task of the page.
+const PASS_MS = 8;
+
 /**
  * Draws one slide of the document on a new canvas of exactly width × height pixels, once the
  * fonts of the whole document are loaded and its pictures have loaded or failed. With `pause`,
- * the drawing goes in steps (the background, then each layer) and awaits `pause` between them,
- * so that it need not be one long task of the page: the same pixels either way.
+ * the drawing goes in steps (the background in bands, then each layer in passes of about
+ * `passMs`) and awaits `pause` between them, so that it need not be one long task of the page:
+ * the same pixels either way.
  */
 export async function renderSlideImage(
   env: RenderEnv,
@@ -44,6 +48,7 @@ export async function renderSlideImage(
   height: number,
   locale: string,
   pause?: () => Promise<void>,
+  passMs = PASS_MS,
 ): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(env, imagesOfDoc(doc));
@@ -51,7 +56,7 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true })) await pause();
+  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true, passMs })) await pause();
   else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale, fresh: true });
   return canvas;
 }
@@ -91,10 +96,11 @@ export function pageServices(uploads: Readonly<Record<string, string>>, env: Ren
   // full-size canvas is held at a time while the workers finish the last bands of the one before.
   let reading: Promise<void> = Promise.resolve();
   return {
-    // Drawn a step a task: a picture's drawing is not one long task of the page.
+    // Drawn in steps, a task's budget of them at a time: a picture's drawing is not one long
+    // task of the page.
     render: async (doc, slide, width, height, locale) => {
       await reading;
-      return renderSlideImage(env, doc, slide, width, height, locale, nextTask);
+      return renderSlideImage(env, doc, slide, width, height, locale, taskBudget());
     },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) => {
