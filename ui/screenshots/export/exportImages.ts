@@ -12,7 +12,7 @@ import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
-import { taskBudget } from "./pageTasks";
+import { nextTask } from "./pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -30,7 +30,7 @@ import {
   type PackageEntry,
 } from "./packagePlan";
 
-// The time a layer's drawing may take in one step: a step or two fit in a task of the page.
+// The time a layer's drawing may take in one step (one task of the page), beside its last painting call.
 const PASS_MS = 8;
 
 /**
@@ -96,11 +96,10 @@ export function pageServices(uploads: Readonly<Record<string, string>>, env: Ren
   // full-size canvas is held at a time while the workers finish the last bands of the one before.
   let reading: Promise<void> = Promise.resolve();
   return {
-    // Drawn in steps, a task's budget of them at a time: a picture's drawing is not one long
-    // task of the page.
+    // Drawn a step a task: a picture's drawing is not one long task of the page.
     render: async (doc, slide, width, height, locale) => {
       await reading;
-      return renderSlideImage(env, doc, slide, width, height, locale, taskBudget());
+      return renderSlideImage(env, doc, slide, width, height, locale, nextTask);
     },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) => {
