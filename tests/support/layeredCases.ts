@@ -95,8 +95,20 @@ export const layeredSizes: Array<[number, number]> = [
 
 // The export's drawing in steps: the same slide at those sizes and at the reference frame's own
 // (an export's: the tilted phone's wide shadow is the renderer's own, its warp is made in steps
-// of its own and the background is painted in bands of rows), there also over patterns.
+// of its own, and the background and every layer are drawn in bands of rows), there also over
+// patterns and with the phone upright (its own frame, rounded corners and shadow cut by bands).
 const patterned = (pattern: string) => ({ ...layeredDoc, bg: { ...layeredDoc.bg, pattern } });
+const upright = {
+  ...layeredDoc,
+  slides: [
+    {
+      ...layeredDoc.slides[0]!,
+      layers: layeredDoc.slides[0]!.layers.map((layer) =>
+        layer.type === "device" ? ({ ...layer, rot: 0, tiltX: 0, tiltY: 0 } as typeof layer) : layer,
+      ),
+    },
+  ],
+};
 export const steppedCases: Array<[string, typeof layeredDoc, number, number]> = [
   ...layeredSizes.map(([width, height]): [string, typeof layeredDoc, number, number] => [
     `${width} × ${height}`,
@@ -107,4 +119,5 @@ export const steppedCases: Array<[string, typeof layeredDoc, number, number]> = 
   ["1320 × 2868", layeredDoc, 1320, 2868],
   ["1320 × 2868 over dots", patterned("dots"), 1320, 2868],
   ["1320 × 2868 over a grid", patterned("grid"), 1320, 2868],
+  ["1320 × 2868 with the phone upright", upright, 1320, 2868],
 ];

@@ -78,8 +78,8 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
  * The first slide drawn for export in steps, each in a task of its own with another slide drawn
  * between them on the same environment (as the package draws and reads pictures in turn), against
  * the same slide drawn in one task. The kept device pictures are forgotten before the steps, so
- * that their warps are made in steps too. Also the slide's background painted in its steps
- * against the same painted at once.
+ * that their warps are made in steps too, and each painting call of a layer is a pass of its
+ * own. Also the slide's background painted in its steps against the same painted at once.
  */
 export async function steppedAgainstOneTask(
   doc: SceneDocument,
@@ -91,11 +91,20 @@ export async function steppedAgainstOneTask(
   const other = { ...doc.slides[0]!, id: "other", layers: [...doc.slides[0]!.layers].reverse() };
   const between = Object.assign(document.createElement("canvas"), { width, height });
   let steps = 0;
-  const stepped = await renderSlideImage(pageEnv, doc, 0, width, height, "en-US", async () => {
-    steps++;
-    await nextTask();
-    renderSlide(between.getContext("2d")!, pageEnv, width, height, doc, other, { locale: "pt-BR" });
-  });
+  const stepped = await renderSlideImage(
+    pageEnv,
+    doc,
+    0,
+    width,
+    height,
+    "en-US",
+    async () => {
+      steps++;
+      await nextTask();
+      renderSlide(between.getContext("2d")!, pageEnv, width, height, doc, other, { locale: "pt-BR" });
+    },
+    0,
+  );
   // The background alone, painted in its steps and at once.
   const [banded, once] = [0, 1].map(() => pageEnv.createCanvas(width, height) as HTMLCanvasElement);
   for (const _ of backgroundSteps(banded!.getContext("2d")!, pageEnv, width, height, doc.bg));

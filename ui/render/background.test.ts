@@ -222,7 +222,7 @@ describe("backgroundSteps", () => {
 
   it("paints an export-sized background in bands of whole rows that cover it once, each the whole painting clipped", () => {
     const bands = steps(1320, 2868);
-    const rows = Math.ceil(250_000 / 1320);
+    const rows = Math.ceil(100_000 / 1320);
     expect(bands).toHaveLength(Math.ceil(2868 / rows));
     const whole = paint(bg, 1320, 2868);
     bands.forEach((ops, i) => {

@@ -319,9 +319,9 @@ export function paintBackgroundCached(ctx: DrawContext, env: RenderEnv, W: numbe
   ctx.drawImage(entry.canvas, 0, 0);
 }
 
-// The pixels of a band of a background painted in steps, at most: a mesh of blobs over a million
-// of them took longer than a task of the page should.
-const bandPixels = 250_000;
+// The pixels of a band of a background painted in steps, at most: a grained mesh of blobs over a
+// quarter of a million of them, painted on the CPU, took longer than a task of the page should.
+const bandPixels = 100_000;
 
 /**
  * Where the bands of a background painted in steps begin after the first, in whole rows. Over a

@@ -41,20 +41,20 @@ describe("renderSlide", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
     renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
-    // A background this large is painted in eight bands of rows.
+    // A background this large is painted in twenty bands of rows.
     const band = (top: number) => [
       "save()",
       "beginPath()",
-      `rect(0,${top},1000,250)`,
+      `rect(0,${top},1000,100)`,
       "clip()",
       "fillStyle=#123456",
       "fillRect(0,0,1000,2000) #123456",
       "restore()",
     ];
-    expect(ctx.ops.slice(0, 60)).toEqual([
+    expect(ctx.ops.slice(0, 144)).toEqual([
       "save()",
       "clearRect(0,0,1000,2000)",
-      ...[0, 250, 500, 750, 1000, 1250, 1500, 1750].flatMap(band),
+      ...Array.from({ length: 20 }, (_, i) => i * 100).flatMap(band),
       "translate(39.807,0)",
       "scale(0.92,0.92)",
     ]);

@@ -7,6 +7,7 @@ import type { DrawContext } from "./context";
 import { deviceSize, drawDevice, prepareDevice, type DevicePart } from "./devices";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
+import { paintPasses } from "./paintPasses";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
 import { drawText } from "./text";
 import type { Layer, SceneDocument, Size, Slide } from "./types";
@@ -16,6 +17,12 @@ export interface RenderOptions {
   locale: string;
   /** The canvas is new, and so clear already: clearing its every pixel again is left out. */
   fresh?: boolean;
+  /**
+   * For `slideSteps`: each layer (and each step of a device) is drawn in passes of about this
+   * many milliseconds with a stop between them (see paintPasses.ts), so that a large layer is
+   * not one long step.
+   */
+  passMs?: number;
 }
 
 /**
@@ -39,9 +46,9 @@ export function renderSlide(
  * The drawing of `renderSlide` in steps: the background (a large one in bands of rows), then
  * each layer, with a stop before each layer, between the steps of a layer's costly part (a
  * tilted device's warp), which is made ahead and kept for its drawing, and between a device's
- * shadow, its body and its screen. Run to its end it has drawn exactly what `renderSlide`
- * draws; between steps the canvas must be left alone, since its drawing state (the frame's
- * scale) is still set.
+ * shadow, its body and its screen; with `options.passMs`, also between the passes in which each
+ * of those is drawn. Run to its end it has drawn exactly what `renderSlide` draws; between
+ * steps the canvas must be left alone, since its drawing state (the frame's scale) is still set.
  */
 export function* slideSteps(
   ctx: DrawContext,
@@ -65,15 +72,20 @@ export function* slideSteps(
     if (layer && typeof layer === "object") {
       yield;
       yield* layerPreparation(ctx, env, layer);
+      const draw = (part?: DevicePart): Iterable<void> => {
+        if (options.passMs !== undefined) return paintPasses(ctx, options.passMs, (c) => drawLayer(c, env, layer, options.locale, part));
+        drawLayer(ctx, env, layer, options.locale, part);
+        return [];
+      };
       if (layer.type === "device") {
         if (typeof layer.shadow === "number" && layer.shadow > 0) {
-          drawLayer(ctx, env, layer, options.locale, "shadow");
+          yield* draw("shadow");
           yield;
         }
-        drawLayer(ctx, env, layer, options.locale, "body");
+        yield* draw("body");
         yield;
-        drawLayer(ctx, env, layer, options.locale, "screen");
-      } else drawLayer(ctx, env, layer, options.locale);
+        yield* draw("screen");
+      } else yield* draw();
     }
   ctx.restore();
 }

@@ -30,11 +30,15 @@ import {
   type PackageEntry,
 } from "./packagePlan";
 
+// The time a layer's drawing may take in one step (one task of the page), beside its last painting call.
+const PASS_MS = 8;
+
 /**
  * Draws one slide of the document on a new canvas of exactly width × height pixels, once the
  * fonts of the whole document are loaded and its pictures have loaded or failed. With `pause`,
- * the drawing goes in steps (the background, then each layer) and awaits `pause` between them,
- * so that it need not be one long task of the page: the same pixels either way.
+ * the drawing goes in steps (the background in bands, then each layer in passes of about
+ * `passMs`) and awaits `pause` between them, so that it need not be one long task of the page:
+ * the same pixels either way.
  */
 export async function renderSlideImage(
   env: RenderEnv,
@@ -44,6 +48,7 @@ export async function renderSlideImage(
   height: number,
   locale: string,
   pause?: () => Promise<void>,
+  passMs = PASS_MS,
 ): Promise<ScratchCanvas> {
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(env, imagesOfDoc(doc));
@@ -51,7 +56,7 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true })) await pause();
+  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true, passMs })) await pause();
   else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale, fresh: true });
   return canvas;
 }
