@@ -3,23 +3,12 @@
 // where the engine gives no JPEG here.
 
 import { blobDataUrl } from "../foundation/blobDataUrl";
+import { jpegOfBitmap } from "../foundation/jpegOfBitmap";
 import type { EncodeReply, EncodeRequest } from "./pictureEncoder";
 
 async function encode({ bitmap, quality }: EncodeRequest): Promise<string | null> {
-  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-  try {
-    const ctx = canvas.getContext("2d");
-    if (!ctx) return null;
-    ctx.drawImage(bitmap, 0, 0);
-    const blob = await canvas.convertToBlob({ type: "image/jpeg", quality });
-    return blob.type === "image/jpeg" ? await blobDataUrl(blob) : null;
-  } catch {
-    return null;
-  } finally {
-    bitmap.close();
-    canvas.width = 0;
-    canvas.height = 0;
-  }
+  const blob = await jpegOfBitmap(bitmap, quality);
+  return blob ? blobDataUrl(blob) : null;
 }
 
 // Only inside a worker: loading the module elsewhere (tests under Node) does nothing.

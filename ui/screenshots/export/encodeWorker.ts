@@ -3,26 +3,13 @@
 // a JPEG arrives as a bitmap, is flattened on black on an off-screen canvas and written by the
 // engine. Both go back as bytes.
 
+import { jpegOfBitmap } from "../../foundation/jpegOfBitmap";
 import { crc32, encodePngBand, flattenRowsOnBlack, releaseBuffer } from "../../render/png";
 import type { EncodeReply, EncodeRequest } from "./encodePool";
 
 async function encodeJpeg(bitmap: ImageBitmap): Promise<Uint8Array | null> {
-  const { width, height } = bitmap;
-  const canvas = new OffscreenCanvas(width, height);
-  try {
-    const ctx = canvas.getContext("2d");
-    if (!ctx) return null;
-    ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, width, height);
-    ctx.drawImage(bitmap, 0, 0);
-    bitmap.close();
-    const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.94 }).catch(() => null);
-    return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
-  } finally {
-    bitmap.close();
-    canvas.width = 0;
-    canvas.height = 0;
-  }
+  const blob = await jpegOfBitmap(bitmap, 0.94, "#000");
+  return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
 }
 
 // Only inside a worker: loading the module elsewhere (tests under Node) does nothing.
