@@ -2,7 +2,7 @@ import { it } from "vitest";
 import { fakeAssistantShell, pngDataUrl, providerStatuses, type SiteAnswer } from "../../tests/support/assistantShell";
 import { webKitTarget } from "../../tests/support/inPage";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { reportBench } from "../report";
 
 // `analyseSite` on a heavy site in WebKitGTK with a stand-in host that answers at once: a 2 MiB
@@ -49,7 +49,7 @@ it("assistant: site analysis of a heavy site in WebKitGTK", async () => {
   const print = (line: string) => process.stdout.write(line + "\n");
   let page: DrivenPage | undefined;
   try {
-    page = await startSession(MINIBROWSER, { ...process.env });
+    page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
     await page.navigate(`${server.origin}/assistant.html`);
     const target = webKitTarget(page);
     const { site, page: html, sheets } = heavySite();

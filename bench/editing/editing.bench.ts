@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 
 // A device dragged on slide 1 of a ten-slide strip in the editing harness, at the editor's card
 // width, in Chromium and in WebKitGTK (its reference browser): the time from each pointer move
@@ -45,7 +45,7 @@ async function chromiumEngine(origin: string): Promise<Engine> {
 }
 
 async function webkitEngine(origin: string): Promise<Engine> {
-  const page = await startSession(MINIBROWSER, { ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   await page.navigate(`${origin}/editors.html`);
   for (let i = 0; i < 200 && !(await page.execute<boolean>("return document.documentElement.dataset.galleryReady === 'true'")); i++)
     await new Promise((done) => setTimeout(done, 100));

@@ -1,6 +1,6 @@
 import { it } from "vitest";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { percentile, reportBench } from "../report";
 
 // The icon editor in WebKitGTK (its reference browser), each against a reference in the same run:
@@ -59,7 +59,7 @@ it("icon: package and slider move in WebKitGTK", async () => {
   const print = (line: string) => process.stdout.write(line + "\n");
   let page: DrivenPage | undefined;
   try {
-    page = await startSession(MINIBROWSER, { ...process.env });
+    page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
     await page.navigate(`${server.origin}/icon.html`);
     await waitForTrue(page, "return document.documentElement.dataset.iconPageReady === 'true'");
 

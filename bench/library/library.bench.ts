@@ -9,7 +9,7 @@ import { projectKeys } from "../../ui/library/library";
 import { dataUrl, solidPng } from "../../tests/support/iconProbe";
 import { serveFolder } from "../../tests/support/staticServer";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
-import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { percentile, reportBench } from "../report";
 
 // The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
@@ -166,7 +166,7 @@ it("library: the home view's cards in WebKitGTK", async () => {
   const print = (line: string) => process.stdout.write(line + "\n");
   let page: DrivenPage | undefined;
   try {
-    page = await startSession(MINIBROWSER, { ...process.env });
+    page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
     // The size of the product's default window, where a home view shows about eight cards.
     await page.resize(1400, 900);
     print(

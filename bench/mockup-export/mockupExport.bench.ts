@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { newMockupDoc, type MockupProject } from "../../ui/mockups/mockupProject";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession, type DrivenPage } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 
 // The mockups editor's export of the "4:3" scene at 3× (4500 × 3375, the largest canvas by
 // area) in WebKitGTK: from the press of the download button to the bytes handed to the save,
@@ -35,7 +35,7 @@ async function until(page: DrivenPage, script: string): Promise<void> {
 
 it("exporting the 4:3 scene at 3× against the bare render and encode", async () => {
   const server = await serveFolder("dist-gallery");
-  const page = await startSession(MINIBROWSER, { ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   try {
     const project: MockupProject = { version: 2, format: "4:3", doc: newMockupDoc("4:3"), uploads: {} };
     await page.navigate(`${server.origin}/editors.html`);

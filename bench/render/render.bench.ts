@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { reportBench, percentile } from "../report";
 
 // Export of one 1320 × 2868 slide of three kinds: encodePngRgb against the engine's own
@@ -44,7 +44,7 @@ async function chromiumEngine(origin: string): Promise<Engine> {
 }
 
 async function webkitEngine(origin: string): Promise<Engine> {
-  const page = await startSession(MINIBROWSER, { ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   await page.navigate(`${origin}/?bare`);
   for (let i = 0; i < 200 && !(await page.execute<boolean>("return document.documentElement.dataset.galleryReady === 'true'")); i++)
     await new Promise((done) => setTimeout(done, 100));

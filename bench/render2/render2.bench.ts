@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { reportBench, percentile } from "../report";
 
 // renderSlide of a slide whose phone is turned and tilted against the same slide upright, at
@@ -52,7 +52,7 @@ async function chromiumEngine(origin: string): Promise<Engine> {
 }
 
 async function webkitEngine(origin: string): Promise<Engine> {
-  const page = await startSession(MINIBROWSER, { ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   await page.navigate(`${origin}/?bare`);
   for (let i = 0; i < 200 && !(await page.execute<boolean>("return 'render2Bench' in window")); i++)
     await new Promise((done) => setTimeout(done, 100));

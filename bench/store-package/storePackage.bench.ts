@@ -3,7 +3,7 @@ import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { TASK_PROBE } from "../support/taskProbe";
 
 // The App Store package of two languages × (10 iPhone 6.9" slides + the banner), every device
@@ -79,20 +79,8 @@ async function chromiumEngine(origin: string): Promise<Engine> {
   };
 }
 
-// Without a GPU render node the app has the engine paint on the CPU, where a canvas draws on the
-// page's own thread; the reference browser is started likewise, so that the page's tasks are
-// the app's.
-function cpuPainting(): NodeJS.ProcessEnv {
-  try {
-    if (readdirSync("/dev/dri").some((name) => name.startsWith("renderD"))) return {};
-  } catch {
-    // No render nodes at all.
-  }
-  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
-}
-
 async function webkitEngine(origin: string): Promise<Engine> {
-  const page = await startSession(MINIBROWSER, { ...cpuPainting(), ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   await page.navigate(`${origin}/editors.html`);
   for (let i = 0; i < 200 && !(await page.execute<boolean>("return document.documentElement.dataset.galleryReady === 'true'")); i++)
     await new Promise((done) => setTimeout(done, 100));

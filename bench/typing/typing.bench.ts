@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { chromium } from "playwright-core";
 import { serveFolder } from "../../tests/support/staticServer";
-import { MINIBROWSER, startSession } from "../../tests/support/webdriver";
+import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import type { TypingTiming } from "../../ui/gallery/editors/typingBench";
 import { reportBench, percentile } from "../report";
 
@@ -34,7 +34,7 @@ async function chromiumEngine(origin: string): Promise<Engine> {
 }
 
 async function webkitEngine(origin: string): Promise<Engine> {
-  const page = await startSession(MINIBROWSER, { ...process.env });
+  const page = await startSession(MINIBROWSER, { ...paintingLikeTheApp(), ...process.env });
   await page.navigate(`${origin}/editors.html`);
   for (let i = 0; i < 200 && !(await page.execute<boolean>("return document.documentElement.dataset.galleryReady === 'true'")); i++)
     await new Promise((done) => setTimeout(done, 100));

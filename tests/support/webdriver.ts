@@ -1,4 +1,5 @@
 import { spawn, type ChildProcess } from "node:child_process";
+import { readdirSync } from "node:fs";
 import { createServer } from "node:net";
 
 // A small W3C WebDriver client for WebKitWebDriver: one driver process per session.
@@ -61,6 +62,19 @@ async function command<T>(base: string, method: string, path: string, body?: unk
 // Starts WebKitWebDriver and one session on `binary`, which it launches with --automation
 // under this process's display.
 export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+/**
+ * The environment that has a reference browser paint as the app does: without a GPU render node
+ * the app has the engine paint on the CPU, where a canvas draws on the page's own thread.
+ */
+export function paintingLikeTheApp(): NodeJS.ProcessEnv {
+  try {
+    if (readdirSync("/dev/dri").some((name) => name.startsWith("renderD"))) return {};
+  } catch {
+    // No render nodes at all.
+  }
+  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
+}
 
 // WebKitWebDriver ends a script after 30 s unless the session sets its own limit: a session may
 // ask for one that fits its work, and the benchmarks' runner sets one for all of its sessions
