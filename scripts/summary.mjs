@@ -85,12 +85,13 @@ function counts(name) {
   failed += report.failed;
 }
 
-const layers = ["format", "host", "unit", "browser", "window"];
+const layers = ["format", "host", "unit", "browser", "window-long", "window"];
 counts("format");
 junit("host");
 junit("host-slow");
 vitest("unit");
 vitest("browser");
+vitest("window-long");
 vitest("window");
 
 const seconds = (value) => `${value.toFixed(1)} s`;

@@ -25,11 +25,15 @@ layer host scripts/with-display.sh scripts/host-tests.sh "$results"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
 layer format scripts/format.sh --check "$results/format.json"
 # Chromium and the real window each keep every core busy with their own page processes; side by
-# side they starve each other's pages into timeouts, so the window follows Chromium.
+# side they starve each other's pages into timeouts, so the window follows Chromium. The one
+# exception is the window's longest file, a 60-screenshot listing that measures no time limit and
+# waits with generous bounds: it runs in a window of its own beside Chromium.
+long_window=tests/window/listingRecords.test.ts
+layer window-long env QUILLARY_TEST_WORKERS=1 npx vitest run -c vitest.window.config.ts "$long_window" --reporter=dot --reporter=json --outputFile.json="$results/window-long.json"
 (
   layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
   wait
-  layer window npx vitest run -c vitest.window.config.ts --reporter=dot --reporter=json --outputFile.json="$results/window.json"
+  layer window npx vitest run -c vitest.window.config.ts --exclude "$long_window" --reporter=dot --reporter=json --outputFile.json="$results/window.json"
   wait
 ) &
 wait
@@ -45,6 +49,7 @@ show format "format (clang-format, Prettier)" 10
 show host "host (GoogleTest)" 25
 show unit "interface logic (Vitest)" 40
 show browser "the page in Chromium (Playwright)" 40
+show window-long "the real window's longest file, beside Chromium" 15
 show window "the real window (WebKitGTK through WebKitWebDriver)" 40
 
 node scripts/summary.mjs "$results"
