@@ -3,8 +3,9 @@ import { newScreenshotProject } from "../../ui/document/project";
 import { generatedStoreProject } from "../support/storeProjects";
 import { dialog, notice, openEditor, openExport, PICTURE } from "./exportSession";
 
-// The export dialog of the screenshot editor in Chromium: single images and their names, a
-// failing check instead of a package, and the storage notice across an export.
+// The export dialog of the screenshot editor in Chromium: single images and their names, and a
+// failing check instead of a package. The storage notice across an export is in
+// exportStorage.test.ts.
 
 describe("the export dialog", () => {
   it("shows a failing check nested in the package notice and downloads nothing", async () => {
@@ -40,40 +41,5 @@ describe("the export dialog", () => {
     await page.getByRole("tab", { name: /Banner/ }).click();
     await page.getByRole("button", { name: "Export", exact: true }).click();
     expect(await single()).toBe("banner-01-pt-BR.jpg");
-  });
-});
-
-describe("an export while the project cannot be stored", () => {
-  it("keeps the storage notice after a successful export until a write succeeds", async () => {
-    const page = await openEditor(generatedStoreProject("ios", PICTURE, { slides: 2 }));
-    await page.waitForFunction(() => localStorage.getItem("vesk-screenshots-project:default") !== null);
-    // Fill the origin's storage to within a few hundred characters of its limit.
-    await page.evaluate(() => {
-      let size = 1 << 23;
-      let kept = 0;
-      for (; size >= 64; size >>= 1) {
-        try {
-          localStorage.setItem("filler", "x".repeat(kept + size));
-          kept += size;
-        } catch {
-          // Too large: try half as much on top of what fitted.
-        }
-      }
-    });
-    await page.getByRole("button", { name: "Duplicate slide" }).first().click();
-    const full = "Could not save locally. Storage may be full; remove large images in Images.";
-    await expect.poll(() => notice(page)).toBe(full);
-
-    await openExport(page);
-    const download = page.waitForEvent("download");
-    await dialog(page).getByRole("button", { name: "This slide only" }).click();
-    await download;
-    await page.waitForTimeout(200);
-    expect(await notice(page)).toBe(full);
-
-    await page.evaluate(() => localStorage.removeItem("filler"));
-    await dialog(page).getByRole("button", { name: "Close", exact: true }).click();
-    await page.getByRole("button", { name: "Delete slide" }).first().click();
-    await expect.poll(() => page.locator(".vq-notice").count()).toBe(0);
   });
 });

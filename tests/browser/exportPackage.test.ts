@@ -1,50 +1,9 @@
-import { describe, expect, it } from "vitest";
-import { packagePlan } from "../../ui/screenshots/export/packagePlan";
-import { entryNamesOf } from "../../ui/render/zipArchive";
-import { checkPackage, pngFacts } from "../support/packageCheck";
-import { generatedStoreProject } from "../support/storeProjects";
-import { dialog, downloadPackage, openEditor, openExport, PICTURE } from "./exportSession";
+import { describe, it } from "vitest";
+import { APP_STORE, SAVES_PACKAGE, savesPackage } from "./storePackage";
 
-// The store packages that the screenshot editor on the product page downloads in Chromium,
-// checked entry by entry against the plan.
+// The App Store package in PNG, downloaded from the screenshot editor in Chromium and checked
+// against its plan.
 
 describe("the store package in Chromium", () => {
-  it.each([
-    ["App Store", generatedStoreProject("ios", PICTURE, { slides: 2, locales: ["en-US", "pt-BR"] }), "ios", "png"],
-    ["App Store in JPG", generatedStoreProject("ios", PICTURE, { slides: 2 }), "ios", "jpg"],
-    [
-      "Google Play, landscape phone",
-      generatedStoreProject("android", PICTURE, { slides: 2, locales: ["pt-BR", "en-US"], phoneFormat: "android-phone-landscape" }),
-      "android",
-      "png",
-    ],
-  ] as const)("saves the %s package as planned and checked by unzip, zipfile and pngcheck", async (_, project, platform, ext) => {
-    const page = await openEditor(project);
-    await openExport(page, ext);
-    const saved = await downloadPackage(page);
-    expect(saved.name).toBe("assets-da-loja.zip");
-    expect(await dialog(page).count()).toBe(0);
-    expect(await page.locator(".vq-notice").count()).toBe(0);
-
-    const files = packagePlan(project, platform, ext).flatMap((step) => (step.kind === "file" ? [step.entry] : []));
-    const entries = checkPackage(saved.bytes);
-    expect(entries.map((entry) => entry.name)).toEqual(entryNamesOf(files.map((file) => file.name)));
-    expect(entries.every((entry) => entry.method === 0 && entry.madeBy === 0)).toBe(true);
-    for (const file of files) {
-      const data = entries.find((entry) => entry.name === file.name)!.data;
-      if (ext === "jpg") {
-        expect([...data.subarray(0, 3)]).toEqual([0xff, 0xd8, 0xff]);
-        continue;
-      }
-      expect(pngFacts(data)).toEqual({
-        width: file.width,
-        height: file.height,
-        bitDepth: 8,
-        colourType: 2,
-        chunks: ["IHDR", "IDAT", "IEND"],
-      });
-    }
-    if (platform === "android")
-      expect(files.find((file) => file.name.endsWith("phoneScreenshots/01.png"))).toMatchObject({ width: 1920, height: 1080 });
-  });
+  it.each([APP_STORE])(SAVES_PACKAGE, savesPackage);
 });

@@ -1,65 +1,11 @@
-import type { Page } from "playwright-core";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { defaultIconSettings } from "../../ui/icon/settings";
 import { iconTemplates } from "../../ui/icon/templates";
 import { dataUrl, readIconPackage, solidPng } from "../support/iconProbe";
-import { openPage, type OpenedPage } from "./harness";
+import { alerts, KEY, openEditor, slider, stored, storedRecord } from "./iconSession";
 
-// The icon editor mounted alone on its test page (dist-gallery/icon.html) in Chromium: what it
-// stores, what it exports and what it shows.
-
-const KEY = "vesk-icon-editor-v1:p1";
-let opened: OpenedPage | undefined;
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-// Opens the page, stores `seed` under the project's key (when given), mounts the editor and
-// waits for its first preview.
-async function openEditor(seed?: string): Promise<Page> {
-  opened = await openPage("dist-gallery", "/icon.html");
-  const { page } = opened;
-  await page.waitForFunction(() => document.documentElement.dataset.iconPageReady === "true");
-  await page.evaluate(
-    ([key, text]) => {
-      if (typeof text === "string") localStorage.setItem(key!, text);
-      window.iconPage.mount("p1", "Demo");
-    },
-    [KEY, seed ?? null],
-  );
-  await waitForPaints(page, 1);
-  return page;
-}
-
-const paints = (page: Page) =>
-  page.evaluate(() => Number(document.querySelector<HTMLCanvasElement>(".icon-canvas-frame canvas")!.dataset.painted ?? 0));
-const waitForPaints = (page: Page, count: number) =>
-  page.waitForFunction(
-    (n) => Number(document.querySelector<HTMLCanvasElement>(".icon-canvas-frame canvas")?.dataset.painted ?? 0) >= n,
-    count,
-  );
-const stored = (page: Page) => page.evaluate((key) => localStorage.getItem(key), KEY);
-const storedRecord = async (page: Page) => JSON.parse((await stored(page))!) as Record<string, unknown>;
-const slider = (page: Page, label: string) => page.locator(".icon-range", { hasText: label }).locator("input");
-const alerts = (page: Page) => page.locator(".icon-error").allTextContents();
-
-// Drops a file on the stage as the engine delivers one from the desktop.
-async function drop(page: Page, name: string, type: string, base64: string): Promise<void> {
-  await page.evaluate(
-    ([fileName, fileType, content]) => {
-      const bytes = Uint8Array.from(atob(content!), (c) => c.charCodeAt(0));
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([bytes], fileName!, { type: fileType }));
-      const stage = document.querySelector(".icon-stage")!;
-      for (const kind of ["dragenter", "dragover", "drop"])
-        stage.dispatchEvent(new DragEvent(kind, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    },
-    [name, type, base64],
-  );
-}
-
-const pngBase64 = Buffer.from(solidPng(8, 8, [0, 200, 0])).toString("base64");
+// The icon editor in Chromium, what it stores and what it exports: the record through edits,
+// platforms and templates, the PNG and the ZIP. What it shows is in iconEditorPreview.test.ts.
 
 describe("the icon editor in Chromium", () => {
   it("stores the defaults as it opens and every slider move at once", async () => {
@@ -114,27 +60,6 @@ describe("the icon editor in Chromium", () => {
     expect(await storedRecord(page)).toMatchObject({ platform: "custom", size: 1024 });
   });
 
-  it.each([
-    ["a PNG while the tab is Shapes", "photo.png", "image/png", pngBase64, { source: "image" }, []],
-    [
-      "an untyped file named in upper-case SVG",
-      "LOGO.SVG",
-      "",
-      Buffer.from("<svg xmlns='http://www.w3.org/2000/svg'/>").toString("base64"),
-      { source: "svg" },
-      [],
-    ],
-    ["a text file", "notes.txt", "text/plain", "aGVsbG8=", { source: "clipart", image: "" }, ["Select an image or SVG file."]],
-  ])("takes a drop of %s", async (_, name, type, content, record, shown) => {
-    const page = await openEditor();
-    await drop(page, name, type, content);
-    await expect.poll(async () => (await storedRecord(page)).source).toBe(record.source);
-    expect(await storedRecord(page)).toMatchObject(record);
-    if (record.source !== "clipart")
-      expect((await storedRecord(page)).image).toBe(`data:${record.source === "svg" ? "image/svg+xml" : type};base64,${content}`);
-    expect(await alerts(page)).toEqual(shown);
-  });
-
   it("applies a template but keeps the platform, size, corners, text and picture", async () => {
     const picture = dataUrl("image/png", solidPng(4, 4, [9, 9, 9]));
     const page = await openEditor(
@@ -151,22 +76,6 @@ describe("the icon editor in Chromium", () => {
       text: "Hey",
       image: picture,
     });
-  });
-
-  it("never paints a held-back picture over a newer state", async () => {
-    const page = await openEditor();
-    const before = await paints(page);
-    await page.evaluate(() => window.iconPage.holdDecodes(""));
-    await drop(page, "photo.png", "image/png", pngBase64);
-    await expect.poll(async () => (await storedRecord(page)).source).toBe("image");
-    await page.getByRole("button", { name: "Shapes" }).click();
-    await waitForPaints(page, before + 1);
-    const stage = () => page.evaluate(() => document.querySelector<HTMLCanvasElement>(".icon-canvas-frame canvas")!.toDataURL());
-    const shown = await stage();
-    await page.evaluate(() => window.iconPage.releaseDecodes());
-    await page.waitForTimeout(300);
-    expect(await paints(page)).toBe(before + 1);
-    expect(await stage()).toBe(shown);
   });
 
   it("reports an undecodable picture in the preview and the ZIP, and saves nothing", async () => {
@@ -197,32 +106,5 @@ describe("the icon editor in Chromium", () => {
     expect(entries).toHaveLength(29);
     expect(icons.get("iOS/AppIcon.appiconset/icon-1024.png")!.at(0, 0)).toEqual([255, 255, 255, 255]);
     expect(icons.get("Android/res/mipmap-xxxhdpi/ic_launcher.png")!.at(0, 0)[3]).toBe(0);
-  });
-
-  it("shows the user's icon in the sixth cell, and twelve cells on the Android phone", async () => {
-    const page = await openEditor();
-    const visible = () =>
-      page.locator(".icon-phone-grid > span").evaluateAll((cells) => cells.map((cell) => getComputedStyle(cell).display !== "none"));
-    expect((await visible()).filter(Boolean)).toHaveLength(24);
-    expect(await page.locator(".icon-phone-grid > span").nth(5).locator("em").textContent()).toBe("Demo");
-    await page.getByRole("button", { name: "Android", exact: true }).click();
-    expect(await page.getByRole("img", { name: "Icon preview on the Android home screen" }).count()).toBe(1);
-    const shown = await visible();
-    expect(shown.map((on, cell) => (on ? cell : -1)).filter((cell) => cell >= 0)).toEqual([4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]);
-  });
-
-  it.each([
-    [1400, true, "side by side"],
-    [1100, false, "side by side"],
-    [700, false, "stacked"],
-  ])("at %i px wide shows the phone: %s, with the controls and the stage %s", async (width, phone, layout) => {
-    const page = await openEditor();
-    await page.setViewportSize({ width, height: 900 });
-    expect(await page.locator(".icon-preview-panel").isVisible()).toBe(phone);
-    const controls = (await page.locator(".icon-controls").boundingBox())!;
-    const stage = (await page.locator(".icon-workspace").boundingBox())!;
-    expect(layout).toBe(
-      stage.y + stage.height <= controls.y ? "stacked" : controls.x + controls.width <= stage.x ? "side by side" : "other",
-    );
   });
 });

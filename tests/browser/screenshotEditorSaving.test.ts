@@ -1,10 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { TextLayer } from "../../ui/render/types";
-import { dragFiles } from "../support/screenshotEditorPage";
-import { editFirstText, editor, open, railTab, STORAGE_NOTICE, storedProject } from "./screenshotEditorSession";
+import { editFirstText, editor, open, railTab, storedProject } from "./screenshotEditorSession";
 
-// The screenshot editor's saving: when the project is written, what a protected record keeps
-// and the storage notice.
+// The screenshot editor's saving: when the project is written and what a protected record keeps.
+// The storage notice is in screenshotEditorStorage.test.ts.
 
 describe("saving", () => {
   it("writes the default project 500 ms after opening a project without a record", async () => {
@@ -47,50 +46,5 @@ describe("saving", () => {
     await editor().advance(2000);
     expect(await editor().stored()).toBe(unreadable);
     expect(await editor().writes()).toBe(0);
-  });
-
-  it("shows the storage notice while storage is full; a later write clears that notice and no other", async () => {
-    const page = await open();
-    await editor().advance(500);
-    // Fills the rest of the origin's storage under another key, to within a few characters.
-    const fill = () =>
-      page.evaluate(() => {
-        let size = 1 << 23;
-        let text = "";
-        while (size >= 16) {
-          try {
-            localStorage.setItem("filler", text + "x".repeat(size));
-            text += "x".repeat(size);
-          } catch {
-            size >>= 1;
-          }
-        }
-      });
-    const notice = () => page.locator(".vq-notice").allTextContents();
-    const addSlide = async () => {
-      await page.click(".vq-add-slide");
-      await editor().advance(500);
-    };
-
-    await fill();
-    await addSlide();
-    expect(await notice()).toEqual([STORAGE_NOTICE]);
-    await page.evaluate(() => localStorage.removeItem("filler"));
-    await addSlide();
-    expect(await notice()).toEqual([]);
-    expect((await storedProject()).profiles["ios-phone"]!.slides).toHaveLength(7);
-
-    await fill();
-    await addSlide();
-    expect(await notice()).toEqual([STORAGE_NOTICE]);
-    // An upload that fails replaces the notice with its own, which a successful write leaves.
-    await dragFiles(page, ".vq-panel", [{ name: "broken.png", type: "image/png", base64: "AAAA" }]);
-    await expect.poll(notice).not.toEqual([STORAGE_NOTICE]);
-    const uploadNotice = await notice();
-    expect(uploadNotice).toHaveLength(1);
-    await page.evaluate(() => localStorage.removeItem("filler"));
-    await addSlide();
-    expect((await storedProject()).profiles["ios-phone"]!.slides).toHaveLength(9);
-    expect(await notice()).toEqual(uploadNotice);
   });
 });
