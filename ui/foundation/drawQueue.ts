@@ -117,20 +117,25 @@ function pageEnvironment(): DrawQueueEnvironment {
   };
 }
 
-// A turn is a task posted on a message channel: the page's input and frames come between two
-// such tasks, as between timers, but a chain of them is not held back to one per 4 ms as a chain
-// of zero-delay timers is, which added that much to every card and every step of a card (a
-// message costs about 0.6 ms in WebKitGTK, where it goes through another process). Messages
-// arrive in the order posted, so each wakes the longest waiting.
+// A turn is a message the page posts to itself, with a token of its own: the page's input and
+// frames come between two such tasks, as between timers, but a chain of them is not held back to
+// one per 4 ms as a chain of zero-delay timers is, which added that much to every card and every
+// step of a card. A MessageChannel's message would go through another process in WebKitGTK.
+// Messages arrive in the order posted, so each wakes the longest waiting.
 function postedTurn(): () => Promise<void> {
-  if (typeof MessageChannel === "undefined") return () => new Promise((resolve) => setTimeout(resolve, 0));
-  const channel = new MessageChannel();
+  if (typeof window === "undefined" || typeof window.postMessage !== "function")
+    return () => new Promise((resolve) => setTimeout(resolve, 0));
+  const token = `draw-turn-${Math.random().toString(36).slice(2)}`;
   const waiting: (() => void)[] = [];
-  channel.port1.onmessage = () => waiting.shift()?.();
+  window.addEventListener("message", (event) => {
+    if (event.source !== window || event.data !== token) return;
+    event.stopImmediatePropagation();
+    waiting.shift()?.();
+  });
   return () =>
     new Promise((resolve) => {
       waiting.push(resolve);
-      channel.port2.postMessage(null);
+      window.postMessage(token, "*");
     });
 }
 
