@@ -17,6 +17,12 @@ export interface DrawQueueEnvironment {
 export interface DrawQueue {
   /** Queues the picture of `element`; the result withdraws it (a drawing under way finishes its step). */
   add(element: Element, draw: QueuedDraw): () => void;
+  /**
+   * Queues a drawing that is ready and wanted now (a picture that has just decoded for an element
+   * already in view): it takes the next turn, ahead of the pictures still waiting, so that many
+   * such pictures ready at once are drawn one per task rather than in one long task.
+   */
+  addReady(draw: QueuedDraw): void;
   /** How many pictures wait for their turn or for their element to come into view. */
   readonly pending: number;
 }
@@ -30,9 +36,10 @@ interface Job {
 export function createDrawQueue(environment: DrawQueueEnvironment): DrawQueue {
   // Insertion order is the order of the page: cards are added as they mount.
   const jobs = new Set<Job>();
+  const ready: Job[] = [];
   let running = false;
 
-  const next = () => [...jobs].find((job) => job.visible);
+  const next = () => ready.shift() ?? [...jobs].find((job) => job.visible);
 
   async function run() {
     if (running) return;
@@ -69,8 +76,12 @@ export function createDrawQueue(environment: DrawQueueEnvironment): DrawQueue {
         job.stop();
       };
     },
+    addReady(draw) {
+      ready.push({ draw, visible: true, stop: () => undefined });
+      void run();
+    },
     get pending() {
-      return jobs.size;
+      return jobs.size + ready.length;
     },
   };
 }
@@ -102,8 +113,30 @@ function pageEnvironment(): DrawQueueEnvironment {
         observer?.unobserve(element);
       };
     },
-    yieldTurn: () => new Promise((resolve) => setTimeout(resolve, 0)),
+    yieldTurn: postedTurn(),
   };
+}
+
+// A turn is a message the page posts to itself, with a token of its own: the page's input and
+// frames come between two such tasks, as between timers, but a chain of them is not held back to
+// one per 4 ms as a chain of zero-delay timers is, which added that much to every card and every
+// step of a card. A MessageChannel's message would go through another process in WebKitGTK.
+// Messages arrive in the order posted, so each wakes the longest waiting.
+function postedTurn(): () => Promise<void> {
+  if (typeof window === "undefined" || typeof window.postMessage !== "function")
+    return () => new Promise((resolve) => setTimeout(resolve, 0));
+  const token = `draw-turn-${Math.random().toString(36).slice(2)}`;
+  const waiting: (() => void)[] = [];
+  window.addEventListener("message", (event) => {
+    if (event.source !== window || event.data !== token) return;
+    event.stopImmediatePropagation();
+    waiting.shift()?.();
+  });
+  return () =>
+    new Promise((resolve) => {
+      waiting.push(resolve);
+      window.postMessage(token, "*");
+    });
 }
 
 let shared: DrawQueue | null = null;

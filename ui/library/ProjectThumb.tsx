@@ -57,13 +57,17 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       const fingerprint = recordsFingerprint(store, id);
       const stored = readCardPicture(store, id, fingerprint);
       if (!stored) return drawAfresh(turn, fingerprint);
-      // The stored picture decodes while the queue goes on to the next card, and is drawn in a
-      // task of its own once decoded; one that does not decode is drawn afresh in the queue.
+      // The stored picture decodes while the queue goes on to the next card, and is drawn in the
+      // queue's next turn once decoded (pictures decoded together are drawn one per turn); one
+      // that does not decode is drawn afresh in the queue.
       void decodedPicture(stored.picture).then((image) => {
         if (!live) return;
         if (!image) return void (withdraw = queue.add(element, (again) => drawAfresh(again, recordsFingerprint(store, id))));
-        drawPicture(element, stored, image);
-        setShown({ kind: "slides" });
+        queue.addReady(() => {
+          if (!live) return;
+          drawPicture(element, stored, image);
+          setShown({ kind: "slides" });
+        });
       });
     });
     return () => {
@@ -167,13 +171,14 @@ async function drawSlides(
   const canvases: HTMLCanvasElement[] = [];
   for (const slide of slides) {
     if (!live()) return null;
-    // Drawn in steps (the background, each layer, a tilted device's warp), the page getting its
-    // turn whenever the steps have taken their budget; shown once whole.
+    // Drawn in steps (the background, each layer, a tilted device's warp), a large layer in
+    // passes of its own, the page getting its turn whenever the steps have taken their budget;
+    // shown once whole.
     const canvas = newCanvas(width, THUMB_HEIGHT);
     const ctx = context2d(canvas);
     if (!ctx) return null;
     let began = performance.now();
-    for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale })) {
+    for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale, fresh: true, passMs: STEP_BUDGET_MS })) {
       if (performance.now() - began < STEP_BUDGET_MS) continue;
       await turn();
       if (!live()) return null;
