@@ -4,6 +4,8 @@
 // one picture, so that a click is answered while the rest are still to come. A picture whose
 // element leaves the page before its turn is never drawn.
 
+import { nextTask } from "./pageTasks";
+
 /** A picture's drawing; it calls `turn` between its steps to let the page run. */
 export type QueuedDraw = (turn: () => Promise<void>) => Promise<void> | void;
 
@@ -113,30 +115,10 @@ function pageEnvironment(): DrawQueueEnvironment {
         observer?.unobserve(element);
       };
     },
-    yieldTurn: postedTurn(),
+    // A posted message, not a timer: a chain of zero-delay timers is held back to one per 4 ms,
+    // which added that much to every card and every step of a card.
+    yieldTurn: nextTask,
   };
-}
-
-// A turn is a message the page posts to itself, with a token of its own: the page's input and
-// frames come between two such tasks, as between timers, but a chain of them is not held back to
-// one per 4 ms as a chain of zero-delay timers is, which added that much to every card and every
-// step of a card. A MessageChannel's message would go through another process in WebKitGTK.
-// Messages arrive in the order posted, so each wakes the longest waiting.
-function postedTurn(): () => Promise<void> {
-  if (typeof window === "undefined" || typeof window.postMessage !== "function")
-    return () => new Promise((resolve) => setTimeout(resolve, 0));
-  const token = `draw-turn-${Math.random().toString(36).slice(2)}`;
-  const waiting: (() => void)[] = [];
-  window.addEventListener("message", (event) => {
-    if (event.source !== window || event.data !== token) return;
-    event.stopImmediatePropagation();
-    waiting.shift()?.();
-  });
-  return () =>
-    new Promise((resolve) => {
-      waiting.push(resolve);
-      window.postMessage(token, "*");
-    });
 }
 
 let shared: DrawQueue | null = null;

@@ -11,7 +11,7 @@ import { imagesOfDoc, waitForImages } from "../render/images";
 import { layeredCache, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
 import { renderSlide } from "../render/slide";
 import { renderSlideImage } from "../screenshots/export/exportImages";
-import { nextTask } from "../screenshots/export/pageTasks";
+import { nextTask } from "../foundation/pageTasks";
 import type { Layer, SceneDocument, Slide } from "../render/types";
 import { pageEnv } from "./pageEnv";
 

@@ -7,7 +7,7 @@
 // encoded on the page as before.
 
 import { exportCanvas, pngPieces, type ExportCanvas, type PngBand } from "../../render/png";
-import { nextTask, taskBudget } from "./pageTasks";
+import { nextTask, taskBudget } from "../../foundation/pageTasks";
 import { WorkerPlaces } from "./workerPlaces";
 
 /**

@@ -12,7 +12,7 @@ import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
-import { nextTask } from "./pageTasks";
+import { nextTask } from "../../foundation/pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
