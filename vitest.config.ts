@@ -35,7 +35,13 @@ export default defineConfig({
     maxWorkers: workers(0.5, 8),
     projects: [
       { extends: true, test: { name: "logic", include: INCLUDE, exclude: PAGE_FILES, isolate: false } },
-      { extends: true, test: { name: "page", include: PAGE_FILES } },
+      // Each page file gets a context of its own inside a worker that lives on, rather than a
+      // process of its own: starting a process per file cost half this project's CPU, and on a
+      // busy machine a process that has not answered within Vitest's fixed minute fails its file.
+      {
+        extends: true,
+        test: { name: "page", include: PAGE_FILES, pool: "vmForks", setupFiles: ["tests/support/pageGlobals.ts"] },
+      },
     ],
   },
 });
