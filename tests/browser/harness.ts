@@ -16,8 +16,18 @@ const ACTION_TIMEOUT_MS = 120000;
 let browser: Promise<Browser> | undefined;
 const servers = new Map<string, Promise<StaticServer>>();
 
+// One browser per worker, for all the files it runs (a launch costs about three seconds of
+// processor time); every page has a context of its own. A browser that went away is launched
+// afresh for the next page; Playwright ends the browser when the worker's process ends.
 function ensureBrowser(): Promise<Browser> {
-  browser ??= chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+  if (!browser) {
+    const launching = chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const forget = () => {
+      if (browser === launching) browser = undefined;
+    };
+    browser = launching;
+    launching.then((launched) => launched.on("disconnected", forget), forget);
+  }
   return browser;
 }
 
@@ -28,14 +38,6 @@ function ensureServer(root: string): Promise<StaticServer> {
     servers.set(root, server);
   }
   return server;
-}
-
-/** Closes the browser and the servers, after each test file (see setup.ts). */
-export async function closeBrowser(): Promise<void> {
-  if (browser) await (await browser).close();
-  browser = undefined;
-  for (const server of servers.values()) await (await server).close();
-  servers.clear();
 }
 
 export interface OpenedPage {
