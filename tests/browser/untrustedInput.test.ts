@@ -88,7 +88,10 @@ describe("a picture declaring a huge size", () => {
       await timeNotice(page, refusal);
       await dragFiles(page, ".vq-panel", [file(bomb)]);
       await expect.poll(() => notices(page)).toEqual([refusal]);
-      expect([bomb.name, (await noticeTime(page)) < 1000]).toEqual([bomb.name, true]);
+      // The editor answers within a second; the check leaves room for a machine busy with other
+      // tests. Decoding the largest of these takes far longer, and the real window's test of the
+      // same pictures catches a decode of the smaller ones by the memory it costs.
+      expect([bomb.name, (await noticeTime(page)) < 3000]).toEqual([bomb.name, true]);
       await page.click(".vq-notice button");
     }
     await editor.advance(500);
