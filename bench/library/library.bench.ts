@@ -119,7 +119,7 @@ const PROBE = `(async () => {
     const box = card.getBoundingClientRect();
     return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
   });
-  const drawn = (card) => card.querySelector('.project-thumb canvas[data-painted], .project-thumb .blank') !== null;
+  const drawn = (card) => card.querySelector('.project-thumb [data-painted], .project-thumb .blank') !== null;
   const channel = new MessageChannel();
   const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
   // Only what comes after the first paint counts: the page's own start is the first paint's.

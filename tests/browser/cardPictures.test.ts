@@ -18,8 +18,8 @@ afterEach(async () => {
 const PROJECT = generatedStoreProject("ios", dataUrl("image/png", solidPng(24, 48, [20, 160, 90])), { slides: 3 });
 const entry = (id: string, name: string) => ({ id, name, favorite: false, updated: 0 });
 
-const painted = (page: LibraryPage["page"], name: string) =>
-  page.locator(".project-card", { hasText: name }).locator(".project-thumb canvas[data-painted]").count();
+const painted = (page: LibraryPage["page"], name: string, what = "[data-painted]") =>
+  page.locator(".project-card", { hasText: name }).locator(`.project-thumb ${what}`).count();
 
 const pictureOf = async (page: LibraryPage["page"], id: string) => {
   const text = (await storage(page))[cardPictureKey(id)];
@@ -41,9 +41,10 @@ describe("card pictures", () => {
     expect(first.picture.length).toBeLessThan(80000);
     expect(await painted(page, "Alpha")).toBe(3);
 
-    // The next load draws the stored picture and leaves it as it was.
+    // The next load shows the stored picture and leaves it as it was.
     await page.reload();
     await expect.poll(() => painted(page, "Alpha"), { timeout: 30000 }).toBe(3);
+    expect(await painted(page, "Alpha", "canvas")).toBe(0);
     expect(await pictureOf(page, "a")).toEqual(first);
 
     // An edit in the editor: back home, the card shows a picture of the records as they are now.
@@ -61,6 +62,23 @@ describe("card pictures", () => {
     await saveDialog(page);
     await expect.poll(async () => Object.keys(await storage(page)).filter((key) => key.endsWith(":a"))).toEqual([]);
     expect(await pictureOf(page, "b")).not.toBeNull();
+    expect(opened.errors).toEqual([]);
+  });
+
+  it("that do not decode are drawn afresh and stored again", async () => {
+    opened = await openLibrary({
+      [LIBRARY_KEY]: JSON.stringify([entry("a", "Alpha")]),
+      [projectKeys("a")[1]]: JSON.stringify(PROJECT),
+    });
+    const { page } = opened;
+    await expect.poll(() => pictureOf(page, "a"), { timeout: 30000 }).not.toBeNull();
+    const made = (await pictureOf(page, "a"))!;
+    const broken = { ...made, picture: "data:image/jpeg;base64,AAAA" };
+    await page.evaluate(([key, text]) => localStorage.setItem(key, text), [cardPictureKey("a"), JSON.stringify(broken)] as const);
+    await page.reload();
+    await expect.poll(() => painted(page, "Alpha", "canvas[data-painted]"), { timeout: 30000 }).toBe(3);
+    expect(await painted(page, "Alpha", "img")).toBe(0);
+    await expect.poll(async () => (await pictureOf(page, "a"))?.picture, { timeout: 30000 }).toMatch(/^data:image\/jpeg;base64,.{1000}/);
     expect(opened.errors).toEqual([]);
   });
 });

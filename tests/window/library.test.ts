@@ -79,7 +79,7 @@ describe("the library in the real window", () => {
     await first.closeWindow();
 
     const second = await startApp({ dataHome });
-    const painted = "return document.querySelectorAll('.project-thumb canvas[data-painted]').length === 3";
+    const painted = "return document.querySelectorAll('.project-thumb [data-painted]').length === 3";
     await waitFor(second, painted);
     expect(await picture(second)).toEqual(drawn);
     expect(await press(second, ".project-open")).toBe(true);

@@ -21,7 +21,7 @@ function longLibrary(): Record<string, string> {
 }
 
 const drawn = (index: number) =>
-  `return document.querySelectorAll('.project-card')[${index}]?.querySelectorAll('.project-thumb canvas[data-painted]').length === 3`;
+  `return document.querySelectorAll('.project-card')[${index}]?.querySelectorAll('.project-thumb [data-painted]').length === 3`;
 const length = "return document.querySelector('.library-main').scrollHeight";
 
 let page: DrivenPage | undefined;

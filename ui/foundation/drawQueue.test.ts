@@ -56,31 +56,6 @@ describe("the drawing queue", () => {
     expect(queue.pending).toBe(1);
   });
 
-  it("draws pictures ready at once one per turn, ahead of those waiting in view", async () => {
-    const page = fakePage();
-    const queue = createDrawQueue(page.environment);
-    const [a, b] = ["a", "b"].map(element);
-    queue.add(a!, async (turn) => {
-      page.log.push("a");
-      queue.addReady(() => void page.log.push("ready 1"));
-      queue.addReady(() => void page.log.push("ready 2"));
-      await turn();
-      page.log.push("a again");
-    });
-    queue.add(b!, () => void page.log.push("b"));
-    page.show(a!);
-    page.show(b!);
-    await page.settle();
-    expect(page.log).toEqual(["turn", "a", "turn", "a again", "turn", "ready 1", "turn", "ready 2", "turn", "b", "turn"]);
-    // One ready while the queue is idle is drawn after a turn of the page's own.
-    page.log.length = 0;
-    queue.addReady(() => void page.log.push("ready 3"));
-    expect(queue.pending).toBe(1);
-    await page.settle();
-    expect(page.log).toEqual(["turn", "ready 3", "turn"]);
-    expect(queue.pending).toBe(0);
-  });
-
   it("never draws a withdrawn picture, and goes on after one that fails", async () => {
     const page = fakePage();
     const queue = createDrawQueue(page.environment);

@@ -19,12 +19,6 @@ export interface DrawQueueEnvironment {
 export interface DrawQueue {
   /** Queues the picture of `element`; the result withdraws it (a drawing under way finishes its step). */
   add(element: Element, draw: QueuedDraw): () => void;
-  /**
-   * Queues a drawing that is ready and wanted now (a picture that has just decoded for an element
-   * already in view): it takes the next turn, ahead of the pictures still waiting, so that many
-   * such pictures ready at once are drawn one per task rather than in one long task.
-   */
-  addReady(draw: QueuedDraw): void;
   /** How many pictures wait for their turn or for their element to come into view. */
   readonly pending: number;
 }
@@ -38,10 +32,9 @@ interface Job {
 export function createDrawQueue(environment: DrawQueueEnvironment): DrawQueue {
   // Insertion order is the order of the page: cards are added as they mount.
   const jobs = new Set<Job>();
-  const ready: Job[] = [];
   let running = false;
 
-  const next = () => ready.shift() ?? [...jobs].find((job) => job.visible);
+  const next = () => [...jobs].find((job) => job.visible);
 
   async function run() {
     if (running) return;
@@ -78,12 +71,8 @@ export function createDrawQueue(environment: DrawQueueEnvironment): DrawQueue {
         job.stop();
       };
     },
-    addReady(draw) {
-      ready.push({ draw, visible: true, stop: () => undefined });
-      void run();
-    },
     get pending() {
-      return jobs.size + ready.length;
+      return jobs.size;
     },
   };
 }

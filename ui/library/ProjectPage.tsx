@@ -23,6 +23,10 @@ export interface ProjectPageProps {
   onDelete: (entry: ProjectEntry) => void;
 }
 
+// The cards that the product's window shows when the page opens (and a few more, for a larger
+// window): their stored pictures are shown in the page's first frame.
+const EAGER_CARDS = 12;
+
 // The library's "All" and "Favorites" page: import and search, the start cards, the projects.
 export function ProjectPage(props: ProjectPageProps) {
   const chosen = (event: ChangeEvent<HTMLInputElement>) => {
@@ -98,8 +102,8 @@ export function ProjectPage(props: ProjectPageProps) {
       <h2>{translate("Library")}</h2>
       {props.visible.length > 0 ? (
         <div className="project-grid">
-          {props.visible.map((entry) => (
-            <ProjectCard key={entry.id} entry={entry} {...props} />
+          {props.visible.map((entry, index) => (
+            <ProjectCard key={entry.id} entry={entry} eager={index < EAGER_CARDS} {...props} />
           ))}
         </div>
       ) : (
@@ -109,12 +113,20 @@ export function ProjectPage(props: ProjectPageProps) {
   );
 }
 
-function ProjectCard({ entry, onOpen, onFavorite, onExport, onRename, onDelete }: ProjectPageProps & { entry: ProjectEntry }) {
+function ProjectCard({
+  entry,
+  eager,
+  onOpen,
+  onFavorite,
+  onExport,
+  onRename,
+  onDelete,
+}: ProjectPageProps & { entry: ProjectEntry; eager: boolean }) {
   const favorite = entry.favorite === true;
   return (
     <article className="project-card">
       <button type="button" className="project-open" onClick={() => onOpen(entry)}>
-        <ProjectThumb id={entry.id} />
+        <ProjectThumb id={entry.id} eager={eager} />
         <strong>{entry.name}</strong>
         <small>{editedLine(entry.updated, uiLocale)}</small>
       </button>

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { pageDrawQueue, type DrawQueue } from "../foundation/drawQueue";
 import { translate } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
@@ -27,21 +27,34 @@ type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { k
 
 interface ThumbProps {
   id: string;
+  /**
+   * The card is among the first of the page, in view when the page opens: its stored picture is
+   * shown from the start, in the first frame, rather than once the queue finds it in view.
+   */
+  eager?: boolean;
   store?: RecordStore;
   queue?: DrawQueue;
   encode?: PictureEncoder;
 }
 
-// The preview at the top of a project card, drawn in its turn of the page's queue once the card
-// is in view: the stored picture when it shows the records as they are (decoded while the next
-// cards take their turns), else the slides drawn afresh (in steps, once their fonts and pictures
-// have settled) and kept as the new picture. Nothing that fails here reaches the page: the card
-// stays without a preview.
-export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueue(), encode = pagePictureEncoder() }: ThumbProps) {
+// The preview at the top of a project card: the stored picture when it shows the records as they
+// are, given to the engine to decode and paint with the card (a card away from the view is not
+// painted, so neither is its picture); else the slides drawn afresh in the card's turn of the
+// page's queue once it is in view (in steps, once their fonts and pictures have settled) and kept
+// as the new picture. Nothing that fails here reaches the page: the card stays without a preview.
+export function ProjectThumb({
+  id,
+  eager = false,
+  store = pageRecordStore,
+  queue = pageDrawQueue(),
+  encode = pagePictureEncoder(),
+}: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown | null>(null);
   const env = useRenderEnv();
-  useEffect(() => {
+  // From the commit, before the first frame: an eager card's picture is painted in that frame,
+  // and the frame tells the queue which of the other cards are in view.
+  useLayoutEffect(() => {
     const element = root.current;
     if (!element) return;
     let live = true;
@@ -53,23 +66,23 @@ export function ProjectThumb({ id, store = pageRecordStore, queue = pageDrawQueu
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     };
-    let withdraw = queue.add(element, async (turn) => {
-      const fingerprint = recordsFingerprint(store, id);
-      const stored = readCardPicture(store, id, fingerprint);
-      if (!stored) return drawAfresh(turn, fingerprint);
-      // The stored picture decodes while the queue goes on to the next card, and is drawn in the
-      // queue's next turn once decoded (pictures decoded together are drawn one per turn); one
-      // that does not decode is drawn afresh in the queue.
-      void decodedPicture(stored.picture).then((image) => {
-        if (!live) return;
-        if (!image) return void (withdraw = queue.add(element, (again) => drawAfresh(again, recordsFingerprint(store, id))));
-        queue.addReady(() => {
-          if (!live) return;
-          drawPicture(element, stored, image);
-          setShown({ kind: "slides" });
-        });
+    let withdraw = () => {};
+    // A stored picture that does not decode is taken away and the slides are drawn afresh.
+    const show = (stored: CardPicture) =>
+      showPicture(element, stored, () => {
+        if (live) withdraw = queue.add(element, (turn) => drawAfresh(turn, recordsFingerprint(store, id)));
       });
-    });
+    const storedPicture = () => {
+      const fingerprint = recordsFingerprint(store, id);
+      return { fingerprint, stored: readCardPicture(store, id, fingerprint) };
+    };
+    const first = eager ? storedPicture() : null;
+    if (first?.stored) show(first.stored);
+    else
+      withdraw = queue.add(element, (turn) => {
+        const { fingerprint, stored } = storedPicture();
+        return stored ? show(stored) : drawAfresh(turn, fingerprint);
+      });
     return () => {
       live = false;
       withdraw();
@@ -97,50 +110,31 @@ function newCanvas(width: number, height: number): HTMLCanvasElement {
   return canvas;
 }
 
-function addCanvas(element: HTMLElement, width: number, height: number): HTMLCanvasElement {
-  const canvas = newCanvas(width, height);
-  element.append(canvas);
-  return canvas;
-}
-
 // When a preview was drawn, for the benchmark of the home view.
-const markPainted = (canvas: HTMLCanvasElement) => (canvas.dataset.painted = String(performance.now()));
+const markPainted = (element: HTMLElement) => (element.dataset.painted = String(performance.now()));
 
-// The picture decoded, or null where it does not decode.
-async function decodedPicture(picture: string): Promise<HTMLImageElement | null> {
-  const image = new Image();
-  image.src = picture;
-  try {
-    await image.decode();
+// The stored picture in the card, one image per slide, each showing its own part of the picture,
+// marked as drawn once decoded. One that does not decode is taken away and `failed` is called.
+function showPicture(element: HTMLElement, stored: CardPicture, failed: () => void): void {
+  const { picture, slides, width, height } = stored;
+  const images = Array.from({ length: slides }, (_, index) => {
+    const image = document.createElement("img");
+    image.className = "project-slide";
+    image.alt = "";
+    image.setAttribute("aria-hidden", "true");
+    image.style.aspectRatio = `${width} / ${height}`;
+    image.style.objectPosition = `${slides > 1 ? (index / (slides - 1)) * 100 : 0}% 0`;
+    image.src = picture;
     return image;
-  } catch {
-    return null;
-  }
-}
-
-function drawPicture(element: HTMLElement, stored: CardPicture, image: HTMLImageElement): void {
-  const { width, height } = stored;
-  const canvases = Array.from({ length: stored.slides }, () => addCanvas(element, width, height));
-  // The canvases take their place at the picture's size, then keep only as many pixels as the
-  // screen shows of them: a card shows its previews at about half their height, and each pixel
-  // more is memory to clear and a surface to composite at every frame.
-  const boxes = canvases.map((canvas) => canvas.getBoundingClientRect());
-  canvases.forEach((canvas, index) => {
-    const box = boxes[index]!;
-    const scale = (box.height * devicePixelRatio) / height;
-    if (box.width > 0 && scale > 0 && scale < 1) {
-      canvas.style.width = `${box.width}px`;
-      canvas.style.height = `${box.height}px`;
-      canvas.width = Math.max(1, Math.round(width * scale));
-      canvas.height = Math.max(1, Math.round(height * scale));
-    }
-    const ctx = context2d(canvas);
-    if (ctx) {
-      ctx.imageSmoothingQuality = "high";
-      ctx.drawImage(image, index * width, 0, width, height, 0, 0, canvas.width, canvas.height);
-    }
-    markPainted(canvas);
   });
+  element.append(...images);
+  images[0]!.decode().then(
+    () => images.forEach(markPainted),
+    () => {
+      images.forEach((image) => image.remove());
+      failed();
+    },
+  );
 }
 
 // The uploads that `value` refers to ("up:" references anywhere inside it).
