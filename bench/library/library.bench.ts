@@ -14,8 +14,8 @@ import { percentile, reportBench } from "../report";
 
 // The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
 // theme, sample screens) and 10 projects of 40 uploaded screenshots each. Each load is timed
-// from the start of navigation to the moment every card in view is drawn and the page answers a
-// click (a task posted then runs), beside an empty library's first paint (goal: at most 1.5 ×)
+// from the start of navigation to the moment every card in view is drawn, the page has painted
+// its first frame and it answers a click (a task posted then runs), beside an empty library's first paint (goal: at most 1.5 ×)
 // and beside the bare minimum of that work, the empty library's first paint plus the bare
 // drawing of the in-view cards' stored pictures (goal: at most 1.5 ×). Also the longest gap of
 // the page's thread after the load (goal: none over 50 ms) and the web process's memory above
@@ -133,7 +133,8 @@ const PROBE = `(async () => {
     if (last >= paintedAt()) longest = Math.max(longest, now - last);
     last = now;
     const cards = inView();
-    if (!answered && cards.length > 0 && cards.every(drawn)) answered = now;
+    // Drawn and painted: pictures drawn before the page's first frame are seen with it.
+    if (!answered && now >= paintedAt() && cards.length > 0 && cards.every(drawn)) answered = now;
     if (answered && now - answered > 1000) return { answered, longest, inView: cards.length };
     await new Promise((resolve) => setTimeout(resolve, 4));
     const later = performance.now();

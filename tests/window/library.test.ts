@@ -79,8 +79,9 @@ describe("the library in the real window", () => {
     await first.closeWindow();
 
     const second = await startApp({ dataHome });
+    // The stored picture is shown as it is, not drawn again.
+    await waitFor(second, "return document.querySelectorAll('.project-thumb img[data-painted]').length === 3");
     const painted = "return document.querySelectorAll('.project-thumb [data-painted]').length === 3";
-    await waitFor(second, painted);
     expect(await picture(second)).toEqual(drawn);
     expect(await press(second, ".project-open")).toBe(true);
     await shows(second, ".vq-app");

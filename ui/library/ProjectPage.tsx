@@ -23,9 +23,9 @@ export interface ProjectPageProps {
   onDelete: (entry: ProjectEntry) => void;
 }
 
-// The cards that the product's window shows when the page opens (and a few more, for a larger
-// window): their stored pictures are shown in the page's first frame.
-const EAGER_CARDS = 12;
+// The cards that the product's window shows when the page opens: their stored pictures are shown
+// in the page's first frame. A larger window has the others shown once the queue finds them in view.
+const EAGER_CARDS = 8;
 
 // The library's "All" and "Favorites" page: import and search, the start cards, the projects.
 export function ProjectPage(props: ProjectPageProps) {
