@@ -15,12 +15,12 @@ import { percentile, reportBench } from "../report";
 // The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
 // theme, sample screens) and 10 projects of 40 uploaded screenshots each. Each load is timed
 // from the start of navigation to the moment every card in view is drawn, the page has painted
-// its first frame and it answers a click (a task posted then runs), beside an empty library's first paint (goal: at most 1.5 ×)
-// and beside the bare minimum of that work, the empty library's first paint plus the bare
-// drawing of the in-view cards' stored pictures (goal: at most 1.5 ×). Also the longest gap of
-// the page's thread after the load (goal: none over 50 ms) and the web process's memory above
-// an empty library's (goal: at most 300 MB). The first load of a library, before any picture is
-// stored, is shown without a goal.
+// its first frame and it answers a click (a task posted then runs), beside an empty library's
+// first paint (goal: at most 1.5 ×) and beside the bare minimum of that work, the empty
+// library's first paint plus the bare drawing of the in-view cards' stored pictures (goal: at
+// most 1.5 ×). Also the longest gap of the page's thread after the load (goal: none over 50 ms)
+// and the web process's memory above an empty library's (goal: at most 300 MB). The first load
+// of a library, before any picture is stored, is shown without a goal.
 
 const RUNS = 5;
 const GOAL = 1.5;
