@@ -67,22 +67,40 @@ export function ProjectThumb({
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     };
     let withdraw = () => {};
-    // A stored picture that does not decode is taken away and the slides are drawn afresh.
-    const show = (stored: CardPicture) =>
-      showPicture(element, stored, () => {
-        if (live) withdraw = queue.add(element, (turn) => drawAfresh(turn, recordsFingerprint(store, id)));
-      });
+    // A stored picture that does not decode is taken away and the slides are drawn afresh, unless
+    // another has taken its place meanwhile.
+    let showing = 0;
+    const show = (stored: CardPicture, atOnce: boolean) => {
+      const mine = ++showing;
+      showPicture(
+        element,
+        stored,
+        atOnce,
+        () => live && mine === showing,
+        () => {
+          if (!live || mine !== showing) return;
+          withdraw();
+          withdraw = queue.add(element, (turn) => drawAfresh(turn, recordsFingerprint(store, id)));
+        },
+      );
+    };
     const storedPicture = () => {
       const fingerprint = recordsFingerprint(store, id);
       return { fingerprint, stored: readCardPicture(store, id, fingerprint) };
     };
     const first = eager ? storedPicture() : null;
-    if (first?.stored) show(first.stored);
-    else
-      withdraw = queue.add(element, (turn) => {
-        const { fingerprint, stored } = storedPicture();
-        return stored ? show(stored) : drawAfresh(turn, fingerprint);
-      });
+    if (first?.stored) show(first.stored, true);
+    // In its turn the card reads its records again: a picture shown from the start stays when they
+    // are as they were then (an editor just left may still have been writing them).
+    withdraw = queue.add(element, (turn) => {
+      const { fingerprint, stored } = storedPicture();
+      if (first?.stored) {
+        if (fingerprint === first.fingerprint) return;
+        showing++;
+        element.querySelectorAll(".project-slide").forEach((image) => image.remove());
+      }
+      return stored ? show(stored, false) : drawAfresh(turn, fingerprint);
+    });
     return () => {
       live = false;
       withdraw();
@@ -114,8 +132,10 @@ function newCanvas(width: number, height: number): HTMLCanvasElement {
 const markPainted = (element: HTMLElement) => (element.dataset.painted = String(performance.now()));
 
 // The stored picture in the card, one image per slide, each showing its own part of the picture,
-// marked as drawn once decoded. One that does not decode is taken away and `failed` is called.
-function showPicture(element: HTMLElement, stored: CardPicture, failed: () => void): void {
+// marked as drawn once decoded. `atOnce`, it is in the card from the next frame, decoded in that
+// frame; else it comes once decoded away from the page's thread, so that the frame that shows it
+// stays short. One that does not decode is taken away and `failed` is called.
+function showPicture(element: HTMLElement, stored: CardPicture, atOnce: boolean, live: () => boolean, failed: () => void): void {
   const { picture, slides, width, height } = stored;
   const images = Array.from({ length: slides }, (_, index) => {
     const image = document.createElement("img");
@@ -127,9 +147,12 @@ function showPicture(element: HTMLElement, stored: CardPicture, failed: () => vo
     image.src = picture;
     return image;
   });
-  element.append(...images);
+  if (atOnce) element.append(...images);
   images[0]!.decode().then(
-    () => images.forEach(markPainted),
+    () => {
+      if (!atOnce && live()) element.append(...images);
+      images.forEach(markPainted);
+    },
     () => {
       images.forEach((image) => image.remove());
       failed();
