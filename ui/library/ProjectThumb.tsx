@@ -84,21 +84,19 @@ export function ProjectThumb({
         },
       );
     };
-    const storedPicture = () => {
-      const fingerprint = recordsFingerprint(store, id);
-      return { fingerprint, stored: readCardPicture(store, id, fingerprint) };
-    };
-    const first = eager ? storedPicture() : null;
-    if (first?.stored) show(first.stored, true);
+    const firstFingerprint = eager ? recordsFingerprint(store, id) : null;
+    const firstPicture = firstFingerprint === null ? null : readCardPicture(store, id, firstFingerprint);
+    if (firstPicture) show(firstPicture, true);
     // In its turn the card reads its records again: a picture shown from the start stays when they
     // are as they were then (an editor just left may still have been writing them).
     withdraw = queue.add(element, (turn) => {
-      const { fingerprint, stored } = storedPicture();
-      if (first?.stored) {
-        if (fingerprint === first.fingerprint) return;
+      const fingerprint = recordsFingerprint(store, id);
+      if (firstPicture) {
+        if (fingerprint === firstFingerprint) return;
         showing++;
         element.querySelectorAll(".project-slide").forEach((image) => image.remove());
       }
+      const stored = readCardPicture(store, id, fingerprint);
       return stored ? show(stored, false) : drawAfresh(turn, fingerprint);
     });
     return () => {
