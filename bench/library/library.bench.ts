@@ -22,7 +22,7 @@ import { percentile, reportBench } from "../report";
 // and the web process's memory above an empty library's (goal: at most 300 MB). The first load
 // of a library, before any picture is stored, is shown without a goal.
 
-const RUNS = 5;
+const RUNS = 9;
 const GOAL = 1.5;
 const MB = 1024 * 1024;
 
@@ -110,10 +110,20 @@ interface Load {
   /** The longest gap between the page's posted tasks after the load, ms. */
   longest: number;
   inView: number;
+  /** When the probe began, the first paint and the last in-view card drawn, ms. */
+  started: number;
+  painted: number;
+  drawn: number;
 }
 
-// Runs in the page right after the load: posts a task after task until every card in view is
-// drawn and one more second has passed, recording the gaps between them.
+// The page's first paint: its first contentful paint, or its own mark where the engine reports none.
+const FIRST_PAINT = `(performance.getEntriesByName('first-contentful-paint')[0] ?? performance.getEntriesByName('quillary:mounted')[0])?.startTime`;
+
+// Runs in the page right after the load: posts a task after task until the page has painted its
+// first frame (its first contentful paint, or the page's own mark where the engine reports none),
+// every card in view is drawn and one more second has passed, recording the gaps between them. A
+// load counts as answered at the first task after all of that, or at the probe's own start when
+// it began later (the driver starts it once the page has loaded): the figure errs long, never short.
 const PROBE = `(async () => {
   const inView = () => [...document.querySelectorAll('.project-card')].filter((card) => {
     const box = card.getBoundingClientRect();
@@ -123,8 +133,9 @@ const PROBE = `(async () => {
   const channel = new MessageChannel();
   const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
   // Only what comes after the first paint counts: the page's own start is the first paint's.
-  const paintedAt = () => performance.getEntriesByName('quillary:mounted')[0]?.startTime ?? Infinity;
-  let last = performance.now();
+  const paintedAt = () => ${FIRST_PAINT} ?? Infinity;
+  const started = performance.now();
+  let last = started;
   let longest = 0;
   let answered = 0;
   const until = performance.now() + 60000;
@@ -135,7 +146,10 @@ const PROBE = `(async () => {
     const cards = inView();
     // Drawn and painted: pictures drawn before the page's first frame are seen with it.
     if (!answered && now >= paintedAt() && cards.length > 0 && cards.every(drawn)) answered = now;
-    if (answered && now - answered > 1000) return { answered, longest, inView: cards.length };
+    if (answered && now - answered > 1000) {
+      const drawnAt = Math.max(...cards.map((card) => Number(card.querySelector('.project-thumb [data-painted]')?.dataset.painted ?? 0)));
+      return { answered, longest, inView: cards.length, started, painted: paintedAt(), drawn: drawnAt };
+    }
     await new Promise((resolve) => setTimeout(resolve, 4));
     const later = performance.now();
     if (last >= paintedAt()) longest = Math.max(longest, later - last - 4);
@@ -151,7 +165,13 @@ async function emptyFirstPaint(page: DrivenPage, origin: string): Promise<{ pain
   for (let i = 0; i < RUNS; i++) {
     await page.navigate(`${origin}/`);
     await waitForTrue(page, "return performance.getEntriesByName('quillary:mounted').length > 0");
-    paints.push(await page.execute<number>("return performance.getEntriesByName('quillary:mounted')[0].startTime"));
+    // Two frames on, the first paint is on record.
+    paints.push(
+      await execute<number>(
+        page,
+        `new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))).then(() => ${FIRST_PAINT})`,
+      ),
+    );
   }
   await new Promise((done) => setTimeout(done, 1500));
   return { paint: percentile(paints, 0.5), kb: residentKb() };
@@ -217,6 +237,9 @@ it("library: the home view's cards in WebKitGTK", async () => {
       );
       print(
         `  later loads: ${loads.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms`,
+      );
+      print(
+        `  (probe began, first paint, cards drawn: ${loads.map((l) => [l.started, l.painted, l.drawn].map((t) => t.toFixed(0)).join("/")).join(" ")} ms)`,
       );
       print(`  web process ${(kb / 1024).toFixed(0)} MB, empty library ${(empty.kb / 1024).toFixed(0)} MB`);
       const vsEmpty = answered / empty.paint;
