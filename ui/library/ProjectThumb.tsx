@@ -14,6 +14,12 @@ import { pagePictureEncoder, type PictureEncoder } from "./pictureEncoder";
 import { chooseThumbSource } from "./thumbSource";
 
 export const THUMB_HEIGHT = 300;
+// How high a card shows its preview, in CSS pixels: the preview's 150 less its padding above
+// (library.css). Its stored picture is made at that height on the screen's pixels, so that the
+// engine paints it as it is, without scaling it down at every frame.
+const SHOWN_HEIGHT = 136;
+/** The screen's pixels per CSS pixel that a stored picture is made for, at most 2. */
+const pictureRatio = () => Math.min(2, window.devicePixelRatio || 1);
 
 /** The canvas width of a slide drawn 300 pixels high. */
 export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc.ref.w) / doc.ref.h);
@@ -85,7 +91,7 @@ export function ProjectThumb({
       );
     };
     const firstFingerprint = eager ? recordsFingerprint(store, id) : null;
-    const firstPicture = firstFingerprint === null ? null : readCardPicture(store, id, firstFingerprint);
+    const firstPicture = firstFingerprint === null ? null : readCardPicture(store, id, firstFingerprint, pictureRatio());
     if (firstPicture) show(firstPicture, true);
     // In its turn the card reads its records again: a picture shown from the start stays when they
     // are as they were then (an editor just left may still have been writing them).
@@ -96,7 +102,7 @@ export function ProjectThumb({
         showing++;
         element.querySelectorAll(".project-slide").forEach((image) => image.remove());
       }
-      const stored = readCardPicture(store, id, fingerprint);
+      const stored = readCardPicture(store, id, fingerprint, pictureRatio());
       return stored ? show(stored, false) : drawAfresh(turn, fingerprint);
     });
     return () => {
@@ -205,15 +211,19 @@ async function drawSlides(
     await turn();
   }
   if (canvases.length === 0) return null;
+  const ratio = pictureRatio();
+  const height = Math.min(THUMB_HEIGHT, Math.ceil(SHOWN_HEIGHT * ratio));
+  const shownWidth = Math.max(1, Math.round((width * height) / THUMB_HEIGHT));
   const strip = document.createElement("canvas");
-  strip.width = width * canvases.length;
-  strip.height = THUMB_HEIGHT;
+  strip.width = shownWidth * canvases.length;
+  strip.height = height;
   const ctx = context2d(strip);
   if (!ctx) return null;
-  canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * width, 0));
+  ctx.imageSmoothingQuality = "high";
+  canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * shownWidth, 0, shownWidth, height));
   // Written away from the page's thread where the engine lets it.
   const picture = await encode(strip, PICTURE_QUALITY);
   strip.width = 0;
   if (!picture) return null;
-  return { picture, slides: canvases.length, width, height: THUMB_HEIGHT };
+  return { picture, slides: canvases.length, width: shownWidth, height, ratio };
 }

@@ -50,6 +50,17 @@ describe("a card's stored picture", () => {
     expect(readCardPicture(createMemoryStore({ [cardPictureKey("p")]: text }), "p", "f")).toBeNull();
   });
 
+  it.each([
+    ["made for the screen it is shown on", 2, 2, true],
+    ["made for a finer screen", 2, 1, true],
+    ["made for a coarser screen, which would blur it", 1, 2, false],
+    ["made before pictures named their screen (sharp up to 2)", undefined, 2, true],
+    ["naming its screen with no number", "2", 1, false],
+  ])("is shown when %s", (_, madeFor, screen, shown) => {
+    const store = createMemoryStore({ [cardPictureKey("p")]: JSON.stringify({ fingerprint: "f", ...PICTURE, ratio: madeFor }) });
+    expect(readCardPicture(store, "p", "f", screen) !== null).toBe(shown);
+  });
+
   it("goes with its project; a refused write of the list keeps the project", () => {
     let refuse = false;
     const store = createMemoryStore(

@@ -38,20 +38,27 @@ export interface CardPicture {
   slides: number;
   width: number;
   height: number;
+  /** The screen's pixels per CSS pixel that it was made for; a picture without it is sharp at 2. */
+  ratio?: number;
 }
 
 const size = (value: unknown, most: number) => typeof value === "number" && Number.isInteger(value) && value > 0 && value <= most;
 
-/** The stored picture when it was drawn from records with this fingerprint; else null. */
-export function readCardPicture(store: RecordStore, id: string, fingerprint: string): CardPicture | null {
+/**
+ * The stored picture when it was drawn from records with this fingerprint and for a screen at
+ * least as fine as one of `ratio` pixels per CSS pixel (a picture made for a coarser screen would
+ * show blurred); else null.
+ */
+export function readCardPicture(store: RecordStore, id: string, fingerprint: string, ratio = 1): CardPicture | null {
   const text = readOrNull(store, cardPictureKey(id));
   if (text === null) return null;
   try {
     const record = JSON.parse(text) as unknown;
     if (typeof record !== "object" || record === null) return null;
-    const { fingerprint: drawnFrom, picture, slides, width, height } = record as Record<string, unknown>;
+    const { fingerprint: drawnFrom, picture, slides, width, height, ratio: madeFor = 2 } = record as Record<string, unknown>;
     if (drawnFrom !== fingerprint || typeof picture !== "string" || !picture.startsWith("data:image/")) return null;
     if (!size(slides, 3) || !size(width, 4096) || !size(height, 4096)) return null;
+    if (typeof madeFor !== "number" || !(madeFor >= ratio)) return null;
     return { picture, slides: slides as number, width: width as number, height: height as number };
   } catch {
     return null;
