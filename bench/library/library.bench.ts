@@ -18,9 +18,11 @@ import { percentile, reportBench } from "../report";
 // its first frame and it answers a click (a task posted then runs), beside an empty library's
 // first paint (goal: at most 1.5 ×) and beside the bare minimum of that work, the empty
 // library's first paint plus the bare drawing of the in-view cards' stored pictures (goal: at
-// most 1.5 ×). Also the longest gap of the page's thread after the load (goal: none over 50 ms)
-// and the web process's memory above an empty library's (goal: at most 300 MB). The first load
-// of a library, before any picture is stored, is shown without a goal.
+// most 1.5 ×). Each load of the library follows a load of an empty one, and each such pair gives
+// a ratio: the figures are the pairs' medians. Also the longest gap of the page's thread after
+// the load (goal: none over 50 ms) and the web process's memory above an empty library's (goal:
+// at most 300 MB). The first load of a library, before any picture is stored, is shown without a
+// goal.
 
 const RUNS = 9;
 const GOAL = 1.5;
@@ -158,27 +160,38 @@ const PROBE = `(async () => {
   throw new Error('the cards in view were not drawn within a minute');
 })()`;
 
-async function emptyFirstPaint(page: DrivenPage, origin: string): Promise<{ paint: number; kb: number }> {
-  const paints: number[] = [];
+const setStorage = (page: DrivenPage, entries: Library) =>
+  page.execute("localStorage.clear(); for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v); return null", entries);
+
+// Every timed load starts from a blank page, so that no load bears the leaving of the page before
+// it: leaving a full library costs more than leaving an empty one.
+async function navigateFromBlank(page: DrivenPage, url: string): Promise<void> {
+  await page.navigate("about:blank");
+  await page.navigate(url);
+}
+
+/** A load of the page, timed to its first paint. */
+async function firstPaint(page: DrivenPage, origin: string): Promise<number> {
+  await navigateFromBlank(page, `${origin}/`);
+  await waitForTrue(page, "return performance.getEntriesByName('quillary:mounted').length > 0");
+  // Two frames on, the first paint is on record.
+  return execute<number>(
+    page,
+    `new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))).then(() => ${FIRST_PAINT})`,
+  );
+}
+
+// The web process's memory with an empty library, after a few loads of it.
+async function emptyLibraryKb(page: DrivenPage, origin: string): Promise<number> {
   await page.navigate(`${origin}/`);
-  await page.execute("localStorage.clear(); return null");
-  for (let i = 0; i < RUNS; i++) {
-    await page.navigate(`${origin}/`);
-    await waitForTrue(page, "return performance.getEntriesByName('quillary:mounted').length > 0");
-    // Two frames on, the first paint is on record.
-    paints.push(
-      await execute<number>(
-        page,
-        `new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))).then(() => ${FIRST_PAINT})`,
-      ),
-    );
-  }
+  await setStorage(page, {});
+  for (let i = 0; i < 3; i++) await firstPaint(page, origin);
   await new Promise((done) => setTimeout(done, 1500));
-  return { paint: percentile(paints, 0.5), kb: residentKb() };
+  return residentKb();
 }
 
 async function load(page: DrivenPage, origin: string): Promise<Load> {
-  await page.navigate(`${origin}/`);
+  await navigateFromBlank(page, `${origin}/`);
   return execute<Load>(page, PROBE);
 }
 
@@ -199,14 +212,21 @@ it("library: the home view's cards in WebKitGTK", async () => {
       ["40 theme projects", themeLibrary()],
       ["10 projects of 40 uploads", uploadLibrary()],
     ] as const) {
-      const empty = await emptyFirstPaint(page, product.origin);
-      await page.execute(
-        "localStorage.clear(); for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v); return null",
-        library,
-      );
+      const emptyKb = await emptyLibraryKb(page, product.origin);
+      await setStorage(page, library);
       const first = await load(page, product.origin);
+      // The library as the first load left it, its stored pictures included.
+      const drawn = await page.execute<Library>("return Object.fromEntries(Object.entries(localStorage))");
+      // In pairs, an empty library's first paint and then a load of the full one: a slow spell of
+      // the machine falls on both sides of a pair, and each pair gives a ratio of its own.
+      const empties: number[] = [];
       const loads: Load[] = [];
-      for (let i = 0; i < RUNS; i++) loads.push(await load(page, product.origin));
+      for (let i = 0; i < RUNS; i++) {
+        await setStorage(page, {});
+        empties.push(await firstPaint(page, product.origin));
+        await setStorage(page, drawn);
+        loads.push(await load(page, product.origin));
+      }
       await new Promise((done) => setTimeout(done, 1500));
       const kb = residentKb();
       // The stored pictures of the cards in view, drawn bare on the gallery's page.
@@ -221,29 +241,27 @@ it("library: the home view's cards in WebKitGTK", async () => {
         await waitForTrue(page, "return document.documentElement.dataset.galleryReady === 'true'");
         bare.push(await execute<number>(page, "window.gallery.benchPictureDraws(arguments[0])", pictures));
       }
-      const answered = percentile(
-        loads.map((l) => l.answered),
-        0.5,
-      );
+      const median = (values: number[]) => percentile(values, 0.5);
+      const bareMs = median(bare);
       const longest = Math.max(...loads.map((l) => l.longest));
-      const reference = empty.paint + percentile(bare, 0.5);
-      const growth = (kb - empty.kb) / 1024;
+      const growth = (kb - emptyKb) / 1024;
       print(`${name}: ${loads[0]!.inView} cards in view, ${pictures.length} stored pictures among them`);
       print(
-        `  empty library first paint ${empty.paint.toFixed(0)} ms; bare drawing of the pictures ${percentile(bare, 0.5).toFixed(1)} ms`,
+        `  empty library first paints ${empties.map((ms) => ms.toFixed(0)).join(" ")} ms; bare drawing of the pictures ${bareMs.toFixed(1)} ms`,
       );
       print(
         `  first load (no pictures yet): in view drawn and answering at ${first.answered.toFixed(0)} ms, longest gap ${first.longest.toFixed(0)} ms`,
       );
       print(
-        `  later loads: ${loads.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms`,
+        `  later loads (each after an empty library's): ${loads.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms`,
       );
       print(
         `  (probe began, first paint, cards drawn: ${loads.map((l) => [l.started, l.painted, l.drawn].map((t) => t.toFixed(0)).join("/")).join(" ")} ms)`,
       );
-      print(`  web process ${(kb / 1024).toFixed(0)} MB, empty library ${(empty.kb / 1024).toFixed(0)} MB`);
-      const vsEmpty = answered / empty.paint;
-      const vsReference = answered / reference;
+      print(`  web process ${(kb / 1024).toFixed(0)} MB, empty library ${(emptyKb / 1024).toFixed(0)} MB`);
+      // The median of the pairs' ratios.
+      const vsEmpty = median(loads.map((l, i) => l.answered / empties[i]!));
+      const vsReference = median(loads.map((l, i) => l.answered / (empties[i]! + bareMs)));
       reportBench(
         "library",
         `${name}: in view drawn and answering / empty first paint ${vsEmpty.toFixed(2)}`,
