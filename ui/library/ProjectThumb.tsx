@@ -213,7 +213,7 @@ async function drawSlides(
   if (canvases.length === 0) return null;
   const ratio = pictureRatio();
   const height = Math.min(THUMB_HEIGHT, Math.ceil(SHOWN_HEIGHT * ratio));
-  const shownWidth = Math.max(1, Math.round((width * height) / THUMB_HEIGHT));
+  const shownWidth = Math.max(1, Math.round((height * doc.ref.w) / doc.ref.h));
   const strip = document.createElement("canvas");
   strip.width = shownWidth * canvases.length;
   strip.height = height;
