@@ -1,5 +1,5 @@
 import { it } from "vitest";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tests/support/chromium";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 
@@ -33,7 +33,7 @@ const inPage = `
 `;
 
 async function chromiumEngine(origin: string): Promise<Engine> {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const browser = await launchChromium();
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   await page.goto(`${origin}/editors.html`);
   await page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");

@@ -1,5 +1,5 @@
 import { it } from "vitest";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tests/support/chromium";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { reportBench, percentile } from "../report";
@@ -31,7 +31,7 @@ const fixed = (value: number, width = 8, digits = 1): string => value.toFixed(di
 const MEGAPIXELS = (1320 * 2868) / 1e6;
 
 async function chromiumEngine(origin: string): Promise<Engine> {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const browser = await launchChromium();
   const page = await browser.newPage();
   await page.goto(`${origin}/?bare`);
   await page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");

@@ -1,5 +1,5 @@
 import { it } from "vitest";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tests/support/chromium";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { reportBench, percentile } from "../report";
@@ -27,7 +27,7 @@ const ms = (value: number): string => value.toFixed(2).padStart(8);
 const mib = (value: number): string => (value / 1048576).toFixed(1);
 
 async function chromiumEngine(origin: string): Promise<Engine> {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const browser = await launchChromium();
   const page = await browser.newPage();
   await page.goto(`${origin}/?bare`);
   await page.waitForFunction(() => "render2Bench" in window);

@@ -1,7 +1,7 @@
 import { it } from "vitest";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
-import { chromium } from "playwright-core";
+import { launchChromium } from "../../tests/support/chromium";
 import { serveFolder } from "../../tests/support/staticServer";
 import { MINIBROWSER, paintingLikeTheApp, startSession } from "../../tests/support/webdriver";
 import { TASK_PROBE } from "../support/taskProbe";
@@ -64,7 +64,7 @@ function resetPeaks(pids: number[]): Map<number, number> {
 }
 
 async function chromiumEngine(origin: string): Promise<Engine> {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const browser = await launchChromium();
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   await page.goto(`${origin}/editors.html`);
   await page.waitForFunction(() => document.documentElement.dataset.galleryReady === "true");

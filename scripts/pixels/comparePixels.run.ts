@@ -1,4 +1,5 @@
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "../../tests/support/chromium";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, it } from "vitest";
@@ -184,7 +185,7 @@ async function serve(side: string, folder: Folder): Promise<string> {
 // Chromium: a fresh browser context for each page, so that no storage is shared.
 function chromiumSide(side: string): Side {
   return async (folder, work) => {
-    browser ??= await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+    browser ??= await launchChromium();
     const origin = await serve(side, folder);
     await work(async (path) => {
       const context = await browser!.newContext({ viewport: VIEWPORT });

@@ -1,15 +1,6 @@
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "../support/chromium";
 import { serveFolder, type StaticServer } from "../support/staticServer";
-
-const CHROMIUM_ARGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 const ACTION_TIMEOUT_MS = 120000;
 
@@ -21,7 +12,7 @@ const servers = new Map<string, Promise<StaticServer>>();
 // afresh for the next page; Playwright ends the browser when the worker's process ends.
 function ensureBrowser(): Promise<Browser> {
   if (!browser) {
-    const launching = chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const launching = launchChromium();
     const forget = () => {
       if (browser === launching) browser = undefined;
     };

@@ -52,8 +52,8 @@ export async function pictureBombs(): Promise<{ name: string; width: number; hei
  * at quality 0.9, as base64.
  */
 export async function photoJpegBase64(side: number): Promise<string> {
-  const { chromium } = await import("playwright-core");
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  const { launchChromium } = await import("./chromium");
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
     return await page.evaluate(async (n) => {
