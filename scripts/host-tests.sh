@@ -14,9 +14,10 @@ build() {
 }
 
 # The one test that waits out a real four-minute limit starts as soon as its own program is built,
-# while the others build and run.
+# while the others build and run. That one program builds at the usual priority: at the lower one,
+# beside the other layers, it took minutes, and the four minutes only start after it.
 slow=""
-if build assistant_slow_test; then
+if cmake --build build -j "$cores" --target assistant_slow_test; then
   (
     cd build/host/assistant &&
       timeout 400 ./assistant_slow_test --gtest_output="xml:$results/host-slow.xml" > "$results/host-slow.log" 2>&1
