@@ -5,7 +5,9 @@ import { fileURLToPath } from "node:url";
 // it. Headless Chromium is the whole browser without a screen: every new context opens a browser
 // window whose address bar loads two popup pages ahead, each in a renderer process of its own.
 // They cost two thirds of the processor time of opening a page and show nothing here, so they are
-// turned off. The launcher joins this list of features with the driver's own.
+// turned off, as is the spare renderer kept ready beside each page: without it a page opens with
+// a fifth less processor time, and no later. The launcher joins this list of features with the
+// driver's own.
 const LAUNCHER = fileURLToPath(new URL("./chromium-launcher", import.meta.url));
 
 const ARGS = [
@@ -16,7 +18,7 @@ const ARGS = [
   "--disable-background-networking",
   "--disable-component-update",
   "--disable-sync",
-  "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup",
+  "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,SpareRendererForSitePerProcess",
 ];
 
 export function launchChromium(): Promise<Browser> {
