@@ -69,9 +69,11 @@ run: page
 	cmake --build build -j $(JOBS) --target quillary
 	./build/quillary
 
-# The host's test programs build inside the host's test layer, so the other layers need not
-# wait for them.
-test: build
+# Only the page and the scene gallery build before the tests: the programs, the host's test
+# programs and the type check build inside the run (scripts/test-layers.sh), beside the layers
+# that need none of them.
+test: setup
+	@$(MAKE) --no-print-directory -j 2 dist/index.html dist-gallery/.built
 	@scripts/test.sh
 
 bench: build

@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# The host's test layer: builds the host's test programs and runs them, its report into
-# $1/host.xml (and $1/host-slow.xml). Run from the project's folder.
+# The host's test layer, which also builds the programs for the run: the build tree has one
+# builder at a time, and this layer is it. Run from the project's folder:
+#
+#   scripts/host-tests.sh RESULTS [PIPE]
+#
+# Its report goes into RESULTS/host.xml (and RESULTS/host-slow.xml). Once the programs are built
+# (or failed to build), one line goes to PIPE, `built` or `failed`, for the layers that need them.
 set -uo pipefail
 results=$(realpath "$1")
+pipe=${2:-}
 cores=$(nproc)
 status=0
 
-# The test programs build at a lower priority than the page's layers beside them: those lie on the
-# run's longest path (Chromium, then the real window), while this layer has time to spare. The
-# tests themselves run at the usual priority, as some of them measure real time limits.
-build() {
-  nice -n 5 cmake --build build -j "$cores" --target "$@"
+told=""
+tell() {
+  if [[ -z "$told" && -n "$pipe" ]]; then
+    told=1
+    echo "$1" > "$pipe"
+  fi
 }
+# Whatever ends this layer early, the layers waiting on the programs hear of it.
+trap 'tell failed' EXIT
+
+if ! make --no-print-directory configure; then
+  tell failed
+  exit 1
+fi
+
+# The programs first, at the usual priority: the page's layers wait on them.
+if cmake --build build -j "$cores"; then tell built; else
+  tell failed
+  status=1
+fi
 
 # The one test that waits out a real four-minute limit starts as soon as its own program is built,
-# while the others build and run. That one program builds at the usual priority: at the lower one,
+# while the rest builds and runs. That one program builds at the usual priority: at the lower one,
 # beside the other layers, it took minutes, and the four minutes only start after it.
 slow=""
 if cmake --build build -j "$cores" --target assistant_slow_test; then
@@ -29,7 +49,9 @@ fi
 
 # Most of ctest's long tests wait on timers and child processes, so it gets more jobs than cores;
 # its costliest tests start first.
-if build host_tests; then
+# The test programs build beside Chromium's layer, at the usual priority: what runs beside the real
+# window's layer, which follows Chromium's, slows it down far more than it would take longer here.
+if cmake --build build -j "$cores" --target host_tests; then
   (cd build && ctest -j $((cores * 2)) -E '^SlowGeneration\.' --timeout 300 --output-on-failure --output-junit "$results/host.xml") || status=1
 else
   status=1

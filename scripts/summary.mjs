@@ -85,8 +85,11 @@ function counts(name) {
   failed += report.failed;
 }
 
-const layers = ["format", "host", "unit", "browser", "window-long", "window"];
+const layers = ["format", "types", "host", "unit", "browser", "window-long", "window"];
 counts("format");
+// The type check is a step with no tests of its own: its exit status tells.
+if (!existsSync(join(folder, "types.status"))) missing.push("types");
+else if (exitStatus("types") !== 0) exitedBadly.push("types");
 junit("host");
 junit("host-slow");
 vitest("unit");
@@ -98,7 +101,7 @@ const seconds = (value) => `${value.toFixed(1)} s`;
 console.log("== wall time of each layer (side by side)");
 for (const name of layers) {
   const path = join(folder, `${name}.ms`);
-  if (existsSync(path)) console.log(`  ${name.padEnd(8)} ${seconds(Number(readFileSync(path, "utf8")) / 1000)}`);
+  if (existsSync(path)) console.log(`  ${name.padEnd(15)} ${seconds(Number(readFileSync(path, "utf8")) / 1000)}`);
 }
 console.log("== the slowest five tests");
 for (const test of timings.sort((a, b) => b.seconds - a.seconds).slice(0, 5))

@@ -19,23 +19,28 @@ layer() {
   ) &
 }
 
-# The host's test programs build first, inside this layer, so that the other layers start at
-# once (scripts/host-tests.sh).
-layer host scripts/with-display.sh scripts/host-tests.sh "$results"
+# Only the page is built before the layers start. The host's layer builds the programs first,
+# then its own test programs; the layers that need no program (the format check, the type check
+# and the interface's logic) run beside that build, whose last steps leave most cores idle.
+programs=$results/programs.pipe
+mkfifo "$programs"
+layer host scripts/with-display.sh scripts/host-tests.sh "$results" "$programs"
 layer unit npx vitest run --reporter=dot --reporter=json --outputFile.json="$results/unit.json"
 layer format scripts/format.sh --check "$results/format.json"
+layer types make --no-print-directory build/.typecheck
+read -r built < "$programs"
+
 # Chromium and the real window each keep every core busy with their own page processes; side by
 # side they starve each other's pages into timeouts, so the window follows Chromium. The one
 # exception is the window's longest file, a 60-screenshot listing that measures no time limit and
 # waits with generous bounds: it runs in a window of its own beside Chromium.
-long_window=tests/window/listingRecords.test.ts
-layer window-long env QUILLARY_TEST_WORKERS=1 npx vitest run -c vitest.window.config.ts "$long_window" --reporter=dot --reporter=json --outputFile.json="$results/window-long.json"
-(
+if [[ "$built" == built ]]; then
+  long_window=tests/window/listingRecords.test.ts
+  layer window-long env QUILLARY_TEST_WORKERS=1 npx vitest run -c vitest.window.config.ts "$long_window" --reporter=dot --reporter=json --outputFile.json="$results/window-long.json"
   layer browser npx vitest run -c vitest.browser.config.ts --reporter=dot --reporter=json --outputFile.json="$results/browser.json"
-  wait
+  wait "$!"
   layer window npx vitest run -c vitest.window.config.ts --exclude "$long_window" --reporter=dot --reporter=json --outputFile.json="$results/window.json"
-  wait
-) &
+fi
 wait
 
 show() {
@@ -46,6 +51,7 @@ show() {
   tail -n "$lines" "$results/$name.log"
 }
 show format "format (clang-format, Prettier)" 10
+show types "type check (tsc)" 20
 show host "host (GoogleTest)" 25
 show unit "interface logic (Vitest)" 40
 show browser "the page in Chromium (Playwright)" 40

@@ -91,6 +91,16 @@ async function previousVersionFolder(): Promise<{ dataHome: string; records: Rec
   return { dataHome, records };
 }
 
+// The previous version's folder is made once, and each test works on a copy of its own.
+let previous: ReturnType<typeof previousVersionFolder> | undefined;
+async function previousVersionCopy(): ReturnType<typeof previousVersionFolder> {
+  previous ??= previousVersionFolder();
+  const { dataHome, records } = await previous;
+  const copy = freshFolder("legacy-copy");
+  cpSync(dataHome, copy, { recursive: true });
+  return { dataHome: copy, records };
+}
+
 // Every record is readable, from its file or, while the move is unfinished, from local storage;
 // the home view shows the three projects in the stored language.
 async function expectEverything(app: AppSession, records: Record<string, string>, localLeft: "empty" | "some"): Promise<void> {
@@ -113,7 +123,7 @@ async function expectEverything(app: AppSession, records: Record<string, string>
 
 describe("moving the previous version's records into files", () => {
   it("brings up everything from local storage, texts identical, and empties it", async () => {
-    const { dataHome, records } = await previousVersionFolder();
+    const { dataHome, records } = await previousVersionCopy();
     const app = await startApp({ dataHome });
     await expectEverything(app, records, "empty");
     expect(keysOf(dataHome).sort()).toEqual(Object.keys(records).sort());
@@ -121,7 +131,7 @@ describe("moving the previous version's records into files", () => {
   }, 300000);
 
   it("finishes the move at the next start after a start killed half-way", async () => {
-    const { dataHome, records } = await previousVersionFolder();
+    const { dataHome, records } = await previousVersionCopy();
     const report = join(freshFolder("killed"), "fired");
     // The web process dies at its second rename of a record into place.
     const killed = await startSession(AUTOMATION_BINARY, {
@@ -153,7 +163,7 @@ describe("moving the previous version's records into files", () => {
   }, 300000);
 
   it("keeps every record readable when the disk fills half-way, and finishes once there is room", async () => {
-    const { dataHome, records } = await previousVersionFolder();
+    const { dataHome, records } = await previousVersionCopy();
     const total = Object.values(records).reduce((sum, text) => sum + Buffer.byteLength(text), 0);
     // The records folder on a disk of its own with room for half of the records; the web
     // view's own storage stays where there is room.

@@ -99,9 +99,16 @@ describe("the screenshot editor in the real window", () => {
     const stored = `const slides = JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone'].slides;
       return slides.some((slide) => slide.layers.some((layer) => layer.text === ${area}.value))`;
     await waitFor(app, stored, 20000);
-    await waitFor(app, "return !document.querySelector('button[aria-label=Undo]').disabled");
-    await app.execute("document.querySelector('button[aria-label=Undo]').click(); return null");
-    await waitFor(app, `return ${area}.value === ${JSON.stringify(before)}`);
+    // Keys less than 900 ms apart make one step; on a busy machine the driver's keys may come
+    // further apart and make several, each undone in turn.
+    for (let steps = 0; steps < keys.length; steps++) {
+      const current = await app.execute<string>(`return ${area}.value`);
+      if (current === before) break;
+      await waitFor(app, "return !document.querySelector('button[aria-label=Undo]').disabled");
+      await app.execute("document.querySelector('button[aria-label=Undo]').click(); return null");
+      await waitFor(app, `return ${area}.value !== ${JSON.stringify(current)}`);
+    }
+    expect(await app.execute<string>(`return ${area}.value`)).toBe(before);
     await waitFor(app, stored, 20000);
     await app.close();
   });
