@@ -22,10 +22,7 @@ tell() {
 # Whatever ends this layer early, the layers waiting on the programs hear of it.
 trap 'tell failed' EXIT
 
-if ! make --no-print-directory configure; then
-  tell failed
-  exit 1
-fi
+make --no-print-directory configure || exit 1
 
 # The programs first, at the usual priority: the page's layers wait on them.
 if cmake --build build -j "$cores"; then tell built; else
@@ -34,8 +31,7 @@ if cmake --build build -j "$cores"; then tell built; else
 fi
 
 # The one test that waits out a real four-minute limit starts as soon as its own program is built,
-# while the rest builds and runs. That one program builds at the usual priority: at the lower one,
-# beside the other layers, it took minutes, and the four minutes only start after it.
+# while the other test programs build and run.
 slow=""
 if cmake --build build -j "$cores" --target assistant_slow_test; then
   (
@@ -47,10 +43,10 @@ else
   status=1
 fi
 
-# Most of ctest's long tests wait on timers and child processes, so it gets more jobs than cores;
-# its costliest tests start first.
 # The test programs build beside Chromium's layer, at the usual priority: what runs beside the real
 # window's layer, which follows Chromium's, slows it down far more than it would take longer here.
+# Most of ctest's long tests wait on timers and child processes, so it gets more jobs than cores;
+# its costliest tests start first.
 if cmake --build build -j "$cores" --target host_tests; then
   (cd build && ctest -j $((cores * 2)) -E '^SlowGeneration\.' --timeout 300 --output-on-failure --output-junit "$results/host.xml") || status=1
 else
