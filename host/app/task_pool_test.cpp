@@ -11,14 +11,14 @@ using quillary::testing::Outcome;
 
 namespace {
 
-class NoServices final : public ShellServices {
+class FailingServices final : public ShellServices {
 public:
     void handle(CommandCall& call) override { call.reply->fail("none"); }
 };
 
 std::shared_ptr<std::optional<Outcome>> start(Host& host, std::string name, Json arguments)
 {
-    static NoServices services;
+    static FailingServices services;
     auto slot = std::make_shared<std::optional<Outcome>>();
     CommandCall call;
     call.name = std::move(name);

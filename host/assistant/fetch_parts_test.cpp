@@ -116,14 +116,14 @@ TEST(ImageMime, tells_image_types_from_their_first_bytes)
     };
     for (auto const& c : cases) {
         auto type = image_mime(c.body);
-        EXPECT_EQ(type ? std::string(*type) : "none", c.type ? c.type : "none") << testing::PrintToString(c.body.substr(0, 40));
+        EXPECT_EQ(type ? std::string(*type) : "none", c.type ? c.type : "none") << ::testing::PrintToString(c.body.substr(0, 40));
     }
 }
 
 namespace {
 
 // The decoder of the WHATWG Encoding standard, one code point at a time, as the reference.
-std::u32string reference_decode(std::string const& bytes)
+std::u32string whatwg_decode(std::string const& bytes)
 {
     std::u32string out;
     char32_t code_point = 0;
@@ -217,7 +217,7 @@ TEST(LossyUtf8, replaces_each_maximal_invalid_subpart_once)
         std::string bytes(random() % 12, '\0');
         for (auto& byte : bytes)
             byte = static_cast<char>(alphabet[random() % sizeof alphabet]);
-        ASSERT_EQ(to_u32(decode_lossy(bytes)), reference_decode(bytes)) << testing::PrintToString(bytes);
+        ASSERT_EQ(to_u32(decode_lossy(bytes)), whatwg_decode(bytes)) << ::testing::PrintToString(bytes);
     }
 }
 
@@ -231,6 +231,6 @@ TEST(LossyUtf8, a_text_is_valid_exactly_when_its_lossy_decoding_keeps_it)
         for (auto count = random() % 4; count > 0; --count)
             bytes += static_cast<char>(alphabet[random() % sizeof alphabet]);
         bytes += std::string(random() % 12, 'b');
-        ASSERT_EQ(is_valid_utf8(bytes), decode_lossy(bytes) == bytes) << testing::PrintToString(bytes);
+        ASSERT_EQ(is_valid_utf8(bytes), decode_lossy(bytes) == bytes) << ::testing::PrintToString(bytes);
     }
 }

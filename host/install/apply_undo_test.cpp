@@ -52,7 +52,7 @@ protected:
     }
 };
 
-ZipEntry screenshot(std::string const& name, std::string data)
+ZipEntry screenshot_entry(std::string const& name, std::string data)
 {
     return ZipEntry { .name = "fastlane/screenshots/en-US/" + name, .data = std::move(data) };
 }
@@ -67,7 +67,7 @@ std::vector<ZipEntry> icon_package()
         { .name = "Android/", .method = STORED },
         { .name = "Android/res/mipmap-hdpi/ic_launcher.png", .data = "launcher" },
         { .name = "Android/play-store-icon.png", .data = "store icon" },
-        screenshot("01.png", "shot"),
+        screenshot_entry("01.png", "shot"),
     };
     return entries;
 }
@@ -118,14 +118,14 @@ TEST_F(ApplyUndo, changes_after_the_preview_apply_nothing)
 {
     make_project(project, "flutter");
     write_file(project / "fastlane/screenshots/en-US/01.png", "old");
-    auto request = request_for({ screenshot("01.png", "new") });
+    auto request = request_for({ screenshot_entry("01.png", "new") });
 
     write_file(project / "fastlane/screenshots/en-US/01.png", "edited");
     EXPECT_EQ(apply_export(data, request).error().message, messages::CHANGED_AFTER_PREVIEW);
     write_file(project / "fastlane/screenshots/en-US/01.png", "old");
-    write_file(archive, make_zip({ screenshot("01.png", "nex") }));
+    write_file(archive, make_zip({ screenshot_entry("01.png", "nex") }));
     EXPECT_EQ(apply_export(data, request).error().message, messages::CHANGED_AFTER_PREVIEW);
-    auto tampered = request_for({ screenshot("01.png", "new") });
+    auto tampered = request_for({ screenshot_entry("01.png", "new") });
     tampered.files[0].existing_sha256.reset();
     EXPECT_EQ(apply_export(data, tampered).error().message, messages::CHANGED_AFTER_PREVIEW);
 
@@ -161,7 +161,7 @@ TEST_F(ApplyUndo, a_content_with_a_wrong_checksum_is_refused)
 TEST_F(ApplyUndo, a_target_below_another_new_target_undoes_the_first)
 {
     make_project(project, "flutter");
-    auto request = request_for({ screenshot("a", "file"), screenshot("a/b.png", "below") });
+    auto request = request_for({ screenshot_entry("a", "file"), screenshot_entry("a/b.png", "below") });
     auto applied = apply_export(data, request);
     ASSERT_TRUE(applied.is_error());
     EXPECT_TRUE(
@@ -187,8 +187,8 @@ TEST_F(ApplyUndo, only_the_last_apply_is_undone)
 {
     make_project(project, "flutter");
     write_file(project / "fastlane/screenshots/en-US/01.png", "v0");
-    auto first = apply_ok(request_for({ screenshot("01.png", "v1") }));
-    auto second = apply_ok(request_for({ screenshot("01.png", "v2") }));
+    auto first = apply_ok(request_for({ screenshot_entry("01.png", "v1") }));
+    auto second = apply_ok(request_for({ screenshot_entry("01.png", "v2") }));
     ASSERT_NE(first, second);
     EXPECT_EQ(undo_error(), "(no error)");
     EXPECT_EQ(read_file(project / "fastlane/screenshots/en-US/01.png"), "v1");
@@ -200,7 +200,7 @@ TEST_F(ApplyUndo, undo_refuses_when_a_written_file_changed_and_touches_nothing)
 {
     make_project(project, "flutter");
     write_file(project / "fastlane/screenshots/en-US/01.png", "old");
-    apply_ok(request_for({ screenshot("00.png", "created"), screenshot("01.png", "new"), screenshot("02.png", "made") }));
+    apply_ok(request_for({ screenshot_entry("00.png", "created"), screenshot_entry("01.png", "new"), screenshot_entry("02.png", "made") }));
     auto record = read_file(data / "latest-sync.json");
 
     write_file(project / "fastlane/screenshots/en-US/02.png", "edited");
@@ -217,7 +217,7 @@ TEST_F(ApplyUndo, a_missing_backup_stops_the_restore_where_it_stands)
     make_project(project, "flutter");
     for (auto name : { "1.png", "2.png", "3.png" })
         write_file(project / "fastlane/screenshots/en-US" / name, std::string("old ") + name);
-    auto id = apply_ok(request_for({ screenshot("1.png", "n1"), screenshot("2.png", "n2"), screenshot("3.png", "n3") }));
+    auto id = apply_ok(request_for({ screenshot_entry("1.png", "n1"), screenshot_entry("2.png", "n2"), screenshot_entry("3.png", "n3") }));
     fs::remove(data / ("sync-" + id) / "1.backup");
     EXPECT_EQ(undo_error(), messages::BACKUP_MISSING_DATA_KEPT);
     EXPECT_EQ(read_file(project / "fastlane/screenshots/en-US/1.png"), "old 1.png");
@@ -255,7 +255,7 @@ TEST_F(ApplyUndo, a_linked_backup_is_not_read)
 {
     make_project(project, "flutter");
     write_file(project / "fastlane/screenshots/en-US/01.png", "old");
-    auto id = apply_ok(request_for({ screenshot("01.png", "new") }));
+    auto id = apply_ok(request_for({ screenshot_entry("01.png", "new") }));
     write_file(temp.path() / "elsewhere", "foreign");
     fs::remove(data / ("sync-" + id) / "0.backup");
     fs::create_symlink(temp.path() / "elsewhere", data / ("sync-" + id) / "0.backup");
@@ -266,7 +266,7 @@ TEST_F(ApplyUndo, a_linked_backup_is_not_read)
 TEST_F(ApplyUndo, undo_with_the_transaction_folder_gone)
 {
     make_project(project, "flutter");
-    auto id = apply_ok(request_for({ screenshot("01.png", "new") }));
+    auto id = apply_ok(request_for({ screenshot_entry("01.png", "new") }));
     fs::remove_all(data / ("sync-" + id));
     EXPECT_EQ(undo_error(), "No such file or directory (os error 2)");
     EXPECT_FALSE(fs::exists(project / "fastlane/screenshots/en-US/01.png"));
