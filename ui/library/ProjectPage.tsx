@@ -1,4 +1,4 @@
-import type { ChangeEvent } from "react";
+import { startTransition, useEffect, useState, type ChangeEvent } from "react";
 import { translate, uiLocale } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import type { BundleFile } from "./bundle";
@@ -26,9 +26,24 @@ export interface ProjectPageProps {
 // The cards that the product's window shows when the page opens: their stored pictures are shown
 // in the page's first frame. A larger window has the others shown once the queue finds them in view.
 const EAGER_CARDS = 8;
+// The cards made with the page's first frame, enough to fill a large window. A long library's
+// others stand as empty boxes of a card's size, so that the page has its length from the start,
+// and become cards a few at a time in the turns after it: the first frame and the first click
+// wait on the cards in view only.
+const FIRST_CARDS = 12;
+const MORE_CARDS = 8;
+
+function useMadeCards(total: number): number {
+  const [made, setMade] = useState(FIRST_CARDS);
+  useEffect(() => {
+    if (made < total) startTransition(() => setMade((count) => count + MORE_CARDS));
+  }, [made, total]);
+  return made;
+}
 
 // The library's "All" and "Favorites" page: import and search, the start cards, the projects.
 export function ProjectPage(props: ProjectPageProps) {
+  const made = useMadeCards(props.visible.length);
   const chosen = (event: ChangeEvent<HTMLInputElement>) => {
     const file = event.target.files?.[0];
     props.onImport(file);
@@ -102,9 +117,13 @@ export function ProjectPage(props: ProjectPageProps) {
       <h2>{translate("Library")}</h2>
       {props.visible.length > 0 ? (
         <div className="project-grid">
-          {props.visible.map((entry, index) => (
-            <ProjectCard key={entry.id} entry={entry} eager={index < EAGER_CARDS} {...props} />
-          ))}
+          {props.visible.map((entry, index) =>
+            index < made ? (
+              <ProjectCard key={entry.id} entry={entry} eager={index < EAGER_CARDS} {...props} />
+            ) : (
+              <div key={entry.id} className="project-card-coming" aria-hidden="true" />
+            ),
+          )}
         </div>
       ) : (
         <p className="library-empty">{translate(props.entries.length > 0 ? "No projects found." : "Create a project to start.")}</p>
