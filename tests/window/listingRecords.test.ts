@@ -1,61 +1,48 @@
 import { describe, expect, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { GLYPHS, screenshotMaker, type Glyphs, type Screenshot, type ScreenshotMaker } from "../support/phoneScreenshots";
 import { freshFolder, library, LIBRARY_KEY, press, shows, startApp, waitFor, type AppSession } from "./harness";
 
-// A real listing in the real window: realistic phone screenshots (1290 × 2796 PNG, made in the
-// page at run time) dropped into projects, kept in the record files across a restart byte for
+// A real listing in the real window: realistic phone screenshots (1290 × 2796 PNG of about 4 MB,
+// made at run time) dropped into projects, kept in the record files across a restart byte for
 // byte, and a 40-screenshot project exported and imported again.
 
 const shotsKey = (id: string) => `vesk-screenshots-project:${id}`;
 
-// Draws `count` screenshots as a phone app would look (a photo, cards, rows of text), encodes
-// them as PNG and drops them onto the open screenshot editor; gives the PNG sizes.
+// Builds the screenshots' files from their parts, each handed over in base64 the first time
+// and named by its place in the page's list of parts afterwards, and drops them onto the open
+// screenshot editor; gives the files' sizes.
 const DROP_SCREENSHOTS = `
-  const [count, seed, done] = arguments;
-  (async () => {
-    const files = [];
-    for (let n = 0; n < count; n++) {
-      let state = seed * 7919 + n * 104729 + 1;
-      const random = () => ((state = (Math.imul(state, 1103515245) + 12345) >>> 0) / 4294967296);
-      const canvas = document.createElement("canvas");
-      canvas.width = 1290;
-      canvas.height = 2796;
-      const ctx = canvas.getContext("2d");
-      const hue = Math.floor(random() * 360);
-      ctx.fillStyle = "hsl(" + hue + " 30% 97%)";
-      ctx.fillRect(0, 0, 1290, 2796);
-      const photo = ctx.createImageData(1290, 1100);
-      for (let y = 0; y < 1100; y++) {
-        for (let x = 0; x < 1290; x++) {
-          const i = (y * 1290 + x) * 4;
-          const wave = 90 + 60 * Math.sin(x / (60 + 40 * random()) + y / 90) + 40 * Math.cos(y / 37 + seed + n);
-          photo.data[i] = wave + random() * 34;
-          photo.data[i + 1] = wave * 0.8 + random() * 34;
-          photo.data[i + 2] = 255 - wave + random() * 34;
-          photo.data[i + 3] = 255;
-        }
-      }
-      ctx.putImageData(photo, 0, 180);
-      ctx.font = "bold 64px sans-serif";
-      ctx.fillStyle = "#1d1d1f";
-      ctx.fillText("Listing " + seed + "." + n, 60, 120);
-      for (let row = 0; row < 14; row++) {
-        const top = 1340 + row * 100;
-        ctx.fillStyle = "hsl(" + ((hue + row * 23) % 360) + " 60% 55%)";
-        ctx.fillRect(60, top, 72, 72);
-        ctx.fillStyle = "#333";
-        ctx.font = "40px sans-serif";
-        ctx.fillText("Item " + row + " · " + random().toString(36).slice(2, 12), 160, top + 50);
-      }
-      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
-      files.push(new File([blob], "shot-" + seed + "-" + n + ".png", { type: "image/png" }));
-    }
-    const transfer = new DataTransfer();
-    for (const file of files) transfer.items.add(file);
-    document.querySelector(".vq-app").dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
-    return files.map((file) => file.size);
-  })().then(done, (error) => done(String(error)));`;
+  const [pictures] = arguments;
+  const parts = (window.__screenshotParts ??= []);
+  const part = (item) => {
+    const bytes = typeof item === "string" ? parts[parts.push(Uint8Array.fromBase64(item)) - 1] : parts[item];
+    if (!bytes) throw new Error("part " + item + " was never handed over");
+    return bytes;
+  };
+  const files = pictures.map(({ name, parts: items }) => new File(items.map(part), name, { type: "image/png" }));
+  const transfer = new DataTransfer();
+  for (const file of files) transfer.items.add(file);
+  document.querySelector(".vq-app").dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  return files.map((file) => file.size);`;
+
+// The parts each window's page holds, by their place in its list.
+const handed = new WeakMap<AppSession, Map<Buffer, number>>();
+
+function handOver(app: AppSession, shots: Screenshot[]) {
+  const known = handed.get(app) ?? new Map<Buffer, number>();
+  handed.set(app, known);
+  return shots.map(({ name, parts }) => ({
+    name,
+    parts: parts.map((part) => {
+      const index = known.get(part);
+      if (index !== undefined) return index;
+      known.set(part, known.size);
+      return part.toString("base64");
+    }),
+  }));
+}
 
 // The stored project's uploads: how many, and one SHA-256 over all of them in id order.
 const UPLOADS = `
@@ -92,12 +79,19 @@ async function newScreenshotProject(app: AppSession): Promise<string> {
   return (await library(app))[0]!.id;
 }
 
-async function dropScreenshots(app: AppSession, id: string, count: number, seed: number): Promise<Uploads> {
+async function dropScreenshots(app: AppSession, make: ScreenshotMaker, id: string, count: number, seed: number): Promise<Uploads> {
   const sizes: number[] = [];
+  const shots = (done: number) =>
+    handOver(
+      app,
+      Array.from({ length: Math.min(5, count - done) }, (_, n) => make(seed * 100 + done, n)),
+    );
+  let next = shots(0);
   for (let done = 0; done < count; done += 5) {
-    const batch = await app.executeAsync<number[] | string>(DROP_SCREENSHOTS, Math.min(5, count - done), seed * 100 + done);
-    if (typeof batch === "string") throw new Error(batch);
+    const batch = await app.execute<number[]>(DROP_SCREENSHOTS, next);
     sizes.push(...batch);
+    // The next five are made while the app takes these in.
+    if (done + 5 < count) next = shots(done + 5);
     await waitForUploads(app, id, done + batch.length);
   }
   // Realistic phone screenshots: PNGs of about 2 MB and more.
@@ -112,11 +106,12 @@ describe("a real listing in the real window", () => {
     const dataHome = freshFolder("listing");
     const bundle = join(freshFolder("listing-bundle"), "listing.corvane.json");
     const first = await startApp({ dataHome, dialogAnswers: [bundle] });
+    const make = screenshotMaker(await first.execute<Glyphs[]>(GLYPHS));
     const big = await newScreenshotProject(first);
-    const bigUploads = await dropScreenshots(first, big, 40, 1);
+    const bigUploads = await dropScreenshots(first, make, big, 40, 1);
     expect(await noNotice(first)).toBe(0);
     const small = await newScreenshotProject(first);
-    const smallUploads = await dropScreenshots(first, small, 20, 2);
+    const smallUploads = await dropScreenshots(first, make, small, 20, 2);
     expect(await noNotice(first)).toBe(0);
     // Well past what the web view's storage held for the whole origin.
     expect(bigUploads!.size + smallUploads!.size).toBeGreaterThan(15_000_000);
@@ -175,7 +170,7 @@ describe("a real listing in the real window", () => {
     ).toBe(true);
     expect(await noNotice(second)).toBe(0);
     await second.close();
-    // About a minute and a half on a quiet machine, but its sixty pictures are made and taken in
-    // by every core: under a machine kept busy beside it, it has taken over 14 minutes.
+    // Over a minute on a quiet machine, but its sixty pictures are taken in by every core: under a
+    // machine kept busy beside it, it has taken over 14 minutes.
   }, 1_800_000);
 });
