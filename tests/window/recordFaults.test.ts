@@ -119,7 +119,9 @@ describe("record files under faults", () => {
 
     const second = await startApp({ dataHome });
     expect(await second.executeAsync(RECORD_SHA, key)).toBe(saved);
-    expect(leftovers(dataHome)).toEqual([]);
+    // The home view stores its card's picture as it starts, a write of its own that may be under
+    // way here: what must not stay is a leftover of the saves that the full disk refused.
+    await expect.poll(() => leftovers(dataHome)).toEqual([]);
     await press(second, ".project-open");
     await waitFor(second, "return document.querySelector('.vq-app') !== null");
     expect(await second.executeAsync(RECORD_SHA, key)).toBe(saved);
