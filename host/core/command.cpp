@@ -11,6 +11,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillary {
 
 Reply::~Reply()
@@ -100,6 +104,41 @@ constexpr std::array<bool, 256> plain_bytes()
 
 constexpr auto PLAIN = plain_bytes();
 
+// The first byte from `at` on that does not stand for itself in a JSON string without a look at
+// its sequence (a control character, a quote, a backslash or a byte from 0x80), or the end.
+// Long texts are mostly plain: they are passed over sixteen bytes at a time where the processor
+// compares that many at once, else eight at a time, and each block only tells whether it holds
+// such a byte, not where.
+std::size_t skip_plain_ascii(std::string_view text, std::size_t at)
+{
+#if defined(__SSE2__)
+    __m128i const space = _mm_set1_epi8(0x20);
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= text.size(); at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + at));
+        // Signed, the bytes from 0x80 on are below 0x20 too.
+        __m128i escaped = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
+        __m128i marked = _mm_or_si128(_mm_cmplt_epi8(block, space), escaped);
+        if (_mm_movemask_epi8(marked) != 0)
+            break;
+    }
+#else
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    auto any_zero = [&](std::uint64_t value) { return ((value - ones) & ~value & high_bits) != 0; };
+    for (std::uint64_t word; at + sizeof(word) <= text.size(); at += sizeof(word)) {
+        std::memcpy(&word, text.data() + at, sizeof(word));
+        bool any_control = ((word - ones * 0x20) & ~word & high_bits) != 0;
+        if ((word & high_bits) != 0 || any_control || any_zero(word ^ (ones * '"')) || any_zero(word ^ (ones * '\\')))
+            break;
+    }
+#endif
+    while (at < text.size() && PLAIN[static_cast<unsigned char>(text[at])])
+        ++at;
+    return at;
+}
+
 bool write_string(std::string_view text, std::string& out)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -108,9 +147,7 @@ bool write_string(std::string_view text, std::string& out)
     out += '"';
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t run = at;
-        while (run < text.size() && PLAIN[static_cast<unsigned char>(text[run])])
-            ++run;
+        std::size_t run = skip_plain_ascii(text, at);
         out.append(text.data() + at, run - at);
         at = run;
         if (at == text.size())
@@ -157,36 +194,13 @@ bool write_string(std::string_view text, std::string& out)
     return true;
 }
 
-// Whether eight bytes all stand for themselves in a JSON string without a look at their
-// sequences: none is a control character, a quote, a backslash or from 0x80. Each test below
-// finds whether any byte of the word matches, exactly (not where).
-bool plain_ascii_word(char const* bytes)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    auto any_zero = [&](std::uint64_t value) { return ((value - ones) & ~value & high_bits) != 0; };
-    bool any_control = ((word - ones * 0x20) & ~word & high_bits) != 0;
-    return (word & high_bits) == 0 && !any_control && !any_zero(word ^ (ones * '"')) && !any_zero(word ^ (ones * '\\'));
-}
-
 // Gives the length of `text` once escaped for a JSON string, or nothing when it holds invalid
 // UTF-8.
 std::optional<std::size_t> escaped_length(std::string_view text)
 {
     std::size_t length = text.size();
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (at + 8 <= text.size() && plain_ascii_word(text.data() + at)) {
-            at += 8;
-            continue;
-        }
+    for (std::size_t at = skip_plain_ascii(text, 0); at < text.size(); at = skip_plain_ascii(text, at)) {
         auto c = static_cast<unsigned char>(text[at]);
-        if (PLAIN[c]) {
-            ++at;
-            continue;
-        }
         if (c >= 0x80) {
             auto sequence = utf8_sequence_at(text, at);
             if (!sequence.valid)

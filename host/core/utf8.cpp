@@ -3,20 +3,31 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillary {
 
 namespace {
 
-// The first byte from `at` on that is not ASCII (or the end), passing over eight bytes at a
-// time: long texts are mostly ASCII.
+// The first byte from `at` on that is not ASCII (or the end), passing over sixteen bytes at a
+// time where the processor tests that many at once, else eight: long texts are mostly ASCII.
 std::size_t skip_ascii(std::string_view bytes, std::size_t at)
 {
+#if defined(__SSE2__)
+    for (; at + 16 <= bytes.size(); at += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes.data() + at))) != 0)
+            break;
+    }
+#else
     constexpr std::uint64_t high_bits = 0x8080808080808080ull;
     for (std::uint64_t word; at + sizeof(word) <= bytes.size(); at += sizeof(word)) {
         std::memcpy(&word, bytes.data() + at, sizeof(word));
         if (word & high_bits)
             break;
     }
+#endif
     while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
         ++at;
     return at;
