@@ -44,24 +44,26 @@ function handOver(app: AppSession, shots: Screenshot[]) {
   }));
 }
 
-// The stored project's uploads: how many, and one SHA-256 over all of them in id order.
+// The stored project's uploads: how many, and, when `hashed`, one SHA-256 over all of them in id
+// order (a poll that only waits for the count does not join and hash tens of megabytes each time).
 const UPLOADS = `
-  const [key, done] = arguments;
+  const [key, hashed, done] = arguments;
   const text = __quillaryRecords.read(key);
   if (text === null) return done(null);
   const uploads = JSON.parse(text).uploads;
+  if (!hashed) return done({ count: Object.keys(uploads).length, sha: "", size: text.length });
   const joined = Object.keys(uploads).sort().map((id) => id + "=" + uploads[id]).join("\\n");
   crypto.subtle.digest("SHA-256", new TextEncoder().encode(joined)).then((hash) =>
     done({ count: Object.keys(uploads).length, sha: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join(""), size: text.length }));`;
 
 type Uploads = { count: number; sha: string; size: number } | null;
 
-async function waitForUploads(app: AppSession, id: string, count: number): Promise<Uploads> {
+async function waitForUploads(app: AppSession, id: string, count: number, hashed: boolean): Promise<Uploads> {
   const deadline = Date.now() + 300000;
   while (Date.now() < deadline) {
     // Now and then the driver drops the answer of an asynchronous script while the page is busy
     // taking the dropped files in: that poll is asked again, like one that came too early.
-    const uploads = await app.executeAsync<Uploads>(UPLOADS, shotsKey(id)).catch((error: unknown) => {
+    const uploads = await app.executeAsync<Uploads>(UPLOADS, shotsKey(id), hashed).catch((error: unknown) => {
       if (/Could not parse script result/.test(String(error))) return null;
       throw error;
     });
@@ -92,11 +94,11 @@ async function dropScreenshots(app: AppSession, make: ScreenshotMaker, id: strin
     sizes.push(...batch);
     // The next five are made while the app takes these in.
     if (done + 5 < count) next = shots(done + 5);
-    await waitForUploads(app, id, done + batch.length);
+    await waitForUploads(app, id, done + batch.length, false);
   }
   // Realistic phone screenshots: PNGs of about 2 MB and more.
   expect(Math.min(...sizes)).toBeGreaterThan(1_500_000);
-  return waitForUploads(app, id, count);
+  return waitForUploads(app, id, count, true);
 }
 
 const noNotice = (app: AppSession) => app.execute<number>("return document.querySelectorAll('.vq-notice, .app-error').length");
@@ -126,7 +128,7 @@ describe("a real listing in the real window", () => {
       const index = (await library(second)).findIndex((entry) => entry.id === id);
       await second.execute("document.querySelectorAll('.project-open')[arguments[0]].click(); return null", index);
       await shows(second, ".vq-app");
-      expect(await second.executeAsync(UPLOADS, shotsKey(id))).toEqual(uploads);
+      expect(await second.executeAsync(UPLOADS, shotsKey(id), true)).toEqual(uploads);
       expect(await noNotice(second)).toBe(0);
     }
 
@@ -160,7 +162,7 @@ describe("a real listing in the real window", () => {
     );
     await waitFor(second, `return JSON.parse(__quillaryRecords.read(${JSON.stringify(LIBRARY_KEY)})).length === 3`, 60000);
     const imported = (await library(second))[0]!.id;
-    expect(await second.executeAsync(UPLOADS, shotsKey(imported))).toEqual(bigUploads);
+    expect(await second.executeAsync(UPLOADS, shotsKey(imported), true)).toEqual(bigUploads);
     expect(
       await second.execute(
         "return __quillaryRecords.read(arguments[0]) === __quillaryRecords.read(arguments[1])",
