@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { LongFirst } from "./tests/support/longFirst";
 import { workers } from "./tests/support/workers";
 
 // The built page in Debian's Chromium, driven by playwright-core. Files run side by side, each
@@ -16,6 +17,7 @@ export default defineConfig({
     testTimeout: 240000,
     hookTimeout: 240000,
     fileParallelism: true,
+    sequence: { sequencer: LongFirst },
     // expect.poll gives up after 1 s by default: too soon for a busy machine.
     expect: { poll: { timeout: 30000 } },
     maxWorkers: Math.max(2, workers(0.625, 5)),
