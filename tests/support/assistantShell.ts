@@ -1,5 +1,6 @@
 import { deflateSync } from "node:zlib";
 import { PNG } from "pngjs";
+import { PNG_SIGNATURE, pngChunk as chunk } from "./pngChunks";
 
 // A stand-in for the desktop shell's assistant commands, answered from fixtures, and the
 // pictures those fixtures serve. `fakeAssistantShell` travels into the page as its source text
@@ -93,35 +94,18 @@ export function pngDataUrl(width: number, height: number, pixel: (x: number, y: 
 
 /** A black one-bit PNG that declares a huge size in a few kilobytes. */
 export function hugePngDataUrl(side: number): string {
-  const chunk = (type: string, data: Buffer) => {
-    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
   const header = Buffer.alloc(13);
   header.writeUInt32BE(side, 0);
   header.writeUInt32BE(side, 4);
   header.set([1, 0, 0, 0, 0], 8); // one bit, grey
   const rows = Buffer.alloc((Math.ceil(side / 8) + 1) * side);
   const bytes = Buffer.concat([
-    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    PNG_SIGNATURE,
     chunk("IHDR", header),
     chunk("IDAT", deflateSync(rows, { level: 9 })),
     chunk("IEND", Buffer.alloc(0)),
   ]);
   return `data:image/png;base64,${bytes.toString("base64")}`;
-}
-
-function crc32(bytes: Buffer): number {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
 }
 
 export const svgDataUrl = (svg: string) => `data:image/svg+xml;base64,${Buffer.from(svg).toString("base64")}`;

@@ -4,7 +4,9 @@
 // compressed once, a band of rows to an IDAT chunk: a screenshot adds only its own title and
 // cards, and a page that keeps the parts it was given needs only those.
 
-import { constants, crc32, deflateRawSync } from "node:zlib";
+import { constants, deflateRawSync } from "node:zlib";
+import { adler32 } from "../../ui/render/deflate";
+import { PNG_SIGNATURE, pngChunk as chunk } from "./pngChunks";
 
 const WIDTH = 1290;
 const HEIGHT = 2796;
@@ -56,33 +58,10 @@ function hsl(hue: number, saturation: number, lightness: number): Rgb {
   return [channel(0), channel(8), channel(4)];
 }
 
-function chunk(type: string, data: Buffer): Buffer {
-  const out = Buffer.alloc(data.length + 12);
-  out.writeUInt32BE(data.length, 0);
-  out.write(type, 4, "latin1");
-  data.copy(out, 8);
-  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)) >>> 0, 8 + data.length);
-  return out;
-}
-
 // Each part ends on a byte boundary without ending the stream, so parts compressed apart join.
 // Grain has nothing to match: the photo's bands are coded without looking for matches.
 const deflatePart = (rows: Buffer, strategy = constants.Z_DEFAULT_STRATEGY) =>
   deflateRawSync(rows, { level: 1, strategy, finishFlush: constants.Z_SYNC_FLUSH });
-
-function adler32(bytes: Buffer): number {
-  let a = 1;
-  let b = 0;
-  for (let i = 0; i < bytes.length;) {
-    for (const end = Math.min(i + 5552, bytes.length); i < end; i++) {
-      a += bytes[i]!;
-      b += a;
-    }
-    a %= 65521;
-    b %= 65521;
-  }
-  return ((b << 16) | a) >>> 0;
-}
 
 const at = (x: number, y: number) => y * ROW + 1 + x * 3;
 
@@ -158,7 +137,7 @@ export function screenshotMaker(glyphs: Glyphs[]): ScreenshotMaker {
   header.writeUInt32BE(WIDTH, 0);
   header.writeUInt32BE(HEIGHT, 4);
   header.set([8, 2, 0, 0, 0], 8);
-  const head = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header)]);
+  const head = Buffer.concat([PNG_SIGNATURE, chunk("IHDR", header)]);
   const end = chunk("IEND", Buffer.alloc(0));
   // One picture's rows, drawn over for each screenshot: every row's filter byte stays zero.
   const raw = Buffer.alloc(HEIGHT * ROW);

@@ -2,16 +2,8 @@
 // greyscale PNGs whose rows are all zero, so that a 20000 × 20000 picture fits in about 390 KB.
 
 import { once } from "node:events";
-import { createDeflate, crc32 } from "node:zlib";
-
-function chunk(type: string, data: Buffer): Buffer {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])) >>> 0, 0);
-  return Buffer.concat([head, data, crc]);
-}
+import { createDeflate } from "node:zlib";
+import { PNG_SIGNATURE, pngChunk as chunk } from "./pngChunks";
 
 /** A valid 8-bit greyscale PNG of `width` × `height` black pixels. */
 export async function blackPng(width: number, height: number): Promise<Buffer> {
@@ -31,8 +23,7 @@ export async function blackPng(width: number, height: number): Promise<Buffer> {
   }
   deflate.end();
   await once(deflate, "end");
-  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  return Buffer.concat([signature, chunk("IHDR", header), chunk("IDAT", Buffer.concat(parts)), chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([PNG_SIGNATURE, chunk("IHDR", header), chunk("IDAT", Buffer.concat(parts)), chunk("IEND", Buffer.alloc(0))]);
 }
 
 /** The three pictures that froze the editor, by name. */

@@ -51,10 +51,11 @@ const UPLOADS = `
   const text = __quillaryRecords.read(key);
   if (text === null) return done(null);
   const uploads = JSON.parse(text).uploads;
-  if (!hashed) return done({ count: Object.keys(uploads).length, sha: "", size: text.length });
-  const joined = Object.keys(uploads).sort().map((id) => id + "=" + uploads[id]).join("\\n");
+  const ids = Object.keys(uploads);
+  if (!hashed) return done({ count: ids.length, sha: "", size: text.length });
+  const joined = ids.sort().map((id) => id + "=" + uploads[id]).join("\\n");
   crypto.subtle.digest("SHA-256", new TextEncoder().encode(joined)).then((hash) =>
-    done({ count: Object.keys(uploads).length, sha: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join(""), size: text.length }));`;
+    done({ count: ids.length, sha: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, "0")).join(""), size: text.length }));`;
 
 type Uploads = { count: number; sha: string; size: number } | null;
 
