@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { PART_BYTES, saveInParts, type DownloadEnvironment } from "./saveOrDownload";
 
-type Call = { name: string; bytes: number; headers: Record<string, string> };
+type Call = { name: string; bytes: number; headers: Record<string, string>; content: Uint8Array | null };
 
 // A stand-in for the shell: the save dialog answers `chosen`; the streamed write records each
 // step, and fails the step named in `failAt`.
@@ -10,7 +10,12 @@ function installShell(chosen: string | null, failAt?: string) {
   const invoke = vi.fn(async (name: string, args: unknown, options?: { headers?: Record<string, string> }) => {
     if (name === "plugin:dialog|save") return chosen;
     const headers = options?.headers ?? {};
-    calls.push({ name, bytes: args instanceof Uint8Array ? args.length : -1, headers });
+    calls.push({
+      name,
+      bytes: args instanceof Uint8Array ? args.length : -1,
+      headers,
+      content: args instanceof Uint8Array ? args.slice() : null,
+    });
     if (headers.stream === failAt) throw `Could not write ${chosen}: No space left on device`;
     return headers.stream === "open" ? 7 : null;
   });
@@ -34,6 +39,38 @@ describe("saveInParts inside the shell", () => {
     expect(calls.every((call) => call.name === "plugin:fs|write_file")).toBe(true);
     expect(calls.slice(1).every((call) => call.headers.id === "7")).toBe(true);
     expect(steps(calls)).toEqual(["open 0", `append ${PART_BYTES}`, `append ${PART_BYTES}`, `append ${PART_BYTES / 2 + 10}`, "commit 0"]);
+  });
+
+  it("holds none of the caller's bytes once a write is done, and sends each part as it was filled", async () => {
+    const calls = installShell("/tmp/a.zip");
+    const sink = (await saveInParts("a.zip", "application/zip"))!;
+    const half = PART_BYTES / 2;
+    // One array, written five times with a new value each time: three parts, the third filled
+    // in the first part's memory once the host has the first.
+    const bytes = new Uint8Array(half + 1);
+    for (let value = 1; value <= 5; value++) await sink.write(bytes.fill(value));
+    bytes.fill(0);
+    await sink.close();
+    const runs = (content: Uint8Array | null) => {
+      const found: [number, number][] = [];
+      for (const byte of content!) found.at(-1)?.[0] === byte ? found.at(-1)![1]++ : found.push([byte, 1]);
+      return found;
+    };
+    expect(calls.filter((call) => call.headers.stream === "append").map((call) => runs(call.content))).toEqual([
+      [
+        [1, half + 1],
+        [2, half - 1],
+      ],
+      [
+        [2, 2],
+        [3, half + 1],
+        [4, half - 3],
+      ],
+      [
+        [4, 4],
+        [5, half + 1],
+      ],
+    ]);
   });
 
   it("gives nothing and opens no file when the dialog is cancelled", async () => {

@@ -43,7 +43,11 @@ export async function saveOrDownload(blob: Blob, fileName: string, environment: 
   environment.later(() => environment.revokeObjectURL(url), 1000);
 }
 
-/** Where a file goes while it is being made. `close` completes it; `abort` leaves nothing behind. */
+/**
+ * Where a file goes while it is being made. `close` completes it; `abort` leaves nothing behind.
+ * A sink keeps no reference to the bytes given to `write` once its promise resolves: the caller
+ * may then reuse them or let them go.
+ */
 export interface PartSink {
   write(bytes: Uint8Array): Promise<void>;
   close(): Promise<void>;
@@ -53,22 +57,28 @@ export interface PartSink {
 /** How much a sink gathers before it hands a part to the host. */
 export const PART_BYTES = 4 * 1024 * 1024;
 
-// Gathers writes into parts of about PART_BYTES and sends each while the next is being made:
-// at most one part is on its way, so the page holds at most two parts beside its own work. A
-// failed part fails the next write or the close; the host has then removed what it had.
+// Copies writes into parts of PART_BYTES and sends each while the next is being filled: at most
+// one part is on its way, and the two parts take turns, so the page holds two parts beside its
+// own work however large the file. A failed part fails the next write or the close; the host has
+// then removed what it had.
 function streamSink(stream: FileStream): PartSink {
-  let pending: Uint8Array[] = [];
-  let pendingBytes = 0;
+  let part: Uint8Array | null = null;
+  let filled = 0;
+  // The part sent before, back once the host has it.
+  let spare: Uint8Array | null = null;
   let sending: Promise<void> = Promise.resolve();
   let failure: { error: unknown } | null = null;
   const send = () => {
-    if (pendingBytes === 0) return;
-    const part = new Uint8Array(pendingBytes);
-    let at = 0;
-    for (const chunk of pending) (part.set(chunk, at), (at += chunk.length));
-    pending = [];
-    pendingBytes = 0;
-    sending = stream.append(part).catch((error: unknown) => void (failure ??= { error }));
+    if (filled === 0) return;
+    const full = part!;
+    const length = filled;
+    part = spare;
+    spare = null;
+    filled = 0;
+    sending = stream.append(full.subarray(0, length)).then(
+      () => void (spare = full),
+      (error: unknown) => void (failure ??= { error }),
+    );
   };
   const settle = async () => {
     await sending;
@@ -77,21 +87,27 @@ function streamSink(stream: FileStream): PartSink {
   return {
     async write(bytes) {
       if (failure) throw failure.error;
-      pending.push(bytes);
-      pendingBytes += bytes.length;
-      if (pendingBytes < PART_BYTES) return;
-      await settle();
-      send();
+      for (let at = 0; at < bytes.length;) {
+        part ??= new Uint8Array(PART_BYTES);
+        const count = Math.min(bytes.length - at, PART_BYTES - filled);
+        part.set(bytes.subarray(at, at + count), filled);
+        filled += count;
+        at += count;
+        if (filled < PART_BYTES) continue;
+        await settle();
+        send();
+      }
     },
     async close() {
       await settle();
       send();
       await settle();
+      part = spare = null;
       await stream.commit();
     },
     async abort() {
-      pending = [];
-      pendingBytes = 0;
+      part = spare = null;
+      filled = 0;
       await sending;
       await stream.abort().catch(() => undefined);
     },

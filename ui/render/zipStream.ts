@@ -7,7 +7,10 @@
 import { crc32 } from "./png";
 import { foldersOf } from "./zipArchive";
 
-/** Takes the file's bytes in order; the writer waits for each before it goes on. */
+/**
+ * Takes the file's bytes in order; the writer waits for each before it goes on. A sink keeps no
+ * reference to the bytes once its promise resolves: the writer's caller may then let them go.
+ */
 export type ZipSink = (bytes: Uint8Array) => Promise<void>;
 
 const LOCAL_HEADER = 0x04034b50;

@@ -6,7 +6,7 @@
 // engine has no workers or no off-screen canvas, or a worker fails to start, the picture is
 // encoded on the page as before.
 
-import { exportCanvas, pngPieces, type ExportCanvas, type PngBand } from "../../render/png";
+import { exportCanvas, pngPieces, releaseBuffer, type ExportCanvas, type PngBand } from "../../render/png";
 import { nextTask, taskBudget } from "../../foundation/pageTasks";
 import { WorkerPlaces } from "./workerPlaces";
 
@@ -39,6 +39,20 @@ const checksums = new WeakMap<EncodedFile, number>();
 /** The CRC-32 of a file that the workers encoded, when it was taken. */
 export function knownCrc32(file: EncodedFile): number | undefined {
   return checksums.get(file);
+}
+
+// The arrays of each file made here that belong to it alone (its compressed bands, or the whole
+// file), as opposed to pieces shared by every file, such as the PNG signature.
+const owned = new WeakMap<EncodedFile, readonly Uint8Array[]>();
+
+/**
+ * Lets a file made here go at once, once it has been written: a package's files are hundreds of
+ * compressed bands that the collector would otherwise leave in memory. Nothing may read the
+ * file afterwards.
+ */
+export function releaseEncoded(file: EncodedFile): void {
+  for (const bytes of owned.get(file) ?? []) releaseBuffer(bytes.buffer);
+  owned.delete(file);
 }
 
 // A band costs a worker a few milliseconds. Each worker costs the page's process several
@@ -170,7 +184,10 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   if (encodeWorkerCount() === 0 || !(await workersReady())) {
     const blob = await exportCanvas(canvas, format);
     taken?.();
-    return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+    if (!blob) return null;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    owned.set(bytes, [bytes]);
+    return bytes;
   }
   const before = reading;
   let read = () => {};
@@ -185,8 +202,13 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
       taken?.();
       read();
     }
-    const { pieces, crc } = pngPieces(width, height, await Promise.all(bands));
+    const done = await Promise.all(bands);
+    const { pieces, crc } = pngPieces(width, height, done);
     checksums.set(pieces, crc);
+    owned.set(
+      pieces,
+      done.map((band) => band.bytes),
+    );
     return pieces;
   }
   // The bitmap is the canvas's copy: the canvas may go once it is made.
@@ -202,5 +224,6 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   const { bytes, crc, error } = await reply;
   if (error) throw new Error(error);
   if (bytes && crc !== undefined) checksums.set(bytes, crc);
+  if (bytes) owned.set(bytes, [bytes]);
   return bytes;
 }

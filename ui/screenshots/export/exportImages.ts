@@ -11,7 +11,7 @@ import type { ScratchCanvas } from "../../render/context";
 import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32, type EncodedFile } from "./encodePool";
+import { encodeOffPage, encodeWorkerCount, knownCrc32, releaseEncoded, type EncodedFile } from "./encodePool";
 import { nextTask } from "../../foundation/pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
@@ -206,6 +206,8 @@ async function writePackage(entries: PackageEntry[], fileFormat: ExportFileForma
     if (!file) throw new ExportError(entry.encodeFailure);
     const bytes = file instanceof Blob ? new Uint8Array(await file.arrayBuffer()) : file;
     await archive.addFile(entry.name, bytes, new Date(), knownCrc32(bytes));
+    // The sink holds nothing of a file once it is written.
+    releaseEncoded(bytes);
   };
   try {
     for (const entry of entries) {
