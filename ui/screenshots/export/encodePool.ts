@@ -33,17 +33,15 @@ export interface EncodeReply {
 /** An encoded file: its bytes, or its bytes in pieces to be taken in order. */
 export type EncodedFile = Uint8Array | readonly Uint8Array[];
 
-// The checksums of the files made here, for the archive that stores them.
-const checksums = new WeakMap<EncodedFile, number>();
+// What is known of each file made here: its CRC-32 where the workers took it (for the archive
+// that stores it), and the arrays that belong to it alone (its compressed bands, or the whole
+// file), as opposed to pieces shared by every file, such as the PNG signature.
+const made = new WeakMap<EncodedFile, { crc?: number; own: readonly Uint8Array[] }>();
 
 /** The CRC-32 of a file that the workers encoded, when it was taken. */
 export function knownCrc32(file: EncodedFile): number | undefined {
-  return checksums.get(file);
+  return made.get(file)?.crc;
 }
-
-// The arrays of each file made here that belong to it alone (its compressed bands, or the whole
-// file), as opposed to pieces shared by every file, such as the PNG signature.
-const owned = new WeakMap<EncodedFile, readonly Uint8Array[]>();
 
 /**
  * Lets a file made here go at once, once it has been written: a package's files are hundreds of
@@ -51,8 +49,8 @@ const owned = new WeakMap<EncodedFile, readonly Uint8Array[]>();
  * file afterwards.
  */
 export function releaseEncoded(file: EncodedFile): void {
-  for (const bytes of owned.get(file) ?? []) releaseBuffer(bytes.buffer);
-  owned.delete(file);
+  for (const bytes of made.get(file)?.own ?? []) releaseBuffer(bytes.buffer);
+  made.delete(file);
 }
 
 // A band costs a worker a few milliseconds. Each worker costs the page's process several
@@ -186,7 +184,7 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
     taken?.();
     if (!blob) return null;
     const bytes = new Uint8Array(await blob.arrayBuffer());
-    owned.set(bytes, [bytes]);
+    made.set(bytes, { own: [bytes] });
     return bytes;
   }
   const before = reading;
@@ -204,11 +202,7 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
     }
     const done = await Promise.all(bands);
     const { pieces, crc } = pngPieces(width, height, done);
-    checksums.set(pieces, crc);
-    owned.set(
-      pieces,
-      done.map((band) => band.bytes),
-    );
+    made.set(pieces, { crc, own: done.map((band) => band.bytes) });
     return pieces;
   }
   // The bitmap is the canvas's copy: the canvas may go once it is made.
@@ -223,7 +217,6 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   }
   const { bytes, crc, error } = await reply;
   if (error) throw new Error(error);
-  if (bytes && crc !== undefined) checksums.set(bytes, crc);
-  if (bytes) owned.set(bytes, [bytes]);
+  if (bytes) made.set(bytes, { crc, own: [bytes] });
   return bytes;
 }
