@@ -3,13 +3,16 @@
 
 #include "app/commands.h"
 #include "core/config.h"
+#include "core/folder_lock.h"
 #include "core/paths.h"
 #include "shell/color_scheme.h"
+#include "shell/context_menu.h"
 #include "shell/init_script.h"
 #include "shell/records_extension.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -20,6 +23,15 @@ namespace {
 
 // How long the page may take over its unload handlers before the window closes anyway.
 constexpr guint CLOSE_GRACE_MS = 2000;
+
+// A page whose web process died is loaded again at most this often, so that a page that dies
+// as it starts does not keep the machine busy.
+constexpr gint64 RELOAD_INTERVAL_US = 10 * G_USEC_PER_SEC;
+
+std::string window_address(char const* query = "")
+{
+    return app_origin() + "/" + std::string(config::WINDOW_URL) + query;
+}
 
 // The page stays on the app's own origin: a link, a dropped file or a script cannot navigate
 // the window elsewhere or open another one. The test build may also visit the one origin
@@ -149,6 +161,36 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
     return TRUE;
 }
 
+// The engine's own menu offers navigation (back, forward, reload) and link and image items;
+// only the editing of a text field is left, and nothing is shown where nothing is left.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
+{
+    return keep_editing_items(menu) ? FALSE : TRUE;
+}
+
+gboolean reload_page(gpointer data)
+{
+    auto& shell = *static_cast<Shell*>(data);
+    shell.reload_source = 0;
+    if (!shell.view || shell.closing)
+        return G_SOURCE_REMOVE;
+    shell.last_reload = g_get_monotonic_time();
+    // The page tells the user that it stopped and was opened again on its saved records.
+    webkit_web_view_load_uri(shell.view.get(), window_address("?reopened").c_str());
+    return G_SOURCE_REMOVE;
+}
+
+// A web process that crashed or was killed (by the out-of-memory killer, say) leaves the
+// window blank: the page is loaded again on what its records hold.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    auto& shell = *static_cast<Shell*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || shell.closing || shell.reload_source)
+        return;
+    gint64 wait = shell.last_reload ? shell.last_reload + RELOAD_INTERVAL_US - g_get_monotonic_time() : 0;
+    shell.reload_source = g_timeout_add(static_cast<guint>(std::max<gint64>(wait, 0) / 1000), reload_page, &shell);
+}
+
 Handle<WebKitWebView> create_web_view(Shell& shell)
 {
     std::string data_dir = app_data_dir().string();
@@ -175,6 +217,8 @@ Handle<WebKitWebView> create_web_view(Shell& shell)
     g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &shell);
     g_signal_connect(view.get(), "script-dialog", G_CALLBACK(on_script_dialog), &shell);
     g_signal_connect(view.get(), "run-file-chooser", G_CALLBACK(run_file_chooser), &shell.options.dialog_script);
+    g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
     settle_caret_when_idle(GTK_WIDGET(view.get()));
     return view;
 }
@@ -224,6 +268,45 @@ void follow_color_scheme(ColorSchemeWatcher& watcher)
     });
 }
 
+void on_activate(GApplication*, gpointer data)
+{
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.window)
+        gtk_window_present(GTK_WINDOW(shell.window.get()));
+}
+
+// One program per data folder. The first holds the folder's name on the session bus, and a
+// second start there hands over to it (its window comes forward) and ends. Without a session
+// bus the folder's lock still keeps a second program from writing the same records.
+enum class Instance { First, HandedOver, Refused };
+
+Instance claim_data_folder(Shell& shell)
+{
+    auto* application = g_application_new(instance_identifier(app_data_dir(), g_get_home_dir()).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    if (g_application_register(application, nullptr, &error)) {
+        if (g_application_get_is_remote(application)) {
+            g_application_activate(application);
+            if (auto* bus = g_application_get_dbus_connection(application))
+                g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+            g_object_unref(application);
+            return Instance::HandedOver;
+        }
+        // Kept for the process's life, like the shell.
+        g_signal_connect(application, "activate", G_CALLBACK(on_activate), &shell);
+    } else {
+        g_error_free(error);
+        g_object_unref(application);
+    }
+    auto lock = FolderLock::take(app_data_dir());
+    if (!lock) {
+        std::fprintf(stderr, "quillary: %s Close it first; nothing was changed.\n", lock.error().message.c_str());
+        return Instance::Refused;
+    }
+    new FolderLock(lock.release_value());
+    return Instance::First;
+}
+
 }
 
 int run_application(ShellOptions options)
@@ -238,6 +321,14 @@ int run_application(ShellOptions options)
     // Never destroyed: a running assistant command is abandoned when the window closes.
     auto* shell = new Shell;
     shell->options = std::move(options);
+    switch (claim_data_folder(*shell)) {
+    case Instance::HandedOver:
+        return 0;
+    case Instance::Refused:
+        return 1;
+    case Instance::First:
+        break;
+    }
     shell->host.handle = HostHandle { app_data_dir() };
     shell->host.commands = command_table(default_handlers());
     shell->host.pool = new TaskPool();
@@ -254,7 +345,7 @@ int run_application(ShellOptions options)
     shell->window = create_window(*shell);
     gtk_container_add(GTK_CONTAINER(shell->window.get()), GTK_WIDGET(shell->view.get()));
     gtk_widget_show_all(shell->window.get());
-    webkit_web_view_load_uri(shell->view.get(), (app_origin() + "/" + std::string(config::WINDOW_URL)).c_str());
+    webkit_web_view_load_uri(shell->view.get(), window_address().c_str());
     gtk_main();
     return 0;
 }

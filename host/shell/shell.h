@@ -46,6 +46,10 @@ struct Shell {
     guint close_timeout { 0 };
     // Set once the page agreed to close: its last storage writes are being confirmed.
     bool settling { false };
+    // The page's reload after its web process died: when it last happened (monotonic, in
+    // microseconds) and the one waiting, if any.
+    gint64 last_reload { 0 };
+    guint reload_source { 0 };
 };
 
 // The page's own origin: SCHEME "://" HOST.

@@ -3,11 +3,17 @@
  *
  *   x11_windows count TITLE
  *   x11_windows close TITLE
+ *   x11_windows popups          shown pop-up windows (menus, whose windows the window manager
+ *                               never sees) larger than a pixel
+ *   x11_windows click X Y BUTTON
+ *                               a real click of the pointer's BUTTON (1 to 3) at X, Y of the screen
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static int visit(Display* display, Window window, char const* title, int close_it)
@@ -44,6 +50,24 @@ static int visit(Display* display, Window window, char const* title, int close_i
     return found;
 }
 
+static int count_popups(Display* display)
+{
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    int found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+            && attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+            ++found;
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 /* Windows come and go while the tree is walked; a vanished one is simply skipped. */
 static int ignore_errors(Display* display, XErrorEvent* error)
 {
@@ -54,8 +78,10 @@ static int ignore_errors(Display* display, XErrorEvent* error)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (strcmp(argv[1], "count") != 0 && strcmp(argv[1], "close") != 0)) {
-        fprintf(stderr, "usage: x11_windows count|close TITLE\n");
+    int popups = argc == 2 && strcmp(argv[1], "popups") == 0;
+    int click = argc == 5 && strcmp(argv[1], "click") == 0;
+    if (!popups && !click && (argc != 3 || (strcmp(argv[1], "count") != 0 && strcmp(argv[1], "close") != 0))) {
+        fprintf(stderr, "usage: x11_windows count|close TITLE, x11_windows popups, or x11_windows click X Y BUTTON\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -64,7 +90,16 @@ int main(int argc, char** argv)
         return 2;
     }
     XSetErrorHandler(ignore_errors);
-    int found = visit(display, DefaultRootWindow(display), argv[2], strcmp(argv[1], "close") == 0);
+    if (click) {
+        unsigned int button = (unsigned int)atoi(argv[4]);
+        XTestFakeMotionEvent(display, -1, atoi(argv[2]), atoi(argv[3]), CurrentTime);
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
+    }
+    int found = popups ? count_popups(display) : visit(display, DefaultRootWindow(display), argv[2], strcmp(argv[1], "close") == 0);
     XFlush(display);
     XCloseDisplay(display);
     printf("%d\n", found);

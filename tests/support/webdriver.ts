@@ -20,7 +20,7 @@ export interface DrivenPage {
   close(): Promise<void>;
 }
 
-async function freePort(): Promise<number> {
+export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.listen(0, "127.0.0.1", () => {
@@ -89,12 +89,18 @@ const NO_DISPLAY = /cannot open display|Failed to initialize gtk backend/i;
 
 // One driver with one session on `binary`: the session, or why there is none. `gone` is true when
 // the browser could not open its display, which a later attempt may well find open again.
+// The browser is either a binary that the driver starts, or one already running whose remote
+// inspector listens at `target` (host:port).
+type Browser = { binary: string } | { target: string };
+
 async function openSession(
-  binary: string,
+  browser: Browser,
   env: NodeJS.ProcessEnv,
 ): Promise<{ driver: ChildProcess; base: string; sessionId: string } | { gone: boolean; error: Error }> {
   const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+  const driverArgs = "target" in browser ? [`--port=${port}`, `--target=${browser.target}`] : [`--port=${port}`];
+  const browserOptions = "binary" in browser ? { binary: browser.binary, args: ["--automation"] } : {};
+  const driver = spawn("WebKitWebDriver", driverArgs, { env, stdio: ["ignore", "ignore", "pipe"] });
   let driverErrors = "";
   const abort = new AbortController();
   driver.stderr?.on("data", (chunk) => {
@@ -112,7 +118,7 @@ async function openSession(
         // A script may run for minutes on a busy machine (a large export): the driver's default
         // of 30 s is too tight for that.
         capabilities: {
-          alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] }, timeouts: { script: 180000 } },
+          alwaysMatch: { "webkitgtk:browserOptions": browserOptions, timeouts: { script: 180000 } },
         },
       },
       abort.signal,
@@ -125,13 +131,36 @@ async function openSession(
 }
 
 export async function startSession(binary: string, env: NodeJS.ProcessEnv, options: SessionOptions = {}): Promise<DrivenPage> {
-  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
   // A browser that could not open its display is started twice more: under full load a test's
   // private X server once turned one client away while it went on serving the others.
-  let opened = await openSession(binary, env);
-  for (let attempt = 1; attempt < 3 && "gone" in opened && opened.gone; attempt++) opened = await openSession(binary, env);
+  let opened = await openSession({ binary }, env);
+  for (let attempt = 1; attempt < 3 && "gone" in opened && opened.gone; attempt++) opened = await openSession({ binary }, env);
   if ("error" in opened) throw opened.error;
-  const { driver, base, sessionId } = opened;
+  return drivenPage(opened, env, options);
+}
+
+/**
+ * A session on a browser that is already running with its remote inspector at `target`
+ * (started with WEBKIT_INSPECTOR_SERVER=target and automation allowed). Such a browser outlives
+ * its sessions, so a test can drive it again once the driver has dropped a session (as it does
+ * when the page's process dies). Tried until `timeoutMs` while the browser starts listening.
+ */
+export async function attachSession(target: string, env: NodeJS.ProcessEnv, timeoutMs = 120000): Promise<DrivenPage> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const opened = await openSession({ target }, env);
+    if (!("error" in opened)) return drivenPage(opened, env, {});
+    if (Date.now() > deadline) throw opened.error;
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
+async function drivenPage(
+  { driver, base, sessionId }: { driver: ChildProcess; base: string; sessionId: string },
+  env: NodeJS.ProcessEnv,
+  options: SessionOptions,
+): Promise<DrivenPage> {
+  const scriptTimeoutMs = options.scriptTimeoutMs ?? (Number(env.QUILLARY_SCRIPT_TIMEOUT_MS) || undefined);
   const at = `/session/${sessionId}`;
   if (scriptTimeoutMs !== undefined) await command(base, "POST", `${at}/timeouts`, { script: scriptTimeoutMs });
   let closed = false;

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import type { AiProject } from "../assistant";
+import { isEntryTarget } from "../editor/keyboard";
 import { RenderEnvContext } from "../editor/useRenderEnv";
 import { uiLocale } from "../foundation/i18n";
 import { IconEditor, type IconTemplate } from "../icon";
@@ -19,9 +20,23 @@ import { assistantSeed, iconTemplateSeed, screenshotTemplateSeed } from "../libr
 import { pageLibraryEnv, useLibrary } from "../library/useLibrary";
 import { createRenderEnv } from "../render/env";
 
+// The host opens the page with "?reopened" when it comes back after its engine process stopped.
+// The address is set back at once, so that a later reload (a change of language) does not say it again.
+function takeReopened(): boolean {
+  if (typeof location === "undefined" || !new URLSearchParams(location.search).has("reopened")) return false;
+  history.replaceState(history.state, "", location.pathname);
+  return true;
+}
+const reopened = takeReopened();
+
+// Select-all belongs to text fields: elsewhere it would select the interface's own labels.
+function keepSelectAllInFields(event: KeyboardEvent) {
+  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "a" && !isEntryTarget(event.target)) event.preventDefault();
+}
+
 // The frame of the whole interface: header, notice line, project dialog and the view below.
 export function App() {
-  const library = useLibrary();
+  const library = useLibrary(pageLibraryEnv, reopened);
   const { root } = library;
   const { view, currentProject, libraryNotice, entries } = root.library;
   const store = pageLibraryEnv.store;
@@ -33,6 +48,10 @@ export function App() {
     document.documentElement.dataset.mounted = "true";
     performance.mark("quillary:mounted");
     window.dispatchEvent(new Event("quillary:mounted"));
+  }, []);
+  useEffect(() => {
+    document.addEventListener("keydown", keepSelectAllInFields);
+    return () => document.removeEventListener("keydown", keepSelectAllInFields);
   }, []);
 
   const projects = (

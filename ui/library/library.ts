@@ -63,13 +63,16 @@ export function readLibrary(store: RecordStore): ProjectEntry[] | null {
   return Array.isArray(value) && value.every(isEntryLike) ? (value as ProjectEntry[]) : null;
 }
 
-/** The state of the root view at start. */
-export function initialLibraryState(store: RecordStore): LibraryState {
+/** Told when the page was opened again after its engine process stopped. */
+export const reopenedNotice = "The page stopped and was reopened with your last saved work.";
+
+/** The state of the root view at start; `reopened` when the page comes back after it stopped. */
+export function initialLibraryState(store: RecordStore, reopened = false): LibraryState {
   const entries = readLibrary(store);
   return {
     entries: entries ?? [],
     libraryUnreadable: entries === null,
-    libraryNotice: entries === null ? translate(unreadableLibraryNotice) : "",
+    libraryNotice: entries === null ? translate(unreadableLibraryNotice) : reopened ? translate(reopenedNotice) : "",
     currentProject: null,
     view: "home",
   };

@@ -32,9 +32,9 @@ export interface RootViewState {
   typedName: string;
 }
 
-export function useLibrary(env: LibraryEnv = pageLibraryEnv) {
+export function useLibrary(env: LibraryEnv = pageLibraryEnv, reopened = false) {
   const [root, setRoot] = useState<RootViewState>(() => ({
-    library: initialLibraryState(env.store),
+    library: initialLibraryState(env.store, reopened),
     libraryTab: "all",
     search: "",
     dialog: null,

@@ -114,4 +114,5 @@ export const libraryTexts: TextTable = [
   ["Store rules", "Regras da loja"],
   ["The banner is separate promotional art; App Store Connect does not accept it as a screenshot.", "O banner é uma arte promocional à parte; o App Store Connect não o aceita como screenshot."],
   ["Google Play requires phone and tablet screenshots, and the 1024 × 500 banner.", "O Google Play exige screenshots de celular e de tablet, além do banner de 1024 × 500."],
+  ["The page stopped and was reopened with your last saved work.", "A página parou e foi reaberta com o seu último trabalho salvo."],
 ];
