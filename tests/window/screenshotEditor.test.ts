@@ -8,6 +8,11 @@ const KEY = "vesk-screenshots-project:default";
 const cells = "return document.querySelectorAll('.vq-cell').length";
 const storedSlides = `const text = __quillaryRecords.read('${KEY}'); return text && JSON.parse(text).profiles['ios-phone'].slides.length`;
 
+// A busy page: each task that follows a paint runs long, so keys arrive between a render's
+// request and the render.
+const busyPage =
+  "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null";
+
 // The window starts on the library; its project "default" (added on the first start) opens
 // from the home view.
 
@@ -87,11 +92,7 @@ describe("the screenshot editor in the real window", () => {
     const area = "document.querySelector('.vq-panel textarea')";
     const before = await app.execute<string>(`const area = ${area}; area.focus(); area.setSelectionRange(4, 4); return area.value`);
     const keys = " quick check, typed fast";
-    // A busy page: each task that follows a paint runs long, so keys arrive between a render's
-    // request and the render.
-    await app.execute(
-      "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null",
-    );
+    await app.execute(busyPage);
     for (const key of keys) await app.pressKeys([key]);
     const shown = await app.execute<string>(`return ${area}.value`);
     expect(shown).toBe(before.slice(0, 4) + keys + before.slice(4));
@@ -110,6 +111,75 @@ describe("the screenshot editor in the real window", () => {
     }
     expect(await app.execute<string>(`return ${area}.value`)).toBe(before);
     await waitFor(app, stored, 20000);
+    await app.close();
+  });
+
+  it("a key goes to the text layer whose text the area shows, across a switch of layer, and undo steps back one layer at a time", async () => {
+    const app = await openEditor(freshFolder("editor-layers"));
+    await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
+    const slide = `JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone']`;
+    const [title, subtitle] = await app.execute<{ id: string; text: string }[]>(
+      `return ${slide}.slides[0].layers.filter((layer) => layer.type === 'text').map(({ id, text }) => ({ id, text }))`,
+    );
+    const texts = `const layers = ${slide}.slides[0].layers; return [${JSON.stringify(title!.id)}, ${JSON.stringify(subtitle!.id)}].map((id) => layers.find((layer) => layer.id === id).text)`;
+    await app.execute(`[...document.querySelectorAll(".vq-rail button")].find((b) => b.textContent === "Text").click(); return null`);
+    await waitFor(app, "return document.querySelector('.vq-panel .vq-pick') !== null");
+    await app.execute("document.querySelector('.vq-panel .vq-pick').click(); return null");
+    await waitFor(app, "return document.querySelector('.vq-panel textarea') !== null");
+    const area = "document.querySelector('.vq-panel textarea')";
+    const caretAtEnd = `const area = ${area}; area.focus(); area.setSelectionRange(area.value.length, area.value.length); return area.value`;
+    expect(await app.execute(caretAtEnd)).toBe(title!.text);
+    await app.execute(busyPage);
+    for (const key of " one") await app.pressKeys([key]);
+    // On a busy machine a key can reach the page after a pick of another layer and before the
+    // editor has rendered the pick. Both come in one task here: the subtitle is picked on the
+    // slide, then a key goes to the text area, which still shows the title: it is the title's.
+    await app.execute(
+      `const [id] = arguments;
+       const doc = ${slide};
+       const layer = doc.slides[0].layers.find((l) => l.id === id);
+       window.firstArea = ${area};
+       window.lateKey = null;
+       setTimeout(() => {
+         const frame = document.querySelector('.vq-slide.active .vq-slide-frame');
+         const rect = frame.getBoundingClientRect();
+         const scale = Math.min(rect.width / doc.ref.w, rect.height / doc.ref.h);
+         const pointer = {
+           bubbles: true, cancelable: true, button: 0, pointerId: 1, isPrimary: true, pointerType: 'mouse',
+           clientX: rect.left + (rect.width - doc.ref.w * scale) / 2 + layer.x * scale,
+           clientY: rect.top + (rect.height - doc.ref.h * scale) / 2 + layer.y * scale,
+         };
+         frame.dispatchEvent(new PointerEvent('pointerdown', { ...pointer, buttons: 1 }));
+         frame.dispatchEvent(new PointerEvent('pointerup', { ...pointer, buttons: 0 }));
+         const shown = window.firstArea.isConnected && document.activeElement === window.firstArea;
+         document.execCommand('insertText', false, '!');
+         window.lateKey = shown;
+       }, 0);
+       return null`,
+      subtitle!.id,
+    );
+    await waitFor(app, "return window.lateKey !== null");
+    expect(await app.execute("return window.lateKey")).toBe(true);
+    await waitFor(app, `const area = ${area}; return area !== null && area !== window.firstArea`);
+    expect(await app.execute(caretAtEnd)).toBe(subtitle!.text);
+    for (const key of " two") await app.pressKeys([key]);
+    expect(await app.execute(`return ${area}.value`)).toBe(subtitle!.text + " two");
+    const typed = [title!.text + " one!", subtitle!.text + " two"];
+    // Saved once the last key is: every layer has what was typed into it.
+    await waitFor(app, `return (() => { ${texts} })().some((text) => text.endsWith(' two'))`, 20000);
+    expect(await app.execute(texts)).toEqual(typed);
+    // Each undo takes back keys of one layer: the subtitle's, then the title's.
+    const seen = [typed];
+    const undo = "document.querySelector('button[aria-label=Undo]')";
+    while (seen.length < 20 && !(await app.execute<boolean>(`return ${undo}.disabled`))) {
+      const before = JSON.stringify(seen.at(-1));
+      await app.execute(`${undo}.click(); return null`);
+      await waitFor(app, `return JSON.stringify((() => { ${texts} })()) !== ${JSON.stringify(before)}`, 20000);
+      seen.push(await app.execute<string[]>(texts));
+    }
+    const changed = seen.slice(1).map((now, i) => now.map((text, layer) => (text === seen[i]![layer] ? "" : "ts"[layer])).join(""));
+    expect(changed.join(" ")).toMatch(/^(s )*s (t )*t$/);
+    expect(seen.at(-1)).toEqual([title!.text, subtitle!.text]);
     await app.close();
   });
 });

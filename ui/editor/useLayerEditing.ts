@@ -36,15 +36,57 @@ export interface LayerEditingOptions {
 }
 
 export interface LayerEditing {
-  /** `at`: when the edit was made, if it reaches the history later (a drag's move, a frame on). */
+  /**
+   * Edits the named layer. A panel names the layer its field shows, never the selection at the
+   * time the change arrives: a key typed before the editor has rendered a switch of layer still
+   * belongs to the layer the field shows. `at`: when the edit was made, if it reaches the history
+   * later (a drag's move, a frame on).
+   */
   setLayerAt(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string, at?: number): void;
-  setLayer(mutation: (layer: Layer) => void, key?: string): void;
-  /** `setLayer` for a field typed into: its slide is drawn at once, the rest after the paint. */
-  setLayerLive(mutation: (layer: Layer) => void, key?: string): void;
+  /** `setLayerAt` for a field typed into: its slide is drawn at once, the rest after the paint. */
+  setLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string): void;
   addLayer(layer: Layer): void;
   removeLayer(): void;
   duplicate(): void;
   zOrder(direction: string): void;
+}
+
+/** The layer operations over the latest options (no React): the hook keeps them for its view. */
+export function layerOperations(o: () => LayerEditingOptions): LayerEditing {
+  const nextId = () => (o().newId ?? makeId)();
+  const selected = () => o().selRef.current;
+  const ops: LayerEditing = {
+    setLayerAt: (slide, layerId, mutation, key, at) => o().editDoc((doc) => editLayer(doc, slide, layerId, mutation), key, at),
+    setLayerLive: (slide, layerId, mutation, key = `layer:${layerId}`) => {
+      const live = o().editLayerLive;
+      if (live) live(slide, layerId, mutation, key);
+      else ops.setLayerAt(slide, layerId, mutation, key);
+    },
+    addLayer: (layer) => {
+      const { slide } = selected();
+      o().editDoc((doc) => appendLayer(doc, slide, layer));
+      o().setSel({ slide, layer: layer.id });
+    },
+    removeLayer: () => {
+      const { slide, layer } = selected();
+      if (layer === null) return;
+      o().editDoc((doc) => removeFrom(doc, slide, layer));
+      o().setSel({ slide, layer: null });
+    },
+    duplicate: () => {
+      const { slide, layer } = selected();
+      if (layer === null) return;
+      const id = nextId();
+      if (!findLayer(o().current(), slide, layer)) return;
+      o().editDoc((doc) => void duplicateLayer(doc, slide, layer, id));
+      o().setSel({ slide, layer: id });
+    },
+    zOrder: (direction) => {
+      const { slide, layer } = selected();
+      if (layer !== null) o().editDoc((doc) => restackLayer(doc, slide, layer, direction));
+    },
+  };
+  return ops;
 }
 
 export function useLayerEditing(options: LayerEditingOptions): LayerEditing {
@@ -53,49 +95,7 @@ export function useLayerEditing(options: LayerEditingOptions): LayerEditing {
   const clipboard = useRef<Layer | null>(null);
 
   const operations = useRef<LayerEditing | null>(null);
-  operations.current ??= (() => {
-    const o = () => latest.current;
-    const nextId = () => (o().newId ?? makeId)();
-    const selected = () => o().selRef.current;
-    const ops: LayerEditing = {
-      setLayerAt: (slide, layerId, mutation, key, at) => o().editDoc((doc) => editLayer(doc, slide, layerId, mutation), key, at),
-      setLayer: (mutation, key) => {
-        const { slide, layer } = selected();
-        if (layer !== null) ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);
-      },
-      setLayerLive: (mutation, key) => {
-        const { slide, layer } = selected();
-        if (layer === null) return;
-        const live = o().editLayerLive;
-        if (live) live(slide, layer, mutation, key ?? `layer:${layer}`);
-        else ops.setLayerAt(slide, layer, mutation, key ?? `layer:${layer}`);
-      },
-      addLayer: (layer) => {
-        const { slide } = selected();
-        o().editDoc((doc) => appendLayer(doc, slide, layer));
-        o().setSel({ slide, layer: layer.id });
-      },
-      removeLayer: () => {
-        const { slide, layer } = selected();
-        if (layer === null) return;
-        o().editDoc((doc) => removeFrom(doc, slide, layer));
-        o().setSel({ slide, layer: null });
-      },
-      duplicate: () => {
-        const { slide, layer } = selected();
-        if (layer === null) return;
-        const id = nextId();
-        if (!findLayer(o().current(), slide, layer)) return;
-        o().editDoc((doc) => void duplicateLayer(doc, slide, layer, id));
-        o().setSel({ slide, layer: id });
-      },
-      zOrder: (direction) => {
-        const { slide, layer } = selected();
-        if (layer !== null) o().editDoc((doc) => restackLayer(doc, slide, layer, direction));
-      },
-    };
-    return ops;
-  })();
+  operations.current ??= layerOperations(() => latest.current);
 
   const run = useCallback((command: KeyCommand) => {
     const ops = operations.current!;

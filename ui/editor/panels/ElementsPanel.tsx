@@ -11,9 +11,8 @@ import type { EditorApi } from "../editorApi";
 import { firstFillColor, gradientFill, newBadgeLayer, newShapeLayer, newStickerLayer, shapeFillFields } from "./elementRules";
 import { FontSelect } from "./FontSelect";
 import { LayerActionBar } from "./LayerActionBar";
-import { setFields } from "./layerFields";
+import { setFields, setText } from "./layerFields";
 import { badgeKinds, shapeKinds, stickerEmoji } from "./panelTables";
-import { localizedFields } from "./textRules";
 
 type Props<L> = { api: EditorApi; layer: L };
 
@@ -55,7 +54,7 @@ function BadgeEditor({ api, layer }: Props<BadgeLayer>) {
       className="vq-field"
       placeholder={placeholder}
       value={layerText(layer, field, api.locale)}
-      onChange={(event) => setFields(api, localizedFields(layer, field, event.target.value, api.locale, api.baseLocale), field)}
+      onChange={(event) => setText(api, field, event.target.value)}
     />
   );
   return (

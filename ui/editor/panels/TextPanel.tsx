@@ -10,8 +10,8 @@ import type { TextLayer } from "../../render/types";
 import type { EditorApi } from "../editorApi";
 import { FontSelect } from "./FontSelect";
 import { LayerActionBar } from "./LayerActionBar";
-import { assignFields, setFields } from "./layerFields";
-import { copyStyleLabel, copyStyleToRole, localizedFields, newTextLayer, pickLabel, weightLabel, type TextRole } from "./textRules";
+import { setFields, setText } from "./layerFields";
+import { copyStyleLabel, copyStyleToRole, newTextLayer, pickLabel, weightLabel, type TextRole } from "./textRules";
 
 const textSliders = [
   { label: "Size", field: "size", min: 16, max: 280, step: 1, round: true },
@@ -58,25 +58,25 @@ function TextPicks({ api }: { api: EditorApi }) {
 
 // The text area keeps what is typed in its own state, so a key renders the area alone: the
 // layer's slide is drawn at once and the rest of the editor follows after the paint. A text that
-// changes from elsewhere (undo, another language) replaces the typed one.
+// changes from elsewhere (undo, another language) replaces the typed one, and so does another
+// layer's text: what was typed into one layer is never shown for another. A key goes to the
+// layer of the area's render, the one whose text it shows, even when another was selected since.
 function TextField({ api, layer }: { api: EditorApi; layer: TextLayer }) {
   const text = layerText(layer, "text", api.locale);
   const [typed, setTyped] = useState(text);
-  const [rendered, setRendered] = useState(text);
-  if (rendered !== text) {
-    setRendered(text);
+  const [rendered, setRendered] = useState({ id: layer.id, text });
+  if (rendered.id !== layer.id || rendered.text !== text) {
+    setRendered({ id: layer.id, text });
     setTyped(text);
   }
-  const { locale, baseLocale } = api;
   return (
     <textarea
       className="vq-field"
       rows={3}
       value={typed}
       onChange={(event) => {
-        const value = event.target.value;
-        setTyped(value);
-        api.setLayerLive((target) => assignFields(target, localizedFields(target, "text", value, locale, baseLocale)), `${layer.id}:text`);
+        setTyped(event.target.value);
+        setText(api, "text", event.target.value, true);
       }}
     />
   );

@@ -48,7 +48,7 @@ function fakeApi(overrides: Partial<EditorApi> & { layer?: Layer | null } = {}):
     toast: fn(),
     palette: { brand: currentPalette(doc), apply: fn() },
     setLayerAt: fn(),
-    setLayer: fn(),
+    setLayerLive: fn(),
     addLayer: fn(),
     removeLayer: fn(),
     duplicate: fn(),
