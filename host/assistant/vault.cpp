@@ -3,8 +3,10 @@
 #include "assistant/text.h"
 #include "core/config.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <libsecret/secret.h>
+#include <vector>
 
 namespace quillary::assistant {
 
@@ -20,6 +22,13 @@ struct SecretLibrary {
     decltype(&secret_password_store_sync) store_sync;
     decltype(&secret_password_clear_sync) clear_sync;
     decltype(&secret_password_free) password_free;
+    decltype(&secret_attributes_build) attributes_build;
+    decltype(&secret_service_search_sync) search_sync;
+    decltype(&secret_item_get_secret) item_secret;
+    decltype(&secret_value_get_text) value_text;
+    decltype(&secret_value_unref) value_unref;
+    // GObject's, found through the library that brings it.
+    decltype(&g_object_unref) object_unref;
     SecretSchema const* key_schema;
 };
 
@@ -38,7 +47,10 @@ SecretLibrary const* secret_library()
         auto* loaded = new SecretLibrary {};
         if (!symbol(loaded->schema_new, "secret_schema_new") || !symbol(loaded->lookup_sync, "secret_password_lookup_sync")
             || !symbol(loaded->store_sync, "secret_password_store_sync") || !symbol(loaded->clear_sync, "secret_password_clear_sync")
-            || !symbol(loaded->password_free, "secret_password_free")) {
+            || !symbol(loaded->password_free, "secret_password_free") || !symbol(loaded->attributes_build, "secret_attributes_build")
+            || !symbol(loaded->search_sync, "secret_service_search_sync") || !symbol(loaded->item_secret, "secret_item_get_secret")
+            || !symbol(loaded->value_text, "secret_value_get_text") || !symbol(loaded->value_unref, "secret_value_unref")
+            || !symbol(loaded->object_unref, "g_object_unref")) {
             delete loaded;
             return nullptr;
         }
@@ -59,6 +71,32 @@ struct ErrorSlot {
             g_error_free(error);
     }
 };
+
+// The items of `entry` as the store holds them now, each with its text, or nothing for one whose
+// collection stays locked; nothing at all when the store cannot be searched. Nothing is unlocked
+// for this read, so it never asks the user anything.
+using ItemTexts = std::vector<std::optional<std::string>>;
+std::optional<ItemTexts> items_now(SecretLibrary const& secrets, KeyEntry const& entry)
+{
+    GHashTable* attributes
+        = secrets.attributes_build(secrets.key_schema, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
+    ErrorSlot failure;
+    GList* items = secrets.search_sync(nullptr, secrets.key_schema, attributes,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, &failure.error);
+    g_hash_table_unref(attributes);
+    std::optional<ItemTexts> texts;
+    if (!failure.error)
+        texts.emplace();
+    for (GList* item = items; item && texts; item = item->next) {
+        SecretValue* value = secrets.item_secret(static_cast<SecretItem*>(item->data));
+        char const* text = value ? secrets.value_text(value) : nullptr;
+        texts->push_back(text ? std::optional<std::string>(text) : std::nullopt);
+        if (value)
+            secrets.value_unref(value);
+    }
+    g_list_free_full(items, secrets.object_unref);
+    return texts;
+}
 
 // Every code point of `text`, or false at the first byte that is not valid UTF-8.
 template<typename Visit>
@@ -104,12 +142,16 @@ Result<void> set_key(std::string const& provider, std::string const& key)
     auto const* secrets = secret_library();
     ErrorSlot failure;
     if (trimmed.empty()) {
-        // Nothing removed (no entry) is a success; only a failure of the store is reported.
+        // Nothing removed (no entry) is a success. The client reports a dismissed prompt to unlock
+        // the key's collection the same way, so only a store left without the entry is done.
         if (!secrets)
             return Error::from_message(messages::COULD_NOT_REMOVE_KEY);
         secrets->clear_sync(
             secrets->key_schema, nullptr, &failure.error, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
         if (failure.error)
+            return Error::from_message(messages::COULD_NOT_REMOVE_KEY);
+        auto left = items_now(*secrets, entry);
+        if (!left || !left->empty())
             return Error::from_message(messages::COULD_NOT_REMOVE_KEY);
         return {};
     }
@@ -122,6 +164,11 @@ Result<void> set_key(std::string const& provider, std::string const& key)
     bool stored = secrets->store_sync(secrets->key_schema, SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
         &failure.error, "service", entry.service.c_str(), "username", entry.account.c_str(), nullptr);
     if (!stored || failure.error)
+        return Error::from_message(messages::COULD_NOT_SAVE_KEY);
+    // A prompt of the store that the user dismissed (to unlock or create the collection, or to
+    // let the item in) ends the write without an error: only a key the store now holds is saved.
+    auto now = items_now(*secrets, entry);
+    if (!now || std::ranges::find(*now, std::optional(secret)) == now->end())
         return Error::from_message(messages::COULD_NOT_SAVE_KEY);
     return {};
 }

@@ -1,8 +1,10 @@
 #include "assistant/fake_tools.h"
 #include "assistant/messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -89,6 +91,7 @@ protected:
         auto address = read_file(root() / "address");
         ASSERT_FALSE(address.empty()) << "the private bus did not start";
         address.pop_back();
+        m_address = address;
         m_bus = { "DBUS_SESSION_BUS_ADDRESS=" + address, "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + runtime.string() };
         variables_for_commands();
     }
@@ -136,15 +139,49 @@ protected:
     }
 
     std::string const& outputs() const { return m_outputs; }
+    std::string const& address() const { return m_address; }
+
+    // Locks the collection that keys are saved in, as a timeout or the user would. No prompter
+    // runs on the test's bus, so a prompt to unlock it again ends dismissed.
+    void lock_keys_collection()
+    {
+        auto output = must(run(dbus_send({ "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                   "org.freedesktop.Secret.Service.Lock", "array:objpath:/org/freedesktop/secrets/aliases/default" }),
+            {}, 20));
+        ASSERT_TRUE(output.success) << output.standard_error;
+    }
+
+    // How many items the store holds under our service and `account`, locked ones included.
+    std::size_t items_of(std::string const& account)
+    {
+        auto output = must(
+            run(dbus_send({ "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.SearchItems",
+                    "dict:string:string:service,io.quillary.desktop,username," + account }),
+                {}, 20));
+        EXPECT_TRUE(output.success) << output.standard_error;
+        std::size_t count = 0;
+        for (auto at = output.standard_output.find("object path"); at != std::string::npos;
+             at = output.standard_output.find("object path", at + 1))
+            ++count;
+        return count;
+    }
 
 private:
     void variables_for_commands() { variables.insert(variables.end(), m_bus.begin(), m_bus.end()); }
 
-    ToolCommand secret_tool(std::vector<std::string> arguments)
+    ToolCommand on_bus(std::string program, std::vector<std::string> arguments)
     {
         auto environment = current_environment();
         environment.insert(environment.begin(), m_bus.begin(), m_bus.end());
-        return { "/usr/bin/secret-tool", std::move(arguments), std::nullopt, environment };
+        return { std::move(program), std::move(arguments), std::nullopt, environment };
+    }
+
+    ToolCommand secret_tool(std::vector<std::string> arguments) { return on_bus("/usr/bin/secret-tool", std::move(arguments)); }
+
+    ToolCommand dbus_send(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), { "--session", "--print-reply" });
+        return on_bus("/usr/bin/dbus-send", std::move(arguments));
     }
 
     static Output must(Result<Output> result)
@@ -154,8 +191,108 @@ private:
     }
 
     pid_t m_session { -1 };
+    std::string m_address;
     Environment m_bus;
     std::string m_outputs;
+};
+
+// A Secret Service on the test's bus whose every prompt ends dismissed, as when the user
+// cancels it. Creating an item answers with a prompt (as a service does that asks before it
+// unlocks or lets the item in); no item is ever made, so searches find none.
+class DismissingSecretService {
+public:
+    explicit DismissingSecretService(std::string const& address)
+    {
+        m_bus = dbus_connection_open_private(address.c_str(), nullptr);
+        EXPECT_TRUE(m_bus && dbus_bus_register(m_bus, nullptr));
+        dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
+        EXPECT_EQ(dbus_bus_request_name(m_bus, "org.freedesktop.secrets", 0, nullptr), DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~DismissingSecretService()
+    {
+        m_running = false;
+        m_thread.join();
+        dbus_connection_close(m_bus);
+        dbus_connection_unref(m_bus);
+    }
+
+    std::atomic<int> prompts { 0 };
+
+private:
+    static constexpr char const* PROMPT = "/org/freedesktop/secrets/prompt/p1";
+
+    void serve()
+    {
+        while (m_running) {
+            dbus_connection_read_write(m_bus, 20);
+            while (DBusMessage* message = dbus_connection_pop_message(m_bus)) {
+                if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL)
+                    answer(message);
+                dbus_message_unref(message);
+            }
+        }
+    }
+
+    void answer(DBusMessage* call)
+    {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        DBusMessageIter iter, inner;
+        dbus_message_iter_init_append(reply, &iter);
+        char const* empty = "";
+        char const* none = "/";
+        bool dismiss = false;
+        if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "GetAll")) {
+            dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &inner);
+            dbus_message_iter_close_container(&iter, &inner);
+        } else if (dbus_message_is_method_call(call, "org.freedesktop.Secret.Service", "OpenSession")) {
+            char const* algorithm = "";
+            dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &algorithm, DBUS_TYPE_INVALID);
+            if (std::string_view(algorithm) != "plain") {
+                dbus_message_unref(reply);
+                reply = dbus_message_new_error(call, DBUS_ERROR_NOT_SUPPORTED, "Only plain sessions here.");
+            } else {
+                char const* session = "/org/freedesktop/secrets/session/s1";
+                dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "s", &inner);
+                dbus_message_iter_append_basic(&inner, DBUS_TYPE_STRING, &empty);
+                dbus_message_iter_close_container(&iter, &inner);
+                dbus_message_iter_append_basic(&iter, DBUS_TYPE_OBJECT_PATH, &session);
+            }
+        } else if (dbus_message_is_method_call(call, "org.freedesktop.Secret.Collection", "CreateItem")) {
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_OBJECT_PATH, &none);
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_OBJECT_PATH, &PROMPT);
+        } else if (dbus_message_is_method_call(call, "org.freedesktop.Secret.Service", "SearchItems")) {
+            for (int list = 0; list < 2; ++list) {
+                dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "o", &inner);
+                dbus_message_iter_close_container(&iter, &inner);
+            }
+        } else if (dbus_message_is_method_call(call, "org.freedesktop.Secret.Prompt", "Prompt")) {
+            dismiss = true;
+        } else {
+            dbus_message_unref(reply);
+            reply = dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "Not in this fake.");
+        }
+        dbus_connection_send(m_bus, reply, nullptr);
+        dbus_message_unref(reply);
+        if (dismiss) {
+            // The client listens for the end of the prompt before it asks for it.
+            DBusMessage* completed = dbus_message_new_signal(PROMPT, "org.freedesktop.Secret.Prompt", "Completed");
+            dbus_message_iter_init_append(completed, &iter);
+            dbus_bool_t dismissed = TRUE;
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_BOOLEAN, &dismissed);
+            dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "o", &inner);
+            dbus_message_iter_append_basic(&inner, DBUS_TYPE_OBJECT_PATH, &none);
+            dbus_message_iter_close_container(&iter, &inner);
+            dbus_connection_send(m_bus, completed, nullptr);
+            dbus_message_unref(completed);
+            ++prompts;
+        }
+        dbus_connection_flush(m_bus);
+    }
+
+    DBusConnection* m_bus { nullptr };
+    std::atomic<bool> m_running { true };
+    std::thread m_thread;
 };
 
 // Every regular file under `folder` whose bytes hold `text`.
@@ -228,4 +365,25 @@ TEST_F(SecretStore, without_a_secret_service_keys_fail_to_save_and_read_as_absen
     auto providers = status();
     EXPECT_EQ(providers[2]["detail"], messages::NO_KEY_SAVED);
     EXPECT_EQ(providers[3]["detail"], messages::NO_KEY_SAVED);
+}
+
+TEST_F(SecretStore, a_dismissed_prompt_neither_saves_nor_removes_a_key)
+{
+    // The real keyring with its collection locked: the prompt to unlock it ends dismissed.
+    start_bus(true);
+    EXPECT_EQ(set_key("openai", "sk-first"), "null");
+    lock_keys_collection();
+    EXPECT_EQ(set_key("openai", ""), messages::COULD_NOT_REMOVE_KEY);
+    EXPECT_EQ(set_key("openai", "sk-second"), messages::COULD_NOT_SAVE_KEY);
+    EXPECT_EQ(items_of("openai-key"), 1u);
+    // Nothing stored and nothing to unlock: removing is still a success.
+    EXPECT_EQ(set_key("openrouter", ""), "null");
+}
+
+TEST_F(SecretStore, a_dismissed_prompt_to_create_the_item_is_not_a_saved_key)
+{
+    start_bus(false);
+    DismissingSecretService service(address());
+    EXPECT_EQ(set_key("openai", "sk-anything"), messages::COULD_NOT_SAVE_KEY);
+    EXPECT_EQ(service.prompts, 1);
 }

@@ -4,8 +4,8 @@ import { generatedStoreProject } from "../support/storeProjects";
 import { dialog, notice, openEditor, openExport, PICTURE } from "./exportSession";
 
 // The export dialog of the screenshot editor in Chromium: single images and their names, and a
-// failing check instead of a package. The storage notice across an export is in
-// exportStorage.test.ts.
+// failing check instead of a package, which goes with the dialog. The storage notice across an
+// export is in exportStorage.test.ts.
 
 describe("the export dialog", () => {
   it("shows a failing check nested in the package notice and downloads nothing", async () => {
@@ -21,6 +21,24 @@ describe("the export dialog", () => {
     expect(await dialog(page).getByRole("button", { name: "Download ZIP package" }).isEnabled()).toBe(true);
     await page.waitForTimeout(500);
     expect(downloads).toBe(0);
+  });
+
+  it("takes its refusal away when it closes, and does not show it again once the missing set exists", async () => {
+    const project = generatedStoreProject("android", PICTURE);
+    delete project.profiles["android-tablet"];
+    const page = await openEditor(project);
+    await openExport(page);
+    await dialog(page).getByRole("button", { name: "Download ZIP package" }).click();
+    await expect
+      .poll(() => notice(page))
+      .toBe("Could not export the package. Create the Android tablet set: pick a size in that category and add your screenshots.");
+    await dialog(page).getByRole("button", { name: "Close" }).click();
+    expect(await page.locator(".vq-notice").count()).toBe(0);
+
+    await page.getByRole("combobox", { name: "Device and size" }).selectOption("android-tablet");
+    await openExport(page);
+    expect(await dialog(page).locator(".vq-plan li").nth(1).innerText()).not.toContain("not created yet");
+    expect(await page.locator(".vq-notice").count()).toBe(0);
   });
 
   it("names single exports of a slide and of the banner, and keeps the dialog open", async () => {

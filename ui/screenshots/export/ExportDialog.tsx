@@ -1,8 +1,8 @@
 // The export dialog: the file format, the package's sets as the plan sees them, and the two
 // exports. A press on the backdrop or Escape closes it; a package saved (or its save dialog cancelled)
-// closes it too; a failure leaves it open with the notice set.
+// closes it too; a failure leaves it open with the notice set, and goes when it closes.
 
-import { useRef, type MouseEvent } from "react";
+import { useEffect, useRef, type MouseEvent } from "react";
 import { translate } from "../../foundation/i18n";
 import { Icon, Section, Segmented } from "../../foundation/kit";
 import { useModal } from "../../foundation/useModal";
@@ -60,8 +60,19 @@ export function ExportDialog(props: ExportDialogProps) {
   // An export ends after later renders: it reports to the editor as it stands then.
   const latest = useRef(props);
   latest.current = props;
+  // The failure this dialog put in the editor's notice. It belongs to the dialog: once closed, the
+  // user mends its cause in the editor, and the next export says what holds then.
+  const failure = useRef<string | null>(null);
+  useEffect(
+    () => () => {
+      const shown = failure.current;
+      if (shown !== null) latest.current.onNotice((notice) => (notice === shown ? "" : notice));
+    },
+    [],
+  );
   const settle = (outcome: ExportOutcome) => {
     const { onNotice, lastWriteFailed } = latest.current;
+    failure.current = outcome.ok ? null : outcome.notice;
     if (outcome.ok) onNotice((notice) => noticeAfterExport(notice, translate(storageFullNotice), lastWriteFailed()));
     else onNotice(() => outcome.notice);
     return outcome.ok;
