@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import { useEffect, useRef, type FormEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { useModal } from "../foundation/useModal";
 import type { ProjectDialog as Dialog } from "./homeChoices";
@@ -17,6 +17,9 @@ const HEADINGS = { create: "New project", rename: "Rename project", remove: "Del
 // nothing; Cancel or Escape closes it, and a refused action leaves it open with the name typed.
 export function ProjectDialog({ dialog, typedName, onTypedName, onCancel, onSubmit }: ProjectDialogProps) {
   const form = useModal<HTMLFormElement>(onCancel);
+  const name = useRef<HTMLInputElement>(null);
+  // The suggested name is selected as the dialog opens, so that typing replaces it.
+  useEffect(() => name.current?.select(), []);
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
@@ -30,7 +33,7 @@ export function ProjectDialog({ dialog, typedName, onTypedName, onCancel, onSubm
         ) : (
           <label>
             {translate("Project name")}
-            <input value={typedName} required onChange={(event) => onTypedName(event.target.value)} />
+            <input ref={name} value={typedName} required onChange={(event) => onTypedName(event.target.value)} />
           </label>
         )}
         <div className="dialog-actions">
