@@ -33,15 +33,28 @@ std::size_t skip_ascii(std::string_view bytes, std::size_t at)
     return at;
 }
 
+constexpr std::size_t SURROGATE_LENGTH = 3;
+
+bool is_surrogate_at(std::string_view bytes, std::size_t at)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    return at + SURROGATE_LENGTH <= bytes.size() && byte(at) == 0xED && byte(at + 1) >= 0xA0 && byte(at + 1) <= 0xBF && byte(at + 2) >= 0x80
+        && byte(at + 2) <= 0xBF;
 }
 
-bool is_valid_utf8(std::string_view bytes)
+}
+
+bool is_valid_utf8(std::string_view bytes, Surrogates surrogates)
 {
     for (std::size_t at = skip_ascii(bytes, 0); at < bytes.size(); at = skip_ascii(bytes, at)) {
         auto sequence = utf8_sequence_at(bytes, at);
-        if (!sequence.valid)
+        if (sequence.valid) {
+            at += sequence.length;
+        } else if (surrogates == Surrogates::Allowed && is_surrogate_at(bytes, at)) {
+            at += SURROGATE_LENGTH;
+        } else {
             return false;
-        at += sequence.length;
+        }
     }
     return true;
 }

@@ -45,7 +45,14 @@ inline Utf8Sequence utf8_sequence_at(std::string_view bytes, std::size_t at)
     return { length, true };
 }
 
-bool is_valid_utf8(std::string_view bytes);
+// Whether a surrogate code point (U+D800 to U+DFFF) may stand as its three bytes (ED A0..BF
+// 80..BF): the form in which a text that is not well-formed UTF-16 keeps its lone surrogates.
+enum class Surrogates {
+    Refused,
+    Allowed,
+};
+
+bool is_valid_utf8(std::string_view bytes, Surrogates surrogates = Surrogates::Refused);
 
 // The bytes with every maximal invalid subpart replaced by one U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "records/file_store.h"
 
+#include "core/utf8.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -48,6 +50,11 @@ std::string random_suffix()
     for (int i = 0; i < 12; ++i)
         out.push_back(LETTERS[generator() % (sizeof LETTERS - 1)]);
     return out;
+}
+
+std::string failure_start(std::string_view what, std::filesystem::path const& folder)
+{
+    return "Could not " + std::string(what) + " in " + folder.string() + ": ";
 }
 
 std::string version_of(struct stat const& info)
@@ -110,7 +117,7 @@ std::string file_name_for_key(std::string_view key)
 
 std::string failure_text(std::string_view what, std::filesystem::path const& folder, int code)
 {
-    std::string start = "Could not " + std::string(what) + " in " + folder.string() + ": ";
+    std::string start = failure_start(what, folder);
     switch (code) {
     case ENOSPC:
         return start + "the disk is full.";
@@ -133,14 +140,20 @@ Error FileStore::failure(std::string_view what, int code) const
     return Error::from_errno(failure_text(what, m_folder, code), code);
 }
 
+Error FileStore::refusal(std::string_view what, std::string_view why) const
+{
+    return Error::from_errno(failure_start(what, m_folder) + std::string(why), EINVAL);
+}
+
 Result<std::unique_ptr<FileStore>> FileStore::open(std::filesystem::path folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return Error::from_errno(failure_text("create the records folder", folder, error.value()), error.value());
-    // The records are the user's own: no other account reads them.
-    if (::chmod(folder.c_str(), 0700) != 0)
+    // The records are the user's own: no other account reads them. A folder on a read-only disk
+    // keeps the mode it has: its records are still read, and each save says why it fails.
+    if (::chmod(folder.c_str(), 0700) != 0 && errno != EROFS)
         return Error::from_errno(failure_text("open the records folder", folder, errno), errno);
     UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_fd)
@@ -163,7 +176,9 @@ Result<std::unique_ptr<FileStore>> FileStore::open(std::filesystem::path folder)
 Result<std::optional<std::pair<UniqueFd, struct stat>>> FileStore::open_record(std::string_view key) const
 {
     std::string name = file_name_for_key(key);
-    UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Without blocking, so that what is no file (a named pipe with no writer) is never waited on;
+    // its type is then taken from what was opened.
+    UniqueFd file(::openat(m_folder_fd.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file) {
         if (errno == ENOENT)
             return std::optional<std::pair<UniqueFd, struct stat>> {};
@@ -173,7 +188,7 @@ Result<std::optional<std::pair<UniqueFd, struct stat>>> FileStore::open_record(s
     if (::fstat(file.get(), &info) != 0)
         return failure("read a record", errno);
     if (!S_ISREG(info.st_mode))
-        return failure("read a record", EISDIR);
+        return refusal("read a record", "it is not a regular file.");
     return std::optional { std::pair { std::move(file), info } };
 }
 
@@ -191,13 +206,20 @@ Result<std::optional<MappedRecord>> FileStore::map(std::string_view key) const
     if (!opened)
         return std::optional<MappedRecord> {};
     auto& [file, info] = *opened;
+    // The store never writes an empty record: a file of no bytes is what a crash or another
+    // program left, not a record.
     if (info.st_size == 0)
-        return std::optional<MappedRecord> { MappedRecord(nullptr, 0, version_of(info)) };
+        return refusal("read a record", "it is empty.");
     auto size = static_cast<std::size_t>(info.st_size);
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
     if (data == MAP_FAILED)
         return failure("read a record", errno);
-    return std::optional<MappedRecord> { MappedRecord(data, size, version_of(info)) };
+    MappedRecord record(data, size, version_of(info));
+    // The page writes UTF-8, with a lone surrogate of a text that is not well-formed as its
+    // three bytes; anything else would reach the page altered and be saved back so.
+    if (!is_valid_utf8(record.bytes(), Surrogates::Allowed))
+        return refusal("read a record", "it is not UTF-8 text.");
+    return std::optional<MappedRecord> { std::move(record) };
 }
 
 Result<std::optional<std::string>> FileStore::version(std::string_view key) const
@@ -209,8 +231,7 @@ Result<std::optional<std::string>> FileStore::version(std::string_view key) cons
             return std::optional<std::string> {};
         return failure("read a record", errno);
     }
-    if (!S_ISREG(info.st_mode))
-        return failure("read a record", EISDIR);
+    // Whatever stands under the key is its record, readable or not: a read then says why not.
     return std::optional<std::string> { version_of(info) };
 }
 
@@ -246,6 +267,11 @@ Result<StagedRecord> FileStore::stage(std::string_view key, std::string_view byt
 
 Result<std::string> FileStore::commit(StagedRecord staged)
 {
+    // An empty record could not be read back (see `map`).
+    if (staged.size == 0) {
+        staged.file.discard();
+        return refusal("save a record", "a record cannot be empty.");
+    }
     // The version is taken before the rename: the file's identity, size and time stay with it.
     struct stat info { };
     if (::fstat(staged.file.fd(), &info) != 0)

@@ -57,16 +57,20 @@ private:
 // One file per record in one folder (0700, files 0600). A record is replaced whole or not at
 // all: its bytes go to a temporary file in the same folder, which is synced and renamed over
 // the record, and then the folder is synced. Temporary files left by a process that died are
-// removed when the store opens, and are never read as records.
+// removed when the store opens, and are never read as records. A file that the store could not
+// have written (no regular file, no bytes, no UTF-8 text) is unreadable: a read fails with
+// why, without waiting, and leaves the file as it is.
 class FileStore {
 public:
     static Result<std::unique_ptr<FileStore>> open(std::filesystem::path folder);
 
-    // The record's bytes, or nothing when the key holds no record.
+    // The record's bytes, or nothing when the key holds no record; an error when its file is
+    // unreadable.
     Result<std::optional<std::string>> read(std::string_view key) const;
     // The same without copying, with the record's version (see `commit`).
     Result<std::optional<MappedRecord>> map(std::string_view key) const;
-    // The record's version (see `commit`), or nothing when the key holds no record.
+    // The record's version (see `commit`), or nothing when the key holds no record; an
+    // unreadable record has one too.
     Result<std::optional<std::string>> version(std::string_view key) const;
     Result<void> write(std::string_view key, std::string_view bytes);
     // Writes the bytes to a temporary file: the part of a write that meets a full disk or a
@@ -78,7 +82,7 @@ public:
     Result<void> append(StagedRecord& staged, std::string_view bytes);
     // Syncs the staged file, renames it over the record and syncs the folder; gives the
     // record's version, a text that changes whenever the record's file is replaced. On an error
-    // the temporary file is gone and the earlier record stays whole.
+    // (an empty record included) the temporary file is gone and the earlier record stays whole.
     Result<std::string> commit(StagedRecord staged);
     void discard(StagedRecord staged);
     Result<void> remove(std::string_view key);
@@ -92,6 +96,8 @@ private:
     {
     }
     Error failure(std::string_view what, int code) const;
+    // A file that the store will not read, or a record that it will not write, and why.
+    Error refusal(std::string_view what, std::string_view why) const;
     Result<void> sync_folder() const;
     // The record's file, open for reading, and its status; nothing when the key holds none.
     Result<std::optional<std::pair<UniqueFd, struct stat>>> open_record(std::string_view key) const;

@@ -1,10 +1,14 @@
 #include "records/file_store.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +41,15 @@ protected:
         auto store = FileStore::open(m_root / "records");
         EXPECT_FALSE(store.is_error()) << (store.is_error() ? store.error().message : "");
         return store.is_error() ? nullptr : store.release_value();
+    }
+
+    fs::path file_of(std::string_view key) { return m_root / "records" / file_name_for_key(key); }
+
+    std::string bytes_of(fs::path const& file)
+    {
+        std::ostringstream out;
+        out << std::ifstream(file, std::ios::binary).rdbuf();
+        return out.str();
     }
 
     std::set<std::string> names(fs::path const& folder)
@@ -112,8 +125,12 @@ TEST_F(FileStoreTest, replaces_whole_records_and_removes_them)
     ASSERT_FALSE(store->write("shot", "an older and longer record").is_error());
     ASSERT_FALSE(store->write("shot", large).is_error());
     EXPECT_EQ(store->read("shot").value(), large);
-    ASSERT_FALSE(store->write("shot", "").is_error());
-    EXPECT_EQ(store->read("shot").value(), std::string());
+    // A file of no bytes is no record (see below): an empty text is refused and the record stays.
+    auto empty = store->write("shot", "");
+    ASSERT_TRUE(empty.is_error());
+    EXPECT_EQ(empty.error().message, "Could not save a record in " + (m_root / "records").string() + ": a record cannot be empty.");
+    EXPECT_EQ(store->read("shot").value(), large);
+    EXPECT_EQ(names(m_root / "records"), std::set<std::string> { "shot" });
     ASSERT_FALSE(store->remove("shot").is_error());
     EXPECT_EQ(store->read("shot").value(), std::nullopt);
     ASSERT_FALSE(store->remove("never there").is_error());
@@ -198,4 +215,83 @@ TEST_F(FileStoreTest, a_process_killed_while_saving_a_large_record_leaves_the_ol
         ASSERT_TRUE(read.value() == old_text || read.value() == new_text) << "round " << round;
         EXPECT_EQ(names(m_root / "records"), std::set<std::string> { "big" });
     }
+}
+
+TEST_F(FileStoreTest, refuses_at_once_a_file_it_could_not_have_written_and_leaves_it_as_it_is)
+{
+    struct Case {
+        char const* name;
+        std::string bytes;
+        // Why the file is refused, or empty when it reads as a record.
+        char const* why;
+        bool pipe { false };
+    };
+    std::string long_text(20 * 1024 * 1024, 'x');
+    std::vector<Case> cases = {
+        { "a named pipe that no one writes", "", "it is not a regular file.", true },
+        { "a file of no bytes", "", "it is empty." },
+        { "bytes that are no UTF-8", "[{\"id\":\"a\",\"name\":\"New \xFF\xFEroject\"}]", "it is not UTF-8 text." },
+        { "a character cut short at the end", "\"caf\xC3", "it is not UTF-8 text." },
+        { "an overlong form", "\"\xC0\xAF\"", "it is not UTF-8 text." },
+        { "a surrogate cut short", "\"\xED\xA0\"", "it is not UTF-8 text." },
+        { "one bad byte at the end of 20 MB", long_text + "\x80", "it is not UTF-8 text." },
+        // What the page writes stays readable: any UTF-8, and a lone surrogate as its three bytes.
+        { "letters beyond ASCII", "\"\xC3\x9Cn\xC3\xAF \xF0\x9F\x99\x82 \xE9\x8D\xB5\"", "" },
+        { "a lone surrogate as the page writes it", "\"a \xED\xA0\x80 b \xED\xBF\xBF\"", "" },
+        { "20 MB of text", long_text, "" },
+    };
+    auto store = open_store();
+    ASSERT_TRUE(store);
+    std::string folder = (m_root / "records").string();
+    for (auto const& [name, bytes, why, pipe] : cases) {
+        SCOPED_TRACE(name);
+        fs::path file = file_of(name);
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file, std::ios::binary) << bytes;
+        }
+        auto answer = std::async(std::launch::async, [&] { return store->read(name); });
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits on the file";
+            // Lets the waiting read go on, so that the test can end.
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        auto read = answer.get();
+        if (*why == '\0') {
+            EXPECT_TRUE(!read.is_error() && read.value() == bytes) << (read.is_error() ? read.error().message : "other bytes");
+        } else {
+            EXPECT_EQ(read.is_error() ? read.error().message : "a record", "Could not read a record in " + folder + ": " + why);
+        }
+        // The key holds a record, readable or not.
+        auto version = store->version(name);
+        EXPECT_TRUE(!version.is_error() && version.value()) << (version.is_error() ? version.error().message : "no version");
+        if (!pipe) {
+            EXPECT_TRUE(bytes_of(file) == bytes);
+        }
+    }
+}
+
+TEST_F(FileStoreTest, a_folder_on_a_read_only_disk_keeps_its_records_readable_and_each_save_says_why_it_fails)
+{
+    {
+        auto store = open_store();
+        ASSERT_TRUE(store);
+        ASSERT_FALSE(store->write("library", "[{\"id\":\"a\",\"name\":\"Kept\"}]").is_error());
+    }
+    // The folder made read-only where it is, as a disk mounted so.
+    if (::mount(m_root.c_str(), m_root.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "needs to mount a folder (root)";
+    m_mounted = true;
+    ASSERT_EQ(::mount(nullptr, m_root.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    auto store = open_store();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->read("library").value(), "[{\"id\":\"a\",\"name\":\"Kept\"}]");
+    EXPECT_EQ(store->read("none").value(), std::nullopt);
+    auto saved = store->write("library", "[]");
+    ASSERT_TRUE(saved.is_error());
+    EXPECT_EQ(saved.error().code, EROFS);
+    EXPECT_EQ(saved.error().message, "Could not save a record in " + (m_root / "records").string() + ": the disk is read-only.");
+    EXPECT_TRUE(store->remove("library").is_error());
+    EXPECT_EQ(store->read("library").value(), "[{\"id\":\"a\",\"name\":\"Kept\"}]");
 }

@@ -188,6 +188,8 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
       else parts.push(part);
     }
     const length = parts.reduce((sum, part) => sum + part.length, 0);
+    // The store keeps no empty record (a file of no bytes is unreadable): refused here at once.
+    if (length === 0) return { ok: false, error: new Error("A record cannot be empty.") };
     const packed = pack(key);
     const earlier = native.failure(packed);
     const id = native.begin(packed, length);
@@ -195,8 +197,7 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     forget(key);
     const entry = { id, parts, length, index: 0, offset: 0, finished: false };
     pending.set(key, entry);
-    if (length === 0) handOver(entry);
-    else schedule();
+    schedule();
     return earlier === null ? { ok: true } : { ok: false, error: new Error(earlier) };
   };
   // A file's version names the file; a write still under way has none yet, so it is named by

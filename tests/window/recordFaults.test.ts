@@ -1,15 +1,31 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { freshFolder, processesOn, startApp, waitFor, type AppSession } from "./harness";
+import { DEFAULT_LIBRARY, freshFolder, processesOn, startApp, waitFor, type AppSession } from "./harness";
 
-// The record files when things go wrong, in the real window: a data folder that fills up, and
-// the app killed while it saves a large record.
+// The record files when things go wrong, in the real window: a data folder that fills up or
+// that is read-only, the app killed while it saves a large record, and record files that the
+// app could not have written (a named pipe, no bytes, bytes that are no UTF-8).
 
 const STORAGE_NOTICE = "Could not save locally. Storage may be full; remove large images in Images.";
-const recordsOf = (dataHome: string) => join(dataHome, "io.quillary.desktop", "records");
+const PROTECTED_NOTICE = "Could not read the saved project. The original data was kept and changes in this session will not be saved.";
+const LIBRARY_NOTICE = "The saved library is unreadable. The original data was kept; the library cannot be changed.";
+const dataFolderOf = (dataHome: string) => join(dataHome, "io.quillary.desktop");
+const recordsOf = (dataHome: string) => join(dataFolderOf(dataHome), "records");
 const leftovers = (dataHome: string) => readdirSync(recordsOf(dataHome)).filter((name) => name.startsWith("."));
+// The files of the library and of the screenshots of its project "default" (the store writes
+// a key's ':' as %3A).
+const LIBRARY_FILE = "corvane-projects-v1";
+const SHOTS_FILE = "vesk-screenshots-project%3Adefault";
+
+// A data folder whose records folder holds the given files, as another program left them.
+function dataHomeWith(files: Record<string, string | Buffer>): string {
+  const dataHome = freshFolder("records-left");
+  mkdirSync(recordsOf(dataHome), { recursive: true, mode: 0o700 });
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(recordsOf(dataHome), name), bytes, { mode: 0o600 });
+  return dataHome;
+}
 
 const mounts: string[] = [];
 afterEach(() => {
@@ -27,6 +43,22 @@ function smallDisk(size: string): string | null {
   mounts.push(folder);
   return folder;
 }
+
+// The folder made read-only where it is, as a disk mounted so; false when this needs root.
+function readOnly(folder: string): boolean {
+  try {
+    execFileSync("mount", ["--bind", folder, folder]);
+  } catch {
+    console.warn("skipped: a read-only mount needs root");
+    return false;
+  }
+  mounts.push(folder);
+  execFileSync("mount", ["-o", "remount,bind,ro", folder]);
+  return true;
+}
+
+const notices = (app: AppSession, selector: string) =>
+  app.execute<string[]>(`return [...document.querySelectorAll(arguments[0])].map((n) => n.textContent)`, selector);
 
 const press = (app: AppSession, selector: string, text = "") =>
   app.execute<boolean>(
@@ -155,5 +187,89 @@ describe("record files under faults", () => {
       expect(existsSync(recordsOf(dataHome))).toBe(true);
       await second.close();
     }
+  }, 300000);
+});
+
+describe("record files that the app could not have written", () => {
+  it("opens a project whose record is a named pipe at once, protected, and leaves the pipe alone", async () => {
+    const dataHome = dataHomeWith({ [LIBRARY_FILE]: DEFAULT_LIBRARY });
+    execFileSync("mkfifo", ["-m", "600", join(recordsOf(dataHome), SHOTS_FILE)]);
+    const app = await startApp({ dataHome });
+    expect(await press(app, ".project-open")).toBe(true);
+    // A page that waited on the pipe would answer no script from here on.
+    await waitFor(app, "return document.querySelector('.vq-add-slide') !== null", 60000);
+    expect(await notices(app, ".vq-notice")).toEqual([PROTECTED_NOTICE]);
+    await app.execute("document.querySelector('.vq-add-slide').click(); return null");
+    await app.execute("__quillaryRecords.flush(); return null");
+    expect(statSync(join(recordsOf(dataHome), SHOTS_FILE)).isFIFO()).toBe(true);
+    await app.close();
+  }, 300000);
+
+  it("keeps a library of no bytes, or of bytes that are no UTF-8, as it is: unreadable, and no create writes over it", async () => {
+    const libraries = {
+      "no bytes": Buffer.alloc(0),
+      "not UTF-8": Buffer.concat([Buffer.from('[{"id":"a","name":"New '), Buffer.from([0xff, 0xfe]), Buffer.from('roject"}]')]),
+    };
+    for (const [name, bytes] of Object.entries(libraries)) {
+      const dataHome = dataHomeWith({ [LIBRARY_FILE]: bytes });
+      const app = await startApp({ dataHome });
+      expect(await notices(app, ".app-error"), name).toEqual([LIBRARY_NOTICE]);
+      expect(await press(app, ".home-cards button", "Create screenshots")).toBe(true);
+      expect(await press(app, ".dialog-actions button[type=submit]")).toBe(true);
+      await app.execute("__quillaryRecords.flush(); return null");
+      expect(await app.execute("return document.querySelector('.vq-app') === null"), name).toBe(true);
+      expect(readFileSync(join(recordsOf(dataHome), LIBRARY_FILE)).equals(bytes), name).toBe(true);
+      await app.close();
+    }
+  }, 300000);
+
+  it("refuses a 200 MB record with one bad byte as quickly as it reads a valid one", async () => {
+    const valid = Buffer.alloc(200 * 1024 * 1024, "x");
+    const bad = Buffer.from(valid);
+    bad[bad.length - 2] = 0xff;
+    const app = await startApp({ dataHome: dataHomeWith({ valid, bad }) });
+    const [validMs, validLength, badMs, refused] = await app.execute<[number, number, number, boolean]>(`
+      let start = performance.now();
+      const length = __quillaryRecords.read("valid").length;
+      const validMs = performance.now() - start;
+      start = performance.now();
+      let refused = false;
+      try {
+        __quillaryRecords.read("bad");
+      } catch {
+        refused = true;
+      }
+      return [validMs, length, performance.now() - start, refused];`);
+    expect([validLength, refused]).toEqual([valid.length, true]);
+    expect(badMs).toBeLessThan(validMs * 2 + 1000);
+    await app.close();
+  }, 300000);
+});
+
+describe("a data folder on a read-only disk", () => {
+  it("shows the saved projects, gives the storage notice on a save, and loses nothing", async () => {
+    const dataHome = freshFolder("read-only");
+    const first = await startApp({ dataHome });
+    expect(await press(first, ".home-cards button", "Create screenshots")).toBe(true);
+    expect(await press(first, ".dialog-actions button[type=submit]")).toBe(true);
+    await waitFor(first, "return document.querySelector('.vq-add-slide') !== null");
+    const [entry] = JSON.parse((await first.execute<string>("return __quillaryRecords.read('corvane-projects-v1')"))!) as { id: string }[];
+    const key = `vesk-screenshots-project:${entry!.id}`;
+    await waitFor(first, `return __quillaryRecords.read(${JSON.stringify(key)}) !== null`);
+    await first.closeWindow();
+    const saved = readdirSync(recordsOf(dataHome)).map((name) => [name, readFileSync(join(recordsOf(dataHome), name))] as const);
+    if (!readOnly(dataFolderOf(dataHome))) return;
+
+    const second = await startApp({ dataHome });
+    expect(await notices(second, ".app-error")).toEqual([]);
+    await waitFor(second, "return document.querySelector('.project-card') !== null");
+    expect(await press(second, ".project-open")).toBe(true);
+    await waitFor(second, "return document.querySelector('.vq-add-slide') !== null");
+    expect(await notices(second, ".vq-notice")).toEqual([]);
+    await second.execute("document.querySelector('.vq-add-slide').click(); return null");
+    await waitFor(second, "return document.querySelector('.vq-notice') !== null");
+    expect(await notices(second, ".vq-notice")).toEqual([STORAGE_NOTICE]);
+    await second.closeWindow();
+    for (const [name, bytes] of saved) expect(readFileSync(join(recordsOf(dataHome), name)).equals(bytes), name).toBe(true);
   }, 300000);
 });
