@@ -66,6 +66,16 @@ describe("moving the web view's records into files", () => {
     expect(entries.size).toBe(0);
   });
 
+  it("moves on past an empty record, which the files refuse and which holds nothing", () => {
+    const { files, store } = hostFiles();
+    const write = files.write;
+    files.write = (key, text) => (text === "" ? { ok: false, error: new Error("empty") } : write(key, text));
+    const { legacy, entries } = legacyStorage({ ...OLD, "corvane-projects-v1": "", "corvane-lang": "" });
+    expect(migrateRecords(files, legacy)).toBe(true);
+    expect(Object.fromEntries(store.entries)).toEqual({ ...OLD, "corvane-projects-v1": undefined, "corvane-lang": undefined });
+    expect(entries.size).toBe(0);
+  });
+
   it("stops at a full disk with every record readable in one place or the other, and a later start finishes", () => {
     let full = true;
     const { files, store } = hostFiles(

@@ -39,7 +39,7 @@ function legacyKeys(legacy: LegacyStorage): string[] {
 /**
  * Copies every record of `legacy` into `files`, reads each copy back from disk and compares it,
  * and only then removes it from `legacy`. A key the files already hold keeps its file (that copy
- * is the newer one) and leaves `legacy`. A write that fails, such as on a full disk, ends the
+ * is the newer one) and leaves `legacy`, as does an empty record. A write that fails, such as on a full disk, ends the
  * move there: what was not copied stays in `legacy`, and the next start goes on. Gives whether
  * `legacy` is now empty.
  */
@@ -51,7 +51,8 @@ export function migrateRecords(files: HostRecords, legacy: LegacyStorage): boole
   for (const key of keys) {
     const text = legacy.getItem(key);
     if (text === null) continue;
-    if (files.read(key) !== null) {
+    // An empty record holds nothing, and the files take no empty text: it only leaves `legacy`.
+    if (files.read(key) !== null || text === "") {
       superseded.push(key);
       continue;
     }
