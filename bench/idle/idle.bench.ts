@@ -19,10 +19,10 @@ it("CPU while nothing moves, and memory of an open ten-slide project", async () 
   const lines: string[] = [];
   const cpu = async (label: string, afterInput = false) => {
     if (afterInput) {
-      const blinking = await cpuShare(webProcess(), BLINK_SECONDS + 1);
+      const blinking = await cpuShare(webProcess(app), BLINK_SECONDS + 1);
       lines.push(`${label.padEnd(40)} ${(blinking * 100).toFixed(1).padStart(5)} % while the caret blinks (first ${BLINK_SECONDS + 1} s)`);
     } else await new Promise((done) => setTimeout(done, 2000));
-    const share = await cpuShare(webProcess(), SECONDS);
+    const share = await cpuShare(webProcess(app), SECONDS);
     lines.push(`${label.padEnd(40)} ${(share * 100).toFixed(1).padStart(5)} % of a core (load ${loadAverage()})`);
     reportBench(
       `idle: ${label}`,
@@ -32,7 +32,7 @@ it("CPU while nothing moves, and memory of an open ten-slide project", async () 
     );
   };
   try {
-    const pid = webProcess();
+    const pid = webProcess(app);
     await new Promise((done) => setTimeout(done, 3000));
     const home = residentMb(pid);
     await cpu("home view");

@@ -181,7 +181,7 @@ it(
     try {
       await openEditor(app);
       await pause(3000);
-      const pid = webProcess();
+      const pid = webProcess(app);
       const heap = () => app.execute<number | null>("return performance.memory ? performance.memory.usedJSHeapSize / 1048576 : null");
       const samples: Sample[] = [];
       const start = Date.now();

@@ -3,12 +3,12 @@
 // the home view at the window's own 1400 × 900 with the store preview shown, the web process
 // found for its CPU and memory figures, and a bare renderSlide injected into the same page.
 
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { build } from "vite";
 import { dataUrl } from "../../tests/support/iconProbe";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
-import { AUTOMATION_BINARY, startApp, waitFor, type AppSession } from "../../tests/window/harness";
+import { processesNamed } from "../../tests/support/processMemory";
+import { processesOn, startApp, waitFor, type AppSession } from "../../tests/window/harness";
 import type { ScreenshotProject } from "../../ui/document/project";
 import { samplePng } from "./samplePng";
 
@@ -53,12 +53,13 @@ export async function focusTitle(app: AppSession): Promise<void> {
   );
 }
 
-/** The web process of this worktree's automation build (the newest, when several run). */
-export function webProcess(): number {
-  const parents = execFileSync("pgrep", ["-n", "-f", AUTOMATION_BINARY]).toString().trim().split("\n");
-  const parent = parents[parents.length - 1]!;
-  const children = execFileSync("pgrep", ["-P", parent, "-f", "WebKitWebProcess"]).toString().trim().split("\n");
-  return Number(children[0]);
+/** The web process of the app `app` started: found below the app's own process, which runs on the app's data folder. */
+export function webProcess(app: AppSession): number {
+  const [host] = processesOn(app.dataHome);
+  if (host === undefined) throw new Error(`no app runs on ${app.dataHome}`);
+  const [engine] = processesNamed("WebKitWebProcess", host);
+  if (engine === undefined) throw new Error(`the app on ${app.dataHome} has no web process`);
+  return engine;
 }
 
 /** CPU seconds (user + system) of a process so far. */
