@@ -24,7 +24,7 @@ std::vector<WebKitContextMenuAction> actions_of(WebKitContextMenu* menu)
     for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
         auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
         actions.push_back(webkit_context_menu_item_is_separator(entry) ? WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION
-                                                                        : webkit_context_menu_item_get_stock_action(entry));
+                                                                       : webkit_context_menu_item_get_stock_action(entry));
     }
     return actions;
 }
@@ -40,11 +40,13 @@ TEST(ContextMenu, keeps_the_editing_of_text_and_nothing_of_the_browser)
         std::vector<WebKitContextMenuAction> kept;
     };
     std::vector<Case> cases {
-        { "the page", { WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_STOP,
-                          WEBKIT_CONTEXT_MENU_ACTION_RELOAD },
+        { "the page",
+            { WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_STOP,
+                WEBKIT_CONTEXT_MENU_ACTION_RELOAD },
             {} },
-        { "a link", { WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, SEPARATOR,
-                        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD },
+        { "a link",
+            { WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, SEPARATOR,
+                WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD },
             {} },
         { "a text field",
             { WEBKIT_CONTEXT_MENU_ACTION_CUT, WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_PASTE,

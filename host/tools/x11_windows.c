@@ -59,8 +59,8 @@ static int count_popups(Display* display)
         return 0;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable && attributes.override_redirect
+            && attributes.width > 1 && attributes.height > 1)
             ++found;
     }
     if (children)

@@ -21,19 +21,22 @@ async function until(check: () => boolean, timeoutMs = 120000): Promise<boolean>
 }
 
 describe("the product binary", () => {
-  it("opens one titled window per start and exits 0 when its window closes", async () => {
+  it("opens one titled window per data folder, hands a second start on the same folder to it, and exits 0 when its window closes", async () => {
     const env = { ...process.env, XDG_DATA_HOME: freshFolder("product") };
     // Windows of earlier tests may still be closing; start from none.
     expect(await until(() => windowsTitled("Quillary") === 0)).toBe(true);
-    const before = 0;
     const first = spawn(PRODUCT_BINARY, ["--ignored", "argument"], { env, stdio: "ignore" });
-    expect(await until(() => windowsTitled("Quillary") === before + 1)).toBe(true);
-    const second = spawn(PRODUCT_BINARY, [], { env, stdio: "ignore" });
-    expect(await until(() => windowsTitled("Quillary") === before + 2)).toBe(true);
+    expect(await until(() => windowsTitled("Quillary") === 1)).toBe(true);
+    // The same folder: the first window comes forward and the second start ends at once.
+    expect(await exitOf(spawn(PRODUCT_BINARY, [], { env, stdio: "ignore" }))).toBe(0);
+    expect(windowsTitled("Quillary")).toBe(1);
+    // Another folder: a program of its own.
+    const other = spawn(PRODUCT_BINARY, [], { env: { ...env, XDG_DATA_HOME: freshFolder("product-other") }, stdio: "ignore" });
+    expect(await until(() => windowsTitled("Quillary") === 2)).toBe(true);
 
     execFileSync(WINDOWS_TOOL, ["close", "Quillary"]);
     expect(await exitOf(first)).toBe(0);
-    expect(await exitOf(second)).toBe(0);
+    expect(await exitOf(other)).toBe(0);
   });
 
   it("without a display says so and exits 101", async () => {
