@@ -2,7 +2,11 @@
 #include "core/router.h"
 #include "core/test_support.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <stdexcept>
 
 using namespace quillary;
 using quillary::testing::Outcome;
@@ -184,4 +188,28 @@ TEST(Reply, a_call_that_nothing_answered_still_settles_with_a_failure)
     int deliveries = 0;
     quillary::testing::spin_until([&] { return ++deliveries > 50; });
     EXPECT_EQ((*answered)->text, "1");
+}
+
+// The page types its calls from one list of commands (ui/bridge/commands.ts): a name that list
+// has and the table lacks would fail at run time only, and a row the page cannot call is dead.
+TEST(CommandTable, names_the_commands_the_page_types_and_each_once)
+{
+    std::ifstream file(QUILLARY_SOURCE_DIR "/ui/bridge/commands.ts");
+    std::string source { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    auto start = source.find("export interface HostCommands {");
+    ASSERT_NE(start, std::string::npos);
+    auto body = source.substr(start, source.find("\n}\n", start) - start);
+    std::set<std::string> page;
+    std::regex row(R"(\n  ([a-z_]+): \{)");
+    for (auto match = std::sregex_iterator(body.begin(), body.end(), row); match != std::sregex_iterator(); ++match)
+        page.insert((*match)[1]);
+    EXPECT_EQ(page.size(), 7u);
+
+    auto names = command_table(echo_handlers()).names();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), page);
+    EXPECT_EQ(names.size(), page.size());
+
+    auto none = [](ArgumentReader&, HostHandle const&) -> Result<Json> { return Json(nullptr); };
+    EXPECT_THROW((CommandTable { Command { "ai_status", RunsOn::Worker, none }, Command { "ai_status", RunsOn::Worker, none } }),
+        std::invalid_argument);
 }

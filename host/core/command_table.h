@@ -88,14 +88,12 @@ Command command(std::string_view name, RunsOn runs_on, Read read, Handle handle)
     return Command { name, runs_on, std::move(run) };
 }
 
-// The commands a host answers. A name that is not in the table reaches no handler.
+// The commands a host answers. A name that is not in the table reaches no handler, and a name
+// stands in it once: a table that names one twice is refused as it is made.
 class CommandTable {
 public:
     CommandTable() = default;
-    CommandTable(std::initializer_list<Command> rows)
-        : m_rows(rows)
-    {
-    }
+    CommandTable(std::initializer_list<Command> rows);
 
     Command const* find(std::string_view name) const;
     std::vector<std::string_view> names() const;
