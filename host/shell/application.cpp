@@ -8,6 +8,7 @@
 #include "shell/color_scheme.h"
 #include "shell/context_menu.h"
 #include "shell/init_script.h"
+#include "shell/language.h"
 #include "shell/records_extension.h"
 #include "shell/shell.h"
 #include "shell/window_icon.h"
@@ -311,6 +312,7 @@ Instance claim_data_folder(Shell& shell)
 
 int run_application(ShellOptions options)
 {
+    speak_stored_language_from_start(records_dir(app_data_dir()));
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "Failed to initialize gtk backend!\n");
         return 101;

@@ -1,13 +1,17 @@
 #include "shell/dialogs.h"
 
 #include "core/main_thread.h"
+#include "core/paths.h"
 #include "shell/handle.h"
+#include "shell/language.h"
+#include "shell/records_extension.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <gtk/gtk.h>
 #include <map>
+#include <memory>
 #include <webkit2/webkit2.h>
 
 namespace quillary::shell {
@@ -117,9 +121,27 @@ std::string special_folder(GUserDirectory directory, std::string const& home)
     return path && home != path ? std::string(path) : std::string();
 }
 
-DialogProposal proposal_for(FileKind file_kind)
+// What a dialog for `file_kind` proposes, titled `title`, in the stored language: the page may
+// have changed it since the last dialog.
+DialogProposal proposal_for(FileKind file_kind, DialogKind kind, std::string title)
 {
-    return DialogProposal { start_folder(file_kind, last_folders()[file_kind], UserPlaces::of_this_user()), {} };
+    speak_stored_language(records_dir(app_data_dir()));
+    auto buttons = dialog_buttons(kind);
+    return DialogProposal {
+        start_folder(file_kind, last_folders()[file_kind], UserPlaces::of_this_user()),
+        {},
+        std::move(title),
+        std::move(buttons.accept),
+        std::move(buttons.cancel),
+    };
+}
+
+// A native dialog as the proposal describes it; a dialog without a title would take the
+// program's name.
+Handle<GtkFileChooserNative> native_dialog(DialogProposal const& proposal, GtkWindow* parent, GtkFileChooserAction action)
+{
+    return adopt(gtk_file_chooser_native_new(
+        proposal.title.empty() ? nullptr : proposal.title.c_str(), parent, action, proposal.accept.c_str(), proposal.cancel.c_str()));
 }
 
 struct PendingDialog {
@@ -172,6 +194,12 @@ FileKind file_kind_of(bool directory, std::vector<std::string> const& endings)
     return FileKind::Other;
 }
 
+DialogButtons dialog_buttons(DialogKind kind)
+{
+    // GTK's own labels, from its catalogue (its domain is "gtk30").
+    return DialogButtons { g_dgettext("gtk30", kind == DialogKind::Save ? "_Save" : "_Open"), g_dgettext("gtk30", "_Cancel") };
+}
+
 UserPlaces UserPlaces::of_this_user()
 {
     std::string home = g_get_home_dir();
@@ -200,7 +228,7 @@ void show_dialog(GtkWindow* parent, DialogKind kind, Json const& options, Dialog
     bool directory = kind == DialogKind::Open && flag_option(options, "directory");
     bool multiple = kind == DialogKind::Open && flag_option(options, "multiple");
     auto file_kind = file_kind_of(directory, filter_endings(options));
-    auto proposal = proposal_for(file_kind);
+    auto proposal = proposal_for(file_kind, kind, text_option(options, "title"));
     // The default name is the page's; a full path also names the folder to start in.
     std::string suggested = kind == DialogKind::Save ? text_option(options, "defaultPath") : std::string();
     if (!suggested.empty() && g_path_is_absolute(suggested.c_str())) {
@@ -227,9 +255,7 @@ void show_dialog(GtkWindow* parent, DialogKind kind, Json const& options, Dialog
     GtkFileChooserAction action = kind == DialogKind::Save ? GTK_FILE_CHOOSER_ACTION_SAVE
         : directory                                        ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
-    std::string title = text_option(options, "title");
-    auto native = adopt(gtk_file_chooser_native_new(
-        title.empty() ? nullptr : title.c_str(), parent, action, kind == DialogKind::Save ? "_Save" : "_Open", "_Cancel"));
+    auto native = native_dialog(proposal, parent, action);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native.get());
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (!directory)
@@ -286,26 +312,44 @@ void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer data)
     delete pending;
 }
 
+struct ChooserCall {
+    Handle<WebKitWebView> view;
+    Handle<WebKitFileChooserRequest> request;
+    DialogScript const* script { nullptr };
+};
+
+// The key of the page's title for a chooser of `kind` (see CHOOSER_TITLES); none for a kind
+// that the page's choosers do not open.
+char const* chooser_title_key(FileKind kind, bool multiple)
+{
+    if (kind == FileKind::Image)
+        return multiple ? "pictures" : "picture";
+    return kind == FileKind::Bundle ? "project" : nullptr;
 }
 
-int run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, DialogScript const* script)
+// The kind of file that a chooser's MIME types stand for.
+FileKind chooser_kind(WebKitFileChooserRequest* request)
 {
     std::vector<std::string> types;
     if (auto const* const* given = webkit_file_chooser_request_get_mime_types(request)) {
         for (size_t index = 0; given[index]; ++index)
             types.emplace_back(given[index]);
     }
-    auto kind = file_kind_of(false, types);
-    auto proposal = proposal_for(kind);
+    return file_kind_of(false, types);
+}
+
+void open_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, DialogScript const* script, std::string title)
+{
+    auto kind = chooser_kind(request);
+    auto proposal = proposal_for(kind, DialogKind::Open, std::move(title));
     if (script && *script) {
         if (auto answer = (*script)(proposal)) {
             answer_chooser(request, kind, *answer ? std::vector<std::string> { **answer } : std::vector<std::string> {});
-            return TRUE;
+            return;
         }
     }
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    auto native = adopt(gtk_file_chooser_native_new(
-        nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel"));
+    auto native = native_dialog(proposal, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native.get());
     gtk_file_chooser_set_select_multiple(chooser, webkit_file_chooser_request_get_select_multiple(request));
     if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request))
@@ -316,6 +360,35 @@ int run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, Dia
     auto* pending = new PendingChooser { std::move(native), Handle<WebKitFileChooserRequest>::retain(request), kind };
     g_signal_connect(dialog, "response", G_CALLBACK(on_chooser_response), pending);
     gtk_native_dialog_show(dialog);
+}
+
+void on_chooser_title(GObject*, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ChooserCall> call(static_cast<ChooserCall*>(data));
+    GError* error = nullptr;
+    std::string title;
+    if (auto value = adopt(webkit_web_view_evaluate_javascript_finish(call->view.get(), result, &error))) {
+        if (jsc_value_is_string(value.get()))
+            title = adopt(jsc_value_to_string(value.get())).get();
+    }
+    if (error)
+        g_error_free(error);
+    open_chooser(call->view.get(), call->request.get(), call->script, std::move(title));
+}
+
+}
+
+int run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, DialogScript const* script)
+{
+    char const* key = chooser_title_key(chooser_kind(request), webkit_file_chooser_request_get_select_multiple(request));
+    if (!key) {
+        open_chooser(view, request, script, {});
+        return TRUE;
+    }
+    // The page's title is asked for first; the chooser opens once it has answered.
+    std::string asked = std::string("(self.") + CHOOSER_TITLES + " || {})." + key;
+    auto* call = new ChooserCall { Handle<WebKitWebView>::retain(view), Handle<WebKitFileChooserRequest>::retain(request), script };
+    webkit_web_view_evaluate_javascript(view, asked.c_str(), -1, nullptr, nullptr, nullptr, on_chooser_title, call);
     return TRUE;
 }
 

@@ -18,11 +18,23 @@ enum class DialogKind {
     Save,
 };
 
-// What a file dialog offers when it opens: the folder it starts in and, for a save, the name.
+// What a file dialog offers when it opens: the folder it starts in and, for a save, the name;
+// its title and its buttons' labels (with their mnemonics) as it shows them.
 struct DialogProposal {
     std::string folder;
     std::string name;
+    std::string title;
+    std::string accept;
+    std::string cancel;
 };
+
+// The labels of a dialog's buttons: GTK's own, in the process's message language (see
+// language.h), which is made the stored language before each dialog.
+struct DialogButtons {
+    std::string accept;
+    std::string cancel;
+};
+DialogButtons dialog_buttons(DialogKind kind);
 
 // Test builds answer dialogs from a script instead of showing them: given what the dialog
 // would have proposed, the next answer, or nothing when the script has none (the dialog is
@@ -35,8 +47,13 @@ void show_dialog(
     GtkWindow* parent, DialogKind kind, Json const& options, DialogScript const& script, std::function<void(Json chosen)> done);
 
 // Answers the page's own file choosers (a file input) with the same dialog, so that they
-// start where the shell's dialogs do. Connect it to the web view's "run-file-chooser".
+// start where the shell's dialogs do. Connect it to the web view's "run-file-chooser". The
+// page names its choosers' titles, in its language, by what they open (see CHOOSER_TITLES).
 int run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, DialogScript const* script);
+
+// The page's global that holds the titles of its own file choosers, under the keys "picture"
+// and "pictures" (images, one or several) and "project" (a project file).
+inline constexpr char const* CHOOSER_TITLES = "__quillaryChooserTitles";
 
 // The kinds of file whose dialogs each remember their own last folder.
 enum class FileKind {

@@ -10,7 +10,8 @@ namespace quillary::shell {
 namespace {
 
 // The extension is built into, and installed in, the folder "web-extensions" beside the
-// program; that folder holds nothing else, since WebKit loads every module in it.
+// program; WebKit loads every module in it, so it holds only our own: this one and the
+// language's (see language_extension.cpp).
 std::filesystem::path extensions_dir()
 {
     std::error_code error;

@@ -40,7 +40,7 @@ describe("the page in a plain browser", () => {
     const download = page.waitForEvent("download");
     const settled = await page.evaluate(async () => {
       const bridge = (window as unknown as { bridgeUnderTest: typeof import("../../ui/bridge") }).bridgeUnderTest;
-      await bridge.saveOrDownload(new Blob([new Uint8Array([137, 80, 78, 71])]), "Screenshot-01-en.PNG");
+      await bridge.saveOrDownload(new Blob([new Uint8Array([137, 80, 78, 71])]), "Screenshot-01-en.PNG", "Save image");
       const rejected = await bridge.invokeHost("ai_status").then(
         () => "resolved",
         (error: unknown) => (error instanceof Error ? error.name : typeof error),

@@ -36,9 +36,11 @@ describe("file dialogs in the real window", () => {
       invoke("plugin:dialog|save", { defaultPath: "My app.corvane.json", filters: [{ name: "JSON", extensions: ["json"] }] }),
     );
 
+    // Each line's folder and name (its title and buttons follow).
     const proposed = readFileSync(app.dialogFile + ".proposed", "utf8")
       .trimEnd()
-      .split("\n");
+      .split("\n")
+      .map((line) => line.split("\t").slice(0, 2).join("\t"));
     expect(proposed).toEqual([
       `${join(home, "Pictures")}\texport.png`,
       `${join(elsewhere, "shots")}\texport.png`,

@@ -1,7 +1,7 @@
 import type { HostArgs, HostCommand, HostResult } from "./commands";
-import { shellFlag, shellInvoke, type InvokeArgs, type InvokeOptions } from "./shell";
+import { setChooserTitles, shellFlag, shellInvoke, type ChooserTitles, type InvokeArgs, type InvokeOptions } from "./shell";
 
-export type { InvokeOptions } from "./shell";
+export type { ChooserTitles, InvokeOptions } from "./shell";
 
 export interface DialogFilter {
   name: string;
@@ -48,6 +48,14 @@ export function openDialog(options: DialogOptions = {}): Promise<string | string
 
 export function saveDialog(options: DialogOptions = {}): Promise<string | null> {
   return callShell("plugin:dialog|save", { options }) as Promise<string | null>;
+}
+
+/**
+ * Gives the shell the titles of the page's own file choosers (its file inputs), which it shows by
+ * what a chooser opens; the page's own dialogs pass theirs with each call.
+ */
+export function titleFileChoosers(titles: ChooserTitles): void {
+  if (shellFlag()) setChooserTitles(titles);
 }
 
 export function writeFile(path: string, bytes: Uint8Array): Promise<void> {

@@ -1,5 +1,5 @@
-export { invokeHost, isDesktopShell, openDialog, openFileStream, saveDialog, writeFile } from "./host";
-export type { DialogFilter, DialogOptions, FileStream, InvokeOptions } from "./host";
+export { invokeHost, isDesktopShell, openDialog, openFileStream, saveDialog, titleFileChoosers, writeFile } from "./host";
+export type { ChooserTitles, DialogFilter, DialogOptions, FileStream, InvokeOptions } from "./host";
 export type {
   ApplyPreview,
   ApplyRequest,

@@ -30,10 +30,10 @@ describe("saveOrDownload inside the shell", () => {
     ["noextension", "PNG", "png"],
   ])("offers %s under the filter %s", async (fileName, filterName, extension) => {
     const calls = installShell("/tmp/out");
-    await saveOrDownload(new Blob([new Uint8Array([1, 2, 3])]), fileName);
+    await saveOrDownload(new Blob([new Uint8Array([1, 2, 3])]), fileName, "Save image");
     expect(calls[0]).toEqual({
       name: "plugin:dialog|save",
-      args: { options: { defaultPath: fileName, filters: [{ name: filterName, extensions: [extension] }] } },
+      args: { options: { title: "Save image", defaultPath: fileName, filters: [{ name: filterName, extensions: [extension] }] } },
       options: undefined,
     });
     expect(calls[1]?.name).toBe("plugin:fs|write_file");
@@ -43,7 +43,7 @@ describe("saveOrDownload inside the shell", () => {
 
   it("writes nothing when the dialog is cancelled", async () => {
     const calls = installShell(null);
-    await expect(saveOrDownload(new Blob(["x"]), "a.png")).resolves.toBeUndefined();
+    await expect(saveOrDownload(new Blob(["x"]), "a.png", "Save image")).resolves.toBeUndefined();
     expect(calls.map((call) => call.name)).toEqual(["plugin:dialog|save"]);
   });
 
@@ -53,7 +53,7 @@ describe("saveOrDownload inside the shell", () => {
       return "/ro/a.png";
     });
     vi.stubGlobal("window", { __QUILLARY_SHELL__: true, __quillary: { invoke } });
-    await expect(saveOrDownload(new Blob(["x"]), "a.png")).rejects.toBe("Could not write /ro/a.png: Read-only file system");
+    await expect(saveOrDownload(new Blob(["x"]), "a.png", "Save image")).rejects.toBe("Could not write /ro/a.png: Read-only file system");
   });
 });
 
@@ -71,7 +71,7 @@ describe("outside the shell", () => {
         revoke = fn;
       },
     };
-    await saveOrDownload(new Blob(["x"]), "Banner-01-en.PNG", environment);
+    await saveOrDownload(new Blob(["x"]), "Banner-01-en.PNG", "Save image", environment);
     expect(events).toEqual(["click blob:one Banner-01-en.PNG", "later 1000"]);
     revoke?.();
     expect(events.at(-1)).toBe("revoke blob:one");

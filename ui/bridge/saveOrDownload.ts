@@ -28,11 +28,17 @@ const browserEnvironment: DownloadEnvironment = {
   later: (fn, ms) => void setTimeout(fn, ms),
 };
 
-// The one way every export leaves the interface: the native save dialog and a file write
-// inside the desktop shell, a browser download elsewhere. A cancelled dialog is not a failure.
-export async function saveOrDownload(blob: Blob, fileName: string, environment: DownloadEnvironment = browserEnvironment): Promise<void> {
+// The one way every export leaves the interface: the native save dialog, titled with what it
+// saves, and a file write inside the desktop shell, a browser download elsewhere. A cancelled
+// dialog is not a failure.
+export async function saveOrDownload(
+  blob: Blob,
+  fileName: string,
+  title: string,
+  environment: DownloadEnvironment = browserEnvironment,
+): Promise<void> {
   if (isDesktopShell()) {
-    const path = await saveDialog({ defaultPath: fileName, filters: [saveFilterFor(fileName)] });
+    const path = await saveDialog({ title, defaultPath: fileName, filters: [saveFilterFor(fileName)] });
     if (!path) return;
     const bytes = new Uint8Array(await blob.arrayBuffer());
     await writeFile(path, bytes);
@@ -137,10 +143,11 @@ function downloadSink(fileName: string, type: string, environment: DownloadEnvir
 export async function saveInParts(
   fileName: string,
   type: string,
+  title: string,
   environment: DownloadEnvironment = browserEnvironment,
 ): Promise<PartSink | null> {
   if (!isDesktopShell()) return downloadSink(fileName, type, environment);
-  const path = await saveDialog({ defaultPath: fileName, filters: [saveFilterFor(fileName)] });
+  const path = await saveDialog({ title, defaultPath: fileName, filters: [saveFilterFor(fileName)] });
   if (!path) return null;
   return streamSink(await openFileStream(path));
 }

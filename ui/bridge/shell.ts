@@ -11,10 +11,19 @@ interface ShellInterface {
   invoke(name: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
 }
 
+/** The titles of the page's own file choosers (its file inputs), by what they open. */
+export interface ChooserTitles {
+  picture: string;
+  pictures: string;
+  project: string;
+}
+
 declare global {
   interface Window {
     __QUILLARY_SHELL__?: boolean;
     __quillary?: ShellInterface;
+    // Set by the page, read by the shell when one of the page's file choosers opens.
+    __quillaryChooserTitles?: ChooserTitles;
   }
 }
 
@@ -24,6 +33,10 @@ export function shellFlag(): boolean {
 
 // Outside the shell this throws the engine's own TypeError for the missing object, which
 // the caller's promise turns into a rejection.
+export function setChooserTitles(titles: ChooserTitles): void {
+  window.__quillaryChooserTitles = titles;
+}
+
 export function shellInvoke(name: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
   return (window as Window).__quillary!.invoke(name, args, options);
 }

@@ -1,4 +1,5 @@
 import { saveOrDownload } from "../bridge/saveOrDownload";
+import { translate } from "../foundation/i18n";
 import { ZipArchive } from "../render/zipArchive";
 import { iconPackageFiles, iconPackageName } from "./iconPackage";
 import { renderIconPng } from "./renderIcon";
@@ -7,7 +8,8 @@ import type { IconSettings } from "./settings";
 // The two exports of the icon editor. Each takes the record as it stood when the user asked,
 // so changes made while an export runs never reach its files.
 
-export type SaveFile = (blob: Blob, fileName: string) => Promise<void>;
+/** Saves the file through a dialog titled `title`, or downloads it. */
+export type SaveFile = (blob: Blob, fileName: string, title: string) => Promise<void>;
 
 /** The single PNG's file name, e.g. "icone-ios-1024x1024.png". */
 export function iconPngName(settings: IconSettings): string {
@@ -17,7 +19,7 @@ export function iconPngName(settings: IconSettings): string {
 /** Draws the record at its export size, corners and transparency as set, and saves it. */
 export async function exportIconPng(settings: IconSettings, save: SaveFile = saveOrDownload): Promise<void> {
   const blob = await renderIconPng(settings, Number(settings.size));
-  await save(blob, iconPngName(settings));
+  await save(blob, iconPngName(settings), translate("Save image"));
 }
 
 /** The bytes of the icon package, drawing its icons one after another in package order. */
@@ -36,5 +38,5 @@ export async function buildIconPackage(settings: IconSettings): Promise<Blob> {
 
 /** Builds the icon package and saves it as "icones.zip"; nothing is saved when any icon fails. */
 export async function exportIconPackage(settings: IconSettings, save: SaveFile = saveOrDownload): Promise<void> {
-  await save(await buildIconPackage(settings), iconPackageName);
+  await save(await buildIconPackage(settings), iconPackageName, translate("Save icon package"));
 }

@@ -59,7 +59,7 @@ describe("selecting", () => {
     const { flows, calls, state } = panel([{ value: "/tmp/a.zip" }, { value: "/home/u/app" }, { value: preview }]);
     await flows.select();
     expect(calls).toEqual([
-      ["open", { multiple: false, filters: [{ name: "Asset package", extensions: ["zip"] }] }],
+      ["open", { multiple: false, title: "Open asset package", filters: [{ name: "Asset package", extensions: ["zip"] }] }],
       ["open", { directory: true, multiple: false, title: "Select the app’s root folder" }],
       ["preview_export", { archivePath: "/tmp/a.zip", projectPath: "/home/u/app" }],
     ]);

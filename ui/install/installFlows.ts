@@ -61,7 +61,11 @@ export function createInstallFlows(
       exclusively(async () => {
         dispatch({ type: "selectionStarted" });
         const archivePath = chosenPath(
-          await host.openDialog({ multiple: false, filters: [{ name: translate("Asset package"), extensions: ["zip"] }] }),
+          await host.openDialog({
+            multiple: false,
+            title: translate("Open asset package"),
+            filters: [{ name: translate("Asset package"), extensions: ["zip"] }],
+          }),
         );
         if (archivePath === null) return;
         const projectPath = chosenPath(

@@ -147,10 +147,14 @@ export async function importProject(
 export async function exportProject(
   entry: ProjectEntry,
   store: RecordStore,
-  save: (blob: Blob, fileName: string) => Promise<void>,
+  save: (blob: Blob, fileName: string, title: string) => Promise<void>,
 ): Promise<string | null> {
   try {
-    await save(new Blob([bundleText(entry, store)], { type: "application/json" }), bundleFileName(entry.name));
+    await save(
+      new Blob([bundleText(entry, store)], { type: "application/json" }),
+      bundleFileName(entry.name),
+      translate("Save project file"),
+    );
     return null;
   } catch {
     return translate("Could not export the project.");

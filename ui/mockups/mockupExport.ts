@@ -33,7 +33,8 @@ export interface MockupExportEnvironment {
   /** Waits until the scene's fonts and its pictures in the export's environment have loaded or failed. */
   prepare(doc: SceneDocument, env: RenderEnv): Promise<void>;
   createCanvas(width: number, height: number): ExportCanvas | null;
-  save(blob: Blob, fileName: string): Promise<void>;
+  /** Saves the file through a dialog titled `title`, or downloads it. */
+  save(blob: Blob, fileName: string, title: string): Promise<void>;
 }
 
 export const pageExportEnvironment: MockupExportEnvironment = {
@@ -74,7 +75,7 @@ export async function exportMockup(
   environment: MockupExportEnvironment = pageExportEnvironment,
 ): Promise<string> {
   const { blob, fileName } = await encodeMockup(request, environment);
-  await environment.save(blob, fileName);
+  await environment.save(blob, fileName, translate("Save mockup"));
   return fileName;
 }
 

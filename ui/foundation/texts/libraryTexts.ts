@@ -115,4 +115,14 @@ export const libraryTexts: TextTable = [
   ["The banner is separate promotional art; App Store Connect does not accept it as a screenshot.", "O banner é uma arte promocional à parte; o App Store Connect não o aceita como screenshot."],
   ["Google Play requires phone and tablet screenshots, and the 1024 × 500 banner.", "O Google Play exige screenshots de celular e de tablet, além do banner de 1024 × 500."],
   ["The page stopped and was reopened with your last saved work.", "A página parou e foi reaberta com o seu último trabalho salvo."],
+  // The file dialogs' titles.
+  ["Save image", "Salvar imagem"],
+  ["Save store package", "Salvar pacote da loja"],
+  ["Save icon package", "Salvar pacote de ícones"],
+  ["Save mockup", "Salvar mockup"],
+  ["Save project file", "Salvar arquivo do projeto"],
+  ["Open picture", "Abrir imagem"],
+  ["Open pictures", "Abrir imagens"],
+  ["Open project file", "Abrir arquivo do projeto"],
+  ["Open asset package", "Abrir pacote de assets"],
 ];

@@ -8,7 +8,7 @@ import { placeholderNames } from "../translator";
 // and a table that lost rows would leave its texts in English without anyone noticing.
 
 const expected: Record<TableName, { entries: number; withPlaceholders: number }> = {
-  libraryTexts: { entries: 113, withPlaceholders: 8 },
+  libraryTexts: { entries: 122, withPlaceholders: 8 },
   editorTexts: { entries: 265, withPlaceholders: 22 },
   iconMockupTexts: { entries: 194, withPlaceholders: 7 },
   themeTexts: { entries: 536, withPlaceholders: 0 },
@@ -48,16 +48,16 @@ describe.each(namedTables)("$name", ({ name, table }) => {
 });
 
 describe("all tables", () => {
-  it("list 1,237 keys, 1,184 of them distinct", () => {
+  it("list 1,246 keys, 1,193 of them distinct", () => {
     const keys = Object.values(listedKeys).flat();
-    expect(keys).toHaveLength(1237);
-    expect(new Set(keys).size).toBe(1184);
+    expect(keys).toHaveLength(1246);
+    expect(new Set(keys).size).toBe(1193);
   });
 
-  it("hold 1,237 entries with 1,184 distinct keys", () => {
+  it("hold 1,246 entries with 1,193 distinct keys", () => {
     const keys = namedTables.flatMap(({ table }) => table.map(([key]) => key));
-    expect(keys).toHaveLength(1237);
-    expect(new Set(keys).size).toBe(1184);
+    expect(keys).toHaveLength(1246);
+    expect(new Set(keys).size).toBe(1193);
   });
 
   // One Portuguese text serves several keys only where the wording really coincides; any

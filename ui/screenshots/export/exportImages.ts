@@ -73,12 +73,13 @@ export interface ExportServices {
   render(doc: SceneDocument, slide: number, width: number, height: number, locale: string): Promise<ScratchCanvas>;
   /** The file's bytes, whole or in pieces (or a file object); null when the encoder gives nothing. */
   encode(canvas: ScratchCanvas, format: ExportFileFormat): Promise<Blob | EncodedFile | null>;
-  save(blob: Blob, fileName: string): Promise<void>;
+  /** Saves the file through a dialog titled `title`, or downloads it. */
+  save(blob: Blob, fileName: string, title: string): Promise<void>;
   /**
    * The package's file, written while the archive is made: null when the user cancels. Without
    * it the package is gathered into one file object and given to `save`.
    */
-  saveInParts?(fileName: string): Promise<PartSink | null>;
+  saveInParts?(fileName: string, title: string): Promise<PartSink | null>;
   /**
    * How many pictures may be in hand at once, the one being drawn among them (1 when absent):
    * the others are encoded meanwhile, each holding its canvas until it is read.
@@ -111,8 +112,8 @@ export function pageServices(uploads: Readonly<Record<string, string>>, env: Ren
         read();
       }).finally(read);
     },
-    save: (blob, fileName) => saveOrDownload(blob, fileName),
-    saveInParts: (fileName) => saveInParts(fileName, "application/zip"),
+    save: (blob, fileName, title) => saveOrDownload(blob, fileName, title),
+    saveInParts: (fileName, title) => saveInParts(fileName, "application/zip", title),
     // The last bands of one picture are compressed while the next is drawn.
     encodeAhead: encodeWorkerCount() > 0 ? 2 : 1,
   };
@@ -171,7 +172,7 @@ export async function exportSingle(
     const type = input.fileFormat === "png" ? "image/png" : "image/jpeg";
     const file =
       data instanceof Blob ? data : new Blob((data instanceof Uint8Array ? [data] : data) as Uint8Array<ArrayBuffer>[], { type });
-    await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat));
+    await services.save(file, singleExportName(input.mode, input.slide, locale, input.fileFormat), translate("Save image"));
     return { ok: true };
   } catch (error) {
     return { ok: false, notice: failureMessage(error) ?? translate("Could not export the image.") };
@@ -269,13 +270,14 @@ export async function exportPackage(
   services: ExportServices = pageServices(project.uploads),
 ): Promise<ExportOutcome> {
   onExporting(true);
+  const title = translate("Save store package");
   try {
     if (!services.saveInParts) {
-      await services.save(await buildPackage(project, format, fileFormat, services), packageFileName);
+      await services.save(await buildPackage(project, format, fileFormat, services), packageFileName, title);
       return { ok: true };
     }
     const entries = packageEntries(project, format, fileFormat);
-    const sink = await services.saveInParts(packageFileName);
+    const sink = await services.saveInParts(packageFileName, title);
     if (!sink) return { ok: true };
     try {
       await writePackage(entries, fileFormat, services, (bytes) => sink.write(bytes));
