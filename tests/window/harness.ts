@@ -161,3 +161,31 @@ export const library = async (page: DrivenPage) =>
     id: string;
     name: string;
   }[];
+
+/**
+ * A script that keeps the page busy: each task that follows a paint runs long, so keys arrive
+ * between a render's request and the render, and frames come late.
+ */
+export const busyPage =
+  "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null";
+
+/** Opens the project "default" from the home view in the screenshot editor. */
+export async function openDefaultProject(app: AppSession): Promise<void> {
+  await waitFor(app, "return document.querySelector('.project-open') !== null");
+  await app.execute("document.querySelector('.project-open').click(); return null");
+  await waitFor(app, "return document.querySelector('.vq-add-slide') !== null");
+}
+
+/** Starts the window on the data folder, with the project "default" in its library, and opens it in the screenshot editor. */
+export async function openScreenshotEditor(dataHome: string): Promise<AppSession> {
+  const app = await startApp({ dataHome });
+  if (await app.execute(`return __quillaryRecords.read('${LIBRARY_KEY}') === null`)) {
+    await app.execute(
+      `__quillaryRecords.write('${LIBRARY_KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`,
+      DEFAULT_LIBRARY,
+    );
+    await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
+  }
+  await openDefaultProject(app);
+  return app;
+}

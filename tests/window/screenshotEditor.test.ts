@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_LIBRARY, freshFolder, startApp, waitFor, type AppSession } from "./harness";
+import { busyPage, freshFolder, openDefaultProject, openScreenshotEditor, waitFor } from "./harness";
 
 // The screenshot editor in the real window: an edit made just before the window closes or the
 // page reloads is written all the same, and a record that could not be read is never written.
@@ -8,49 +8,22 @@ const KEY = "vesk-screenshots-project:default";
 const cells = "return document.querySelectorAll('.vq-cell').length";
 const storedSlides = `const text = __quillaryRecords.read('${KEY}'); return text && JSON.parse(text).profiles['ios-phone'].slides.length`;
 
-// A busy page: each task that follows a paint runs long, so keys arrive between a render's
-// request and the render.
-const busyPage =
-  "const plain = window.setTimeout; window.setTimeout = (job, delay, ...rest) => plain(() => { job(...rest); if (!delay) { const end = performance.now() + 60; while (performance.now() < end); } }, delay); return null";
-
-// The window starts on the library; its project "default" (added on the first start) opens
-// from the home view.
-
-async function openDefaultProject(app: AppSession): Promise<void> {
-  await waitFor(app, "return document.querySelector('.project-open') !== null");
-  await app.execute("document.querySelector('.project-open').click(); return null");
-  await waitFor(app, "return document.querySelector('.vq-add-slide') !== null");
-}
-
-async function openEditor(dataHome: string): Promise<AppSession> {
-  const app = await startApp({ dataHome });
-  if (await app.execute("return __quillaryRecords.read('corvane-projects-v1') === null")) {
-    await app.execute(
-      "__quillaryRecords.write('corvane-projects-v1', arguments[0]); setTimeout(() => location.reload(), 0); return null",
-      DEFAULT_LIBRARY,
-    );
-    await waitFor(app, "return document.documentElement.dataset.mounted === 'true'");
-  }
-  await openDefaultProject(app);
-  return app;
-}
-
 describe("the screenshot editor in the real window", () => {
   it("keeps an edit made right before the window closes, in storage and on screen", async () => {
     const dataHome = freshFolder("editor-close");
-    const first = await openEditor(dataHome);
+    const first = await openScreenshotEditor(dataHome);
     // Past the first write, so that only the pending edit is left to write.
     await waitFor(first, `return __quillaryRecords.read('${KEY}') !== null`);
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");
     await first.closeWindow();
-    const second = await openEditor(dataHome);
+    const second = await openScreenshotEditor(dataHome);
     expect(await second.execute(storedSlides)).toBe(6);
     expect(await second.execute(cells)).toBe(6);
     await second.close();
   });
 
   it("keeps an edit made right before a reload", async () => {
-    const app = await openEditor(freshFolder("editor-reload"));
+    const app = await openScreenshotEditor(freshFolder("editor-reload"));
     await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
     await app.execute(
       "window.beforeReload = true; document.querySelector('.vq-add-slide').click(); setTimeout(() => location.reload(), 50); return null",
@@ -65,7 +38,7 @@ describe("the screenshot editor in the real window", () => {
   it("never writes a record it could not read, through edits and a close", async () => {
     const dataHome = freshFolder("editor-protected");
     const unreadable = '{"version":2,"profiles":[';
-    const first = await openEditor(dataHome);
+    const first = await openScreenshotEditor(dataHome);
     // Past the editor's first write, which would otherwise be flushed over the text below.
     await waitFor(first, `return __quillaryRecords.read('${KEY}') !== null`);
     await first.execute(`__quillaryRecords.write('${KEY}', arguments[0]); setTimeout(() => location.reload(), 0); return null`, unreadable);
@@ -76,14 +49,14 @@ describe("the screenshot editor in the real window", () => {
     await new Promise((done) => setTimeout(done, 700));
     await first.execute("document.querySelector('.vq-add-slide').click(); return null");
     await first.closeWindow();
-    const second = await openEditor(dataHome);
+    const second = await openScreenshotEditor(dataHome);
     expect(await second.execute(`return __quillaryRecords.read('${KEY}')`)).toBe(unreadable);
     expect(await second.execute(cells)).toBe(5);
     await second.close();
   });
 
   it("saves what the text area shows while keys are typed in the middle of a title, and after their undo", async () => {
-    const app = await openEditor(freshFolder("editor-typing"));
+    const app = await openScreenshotEditor(freshFolder("editor-typing"));
     await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
     await app.execute(`[...document.querySelectorAll(".vq-rail button")].find((b) => b.textContent === "Text").click(); return null`);
     await waitFor(app, "return document.querySelector('.vq-panel .vq-pick') !== null");
@@ -115,7 +88,7 @@ describe("the screenshot editor in the real window", () => {
   });
 
   it("a key goes to the text layer whose text the area shows, across a switch of layer, and undo steps back one layer at a time", async () => {
-    const app = await openEditor(freshFolder("editor-layers"));
+    const app = await openScreenshotEditor(freshFolder("editor-layers"));
     await waitFor(app, `return __quillaryRecords.read('${KEY}') !== null`);
     const slide = `JSON.parse(__quillaryRecords.read('${KEY}')).profiles['ios-phone']`;
     const [title, subtitle] = await app.execute<{ id: string; text: string }[]>(
