@@ -1,7 +1,5 @@
 #include "core/command_table.h"
 
-#include <stdexcept>
-
 namespace quillary {
 
 std::string argument_error(std::string const& command, std::string const& key, std::string const& reason)
@@ -76,34 +74,6 @@ Result<Json*> ArgumentReader::required(std::string const& key) const
 Error ArgumentReader::type_error(std::string const& key, Json const& value, std::string const& expected) const
 {
     return Error::from_message(argument_error(m_call.name, key, "invalid type: " + describe_json_value(value) + ", expected " + expected));
-}
-
-CommandTable::CommandTable(std::initializer_list<Command> rows)
-    : m_rows(rows)
-{
-    for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
-        for (auto other = m_rows.begin(); other != row; ++other) {
-            if (other->name == row->name)
-                throw std::invalid_argument("the command table names " + std::string(row->name) + " twice");
-        }
-    }
-}
-
-Command const* CommandTable::find(std::string_view name) const
-{
-    for (auto const& row : m_rows) {
-        if (row.name == name)
-            return &row;
-    }
-    return nullptr;
-}
-
-std::vector<std::string_view> CommandTable::names() const
-{
-    std::vector<std::string_view> names;
-    for (auto const& row : m_rows)
-        names.push_back(row.name);
-    return names;
 }
 
 }

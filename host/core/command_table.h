@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -88,18 +89,46 @@ Command command(std::string_view name, RunsOn runs_on, Read read, Handle handle)
     return Command { name, runs_on, std::move(run) };
 }
 
-// The commands a host answers. A name that is not in the table reaches no handler, and a name
-// stands in it once: a table that names one twice is refused as it is made.
-class CommandTable {
+// Rows found by their names, each name standing once: a table that names one twice is refused
+// as it is made. The host's commands and the shell's own are tables of this kind.
+template<typename Row>
+class NamedRows {
 public:
-    CommandTable() = default;
-    CommandTable(std::initializer_list<Command> rows);
+    NamedRows() = default;
+    NamedRows(std::initializer_list<Row> rows)
+        : m_rows(rows)
+    {
+        for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
+            for (auto other = m_rows.begin(); other != row; ++other) {
+                if (other->name == row->name)
+                    throw std::invalid_argument("the table names " + std::string(row->name) + " twice");
+            }
+        }
+    }
 
-    Command const* find(std::string_view name) const;
-    std::vector<std::string_view> names() const;
+    // A name that is not in the table reaches no row.
+    Row const* find(std::string_view name) const
+    {
+        for (auto const& row : m_rows) {
+            if (row.name == name)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string_view> names() const
+    {
+        std::vector<std::string_view> names;
+        for (auto const& row : m_rows)
+            names.push_back(row.name);
+        return names;
+    }
 
 private:
-    std::vector<Command> m_rows;
+    std::vector<Row> m_rows;
 };
+
+// The commands a host answers.
+using CommandTable = NamedRows<Command>;
 
 }

@@ -31,65 +31,76 @@ Json options_argument(CommandCall const& call)
 
 }
 
-void Services::handle(CommandCall& call)
+namespace {
+
+void answer(std::shared_ptr<Reply> const& reply, Result<Json> const& outcome)
+{
+    if (outcome.is_error())
+        reply->fail(outcome.error().message);
+    else
+        reply->succeed(outcome.value());
+}
+
+// The dialogs grant the paths the user chose to the whole-file write.
+void show_file_dialog(Shell& shell, CommandCall& call, DialogKind kind)
 {
     auto reply = call.reply;
-    if (call.name == "plugin:dialog|open" || call.name == "plugin:dialog|save") {
-        auto kind = call.name == "plugin:dialog|open" ? DialogKind::Open : DialogKind::Save;
-        auto* parent = GTK_WINDOW(m_shell.window.get());
-        show_dialog(parent, kind, options_argument(call), m_shell.options.dialog_script, [this, reply](Json chosen) {
-            auto granted = guarded([&]() -> Result<Json> {
-                if (chosen.is_string())
-                    m_shell.grants.grant(chosen.get<std::string>());
-                else if (chosen.is_array()) {
-                    for (auto const& path : chosen)
-                        m_shell.grants.grant(path.get<std::string>());
-                }
-                return chosen;
-            });
-            if (granted.is_error())
-                reply->fail(granted.error().message);
-            else
-                reply->succeed(granted.value());
-        });
+    auto* parent = GTK_WINDOW(shell.window.get());
+    show_dialog(parent, kind, options_argument(call), shell.options.dialog_script, [&shell, reply](Json chosen) {
+        answer(reply, guarded([&]() -> Result<Json> {
+            if (chosen.is_string())
+                shell.grants.grant(chosen.get<std::string>());
+            else if (chosen.is_array()) {
+                for (auto const& path : chosen)
+                    shell.grants.grant(path.get<std::string>());
+            }
+            return chosen;
+        }));
+    });
+}
+
+void write_file(Shell& shell, CommandCall& call)
+{
+    if (call.headers.contains("stream")) {
+        answer(call.reply, streamed_write_command(call, shell.grants, shell.streams));
         return;
     }
-    if (call.name == "plugin:fs|write_file" && call.headers.contains("stream")) {
-        auto step = streamed_write_command(call, m_shell.grants, m_shell.streams);
-        if (step.is_error())
-            reply->fail(step.error().message);
-        else
-            reply->succeed(step.value());
-        return;
-    }
-    if (call.name == "plugin:fs|write_file") {
-        // Off the main loop, as every command that touches files; the grants lock themselves.
-        m_shell.host.pool->spawn([call = std::move(call), &grants = m_shell.grants]() {
-            auto written = guarded([&]() -> Result<Json> {
-                TRY(write_file_command(call, grants));
-                return Json(nullptr);
-            });
-            if (written.is_error())
-                call.reply->fail(written.error().message);
-            else
-                call.reply->succeed(nullptr);
-        });
-        return;
-    }
-    // The application's identity, which the shell reports to the page on request.
-    if (call.name == "plugin:app|name") {
-        reply->succeed(std::string(config::PRODUCT_NAME));
-        return;
-    }
-    if (call.name == "plugin:app|version") {
-        reply->succeed(std::string(config::VERSION));
-        return;
-    }
-    if (call.name == "plugin:app|identifier") {
-        reply->succeed(std::string(config::IDENTIFIER));
-        return;
-    }
-    reply->fail("Command " + call.name + " is not available in this application");
+    // Off the main loop, as every command that touches files; the grants lock themselves.
+    shell.host.pool->spawn([call = std::move(call), &grants = shell.grants]() {
+        answer(call.reply, guarded([&]() -> Result<Json> {
+            TRY(write_file_command(call, grants));
+            return Json(nullptr);
+        }));
+    });
+}
+
+// The application's identity, which the shell reports to the page on request.
+ShellCommand identity(std::string_view name, std::string_view value)
+{
+    return { name, [value](Shell&, CommandCall& call) { call.reply->succeed(std::string(value)); } };
+}
+
+}
+
+NamedRows<ShellCommand> const& shell_commands()
+{
+    static NamedRows<ShellCommand> const table {
+        { "plugin:dialog|open", [](Shell& shell, CommandCall& call) { show_file_dialog(shell, call, DialogKind::Open); } },
+        { "plugin:dialog|save", [](Shell& shell, CommandCall& call) { show_file_dialog(shell, call, DialogKind::Save); } },
+        { "plugin:fs|write_file", write_file },
+        identity("plugin:app|name", config::PRODUCT_NAME),
+        identity("plugin:app|version", config::VERSION),
+        identity("plugin:app|identifier", config::IDENTIFIER),
+    };
+    return table;
+}
+
+void Services::handle(CommandCall& call)
+{
+    if (auto const* command = shell_commands().find(call.name))
+        command->run(m_shell, call);
+    else
+        call.reply->fail("Command " + call.name + " is not available in this application");
 }
 
 namespace {

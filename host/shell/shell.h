@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_table.h"
 #include "core/dispatcher.h"
 #include "core/file_writer.h"
 #include "core/router.h"
@@ -7,6 +8,7 @@
 #include "shell/application.h"
 #include "shell/handle.h"
 
+#include <functional>
 #include <gtk/gtk.h>
 #include <memory>
 #include <string>
@@ -16,9 +18,8 @@ namespace quillary::shell {
 
 struct Shell;
 
-// The shell's own commands that the permission table lets through: the dialogs and the
-// whole-file write. The rest of the granted names belong to shell features this program
-// does not have.
+// Answers the granted shell commands from the table of the shell's commands (`shell_commands`).
+// The rest of the granted names belong to shell features this program does not have.
 class Services final : public ShellServices {
 public:
     explicit Services(Shell& shell)
@@ -30,6 +31,16 @@ public:
 private:
     Shell& m_shell;
 };
+
+// One of the shell's own commands, which the permission table lets through: it runs on the main
+// loop with the shell and the call, and answers the call's reply.
+struct ShellCommand {
+    std::string_view name;
+    std::function<void(Shell&, CommandCall&)> run;
+};
+
+// The shell's commands: the dialogs, the whole-file write and the app's identity.
+NamedRows<ShellCommand> const& shell_commands();
 
 // Everything the running application holds. Lives for the whole process.
 struct Shell {
