@@ -105,7 +105,10 @@ describe("the install panel", () => {
     await page.waitForSelector(".sync-panel");
 
     expect(await log(page)).toEqual([
-      { name: "plugin:dialog|open", args: { options: { multiple: false, filters: [{ name: "Asset package", extensions: ["zip"] }] } } },
+      {
+        name: "plugin:dialog|open",
+        args: { options: { multiple: false, filters: [{ name: "Asset package", extensions: ["zip"] }], title: "Open asset package" } },
+      },
       { name: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Select the app’s root folder" } } },
       { name: "preview_export", args: { archivePath: "/home/u/store.zip", projectPath: "/home/u/app" } },
     ]);
