@@ -1,7 +1,8 @@
 // Preloaded into a test process to make one system call fail, or to kill the process, at an
 // exact point. Every call below is counted; when the count of the chosen call (or of all of
 // them, for "any") reaches QUILLARY_FAULT_NTH, the shim either fails it with
-// QUILLARY_FAULT_ERRNO or sends itself SIGKILL (QUILLARY_FAULT_MODE=kill). With
+// QUILLARY_FAULT_ERRNO or sends itself SIGKILL (QUILLARY_FAULT_MODE=kill; kill-parent sends it to
+// its parent process first). With
 // QUILLARY_FAULT_PERSIST=1 every later call of that kind fails as well. When the fault fires,
 // the file named by QUILLARY_FAULT_REPORT is created, so that a test knows it was reached.
 
@@ -48,7 +49,11 @@ static int inject(char const* name)
         return 0;
     report();
     char const* mode = getenv("QUILLARY_FAULT_MODE");
-    if (mode && strcmp(mode, "kill") == 0)
+    // "kill-parent" ends the program that started this process first (a web process's app),
+    // as when the whole program is killed at this point.
+    if (mode && strcmp(mode, "kill-parent") == 0)
+        kill(getppid(), SIGKILL);
+    if (mode && (strcmp(mode, "kill") == 0 || strcmp(mode, "kill-parent") == 0))
         raise(SIGKILL);
     char const* code = getenv("QUILLARY_FAULT_ERRNO");
     return code ? atoi(code) : EIO;

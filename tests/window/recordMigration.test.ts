@@ -133,7 +133,8 @@ describe("moving the previous version's records into files", () => {
   it("finishes the move at the next start after a start killed half-way", async () => {
     const { dataHome, records } = await previousVersionCopy();
     const report = join(freshFolder("killed"), "fired");
-    // The web process dies at its second rename of a record into place.
+    // The program dies when its web process makes its second rename of a record into place
+    // (a web process dying alone would be loaded again by the program, and the move go on).
     const killed = await startSession(AUTOMATION_BINARY, {
       ...process.env,
       XDG_DATA_HOME: dataHome,
@@ -141,7 +142,7 @@ describe("moving the previous version's records into files", () => {
       LD_PRELOAD: FAULT_SHIM,
       QUILLARY_FAULT_CALL: "renameat",
       QUILLARY_FAULT_NTH: "2",
-      QUILLARY_FAULT_MODE: "kill",
+      QUILLARY_FAULT_MODE: "kill-parent",
       QUILLARY_FAULT_REPORT: report,
     });
     const deadline = Date.now() + 30000;
