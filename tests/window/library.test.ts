@@ -101,6 +101,8 @@ describe("the library in the real window", () => {
     await createFromIconTemplate(app, "Summit");
     await press(app, ".app-brand");
     const libraryText = await stored(app, LIBRARY_KEY);
+    // The files are compared once the writes of leaving the editor have ended (no temporary file left).
+    await expect.poll(() => recordFiles(app).filter((name) => name.startsWith(".tmp-"))).toEqual([]);
     const filesBefore = recordFiles(app);
     await app.execute(`
       const big = JSON.stringify({ version: 2, filler: "x".repeat(51 * 1024 * 1024) });
@@ -114,7 +116,7 @@ describe("the library in the real window", () => {
     const notice = await app.execute<string>("return document.querySelector('.app-error').textContent");
     expect(notice.startsWith("Could not import the project. File larger than 50 MB.")).toBe(true);
     expect(await stored(app, LIBRARY_KEY)).toBe(libraryText);
-    expect(recordFiles(app)).toEqual(filesBefore);
+    await expect.poll(() => recordFiles(app)).toEqual(filesBefore);
     await app.close();
   });
 });
