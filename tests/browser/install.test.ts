@@ -282,15 +282,17 @@ describe("the install panel", () => {
     const layout = () =>
       page.evaluate(() => {
         const style = (selector: string) => getComputedStyle(document.querySelector(selector)!);
+        const column = document.querySelector(".sync-head")!.getBoundingClientRect();
         return {
-          width: document.querySelector(".sync-page")!.getBoundingClientRect().width,
+          column: [column.left, column.width],
           padding: style(".sync-page").padding,
           head: style(".sync-head").flexDirection,
           row: style(".sync-list li").gridTemplateColumns.split(" ")[0],
           size: style(".sync-size").textAlign,
         };
       });
-    expect(await layout()).toEqual({ width: 980, padding: "38px 42px", head: "row", row: "70px", size: "right" });
+    // A column 896 px wide in the middle of the 1400 px window, the page scrolling in the whole window.
+    expect(await layout()).toEqual({ column: [252, 896], padding: "38px 252px", head: "row", row: "70px", size: "right" });
     await page.setViewportSize({ width: 620, height: 800 });
     expect(await layout()).toMatchObject({ padding: "24px 16px", head: "column", row: "58px", size: "left" });
     await close();

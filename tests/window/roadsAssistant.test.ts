@@ -1,9 +1,8 @@
-import { chmodSync, mkdirSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { join } from "node:path";
 import { PNG } from "pngjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fakeCodex } from "../support/fakeCodex";
 import { freshFolder, startApp, waitFor, type AppSession } from "./harness";
 
 // A whole generation in the real window (WebKitGTK): a site on loopback, read by the host, and
@@ -53,29 +52,6 @@ beforeAll(async () => {
 });
 afterAll(() => new Promise<void>((done) => server.close(() => done())));
 
-// A `codex` that reports a ChatGPT sign-in, and for a generation reads the prompt and writes
-// the plan to the file named after `-o`, in the folder it runs in.
-function fakeCodex(): string {
-  const bin = join(freshFolder("fake-codex"), "bin");
-  mkdirSync(bin);
-  writeFileSync(
-    join(bin, "codex"),
-    `#!/bin/sh
-if [ "$1" = login ]; then echo "Logged in using ChatGPT"; exit 0; fi
-out=""; previous=""
-for argument in "$@"; do
-  if [ "$previous" = "-o" ]; then out="$argument"; fi
-  previous="$argument"
-done
-cat > /dev/null
-[ -n "$out" ] || exit 3
-printf '%s' '${JSON.stringify(PLAN)}' > "$out"
-`,
-  );
-  chmodSync(join(bin, "codex"), 0o755);
-  return bin;
-}
-
 const stored = (app: AppSession, key: string) => app.execute<string | null>("return __quillaryRecords.read(arguments[0])", key);
 
 function pixelAt(dataUrl: string, x: number, y: number): number[] {
@@ -87,7 +63,7 @@ function pixelAt(dataUrl: string, x: number, y: number): number[] {
 describe("a generation in the real window", () => {
   it("builds a project from a loopback site with the local tool, opens it editable, and keeps it across a restart", async () => {
     const dataHome = freshFolder("assistant-road");
-    const bin = fakeCodex();
+    const bin = fakeCodex(PLAN);
     const env = { PATH: `${bin}:${process.env.PATH}` };
     const app = await startApp({ dataHome, env });
     await app.execute("[...document.querySelectorAll('.home-cards button')].find((b) => b.textContent.includes('Create with AI')).click()");

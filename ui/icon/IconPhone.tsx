@@ -18,8 +18,9 @@ const DEVICES: ReadonlyArray<readonly [PreviewDevice, string]> = [
 ];
 
 // The preview column: a drawn phone whose home screen holds the user's icon among placeholder
-// apps. The style shapes it as an iPhone or an Android phone. Edits of the icon do not change
-// it: the icon reaches its canvas without a render.
+// apps; a long name under it is shortened as the phones do, and shows whole on hover. The style
+// shapes it as an iPhone or an Android phone. Edits of the icon do not change it: the icon
+// reaches its canvas without a render.
 export const IconPhone = memo(function IconPhone(props: {
   device: PreviewDevice;
   appName: string;
@@ -61,7 +62,7 @@ export const IconPhone = memo(function IconPhone(props: {
             cell === previewIconSlot ? (
               <span key={cell} className="mine">
                 <canvas ref={props.canvas} width={PHONE_SIDE} height={PHONE_SIDE} />
-                <em>{props.appName}</em>
+                <em title={props.appName}>{props.appName}</em>
               </span>
             ) : (
               <span key={cell}>

@@ -110,7 +110,8 @@ export function StorePreview(props: StorePreviewProps) {
           onPress={pick}
         />
       ));
-  const name = <strong>{appName}</strong>;
+  // The stores shorten a long name or subtitle, and so does the preview: the whole text shows on hover.
+  const name = <strong title={appName}>{appName}</strong>;
   const searchHead = (
     <div className="vq-store-head">
       <b>{translate("In search results")}</b>
@@ -138,7 +139,7 @@ export function StorePreview(props: StorePreviewProps) {
               {appIcon}
               <div>
                 {name}
-                <small>{subtitle}</small>
+                <small title={subtitle}>{subtitle}</small>
                 <span className="vq-st-get fill">{translate("Get")}</span>
               </div>
             </div>
@@ -167,7 +168,7 @@ export function StorePreview(props: StorePreviewProps) {
               {appIcon}
               <div>
                 {name}
-                <small>{subtitle}</small>
+                <small title={subtitle}>{subtitle}</small>
                 <span className="vq-st-stars">
                   ★★★★★ <em>{translate("12K")}</em>
                 </span>
@@ -191,7 +192,7 @@ export function StorePreview(props: StorePreviewProps) {
               <div>
                 {name}
                 <small className="vq-st-dev">{translate("Your studio")}</small>
-                <small>{subtitle}</small>
+                <small title={subtitle}>{subtitle}</small>
               </div>
             </div>
             <div className="vq-st-stats">
