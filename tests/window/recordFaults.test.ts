@@ -140,11 +140,13 @@ describe("record files under faults", () => {
       );
     }
     expect(await first.execute<boolean>(notice, STORAGE_NOTICE)).toBe(true);
-    const saved = await first.executeAsync<string>(RECORD_SHA, key);
+    // What the disk holds: a write still under way (whose text a read gives until it ends, and
+    // which the full disk may refuse) is ended first, in the same task as the reads.
     const savedUploads = await first.execute<number>(
-      `return Object.keys(JSON.parse(__quillaryRecords.read(arguments[0])).uploads).length`,
+      `__quillaryRecords.flush(); return Object.keys(JSON.parse(__quillaryRecords.read(arguments[0])).uploads).length`,
       key,
     );
+    const saved = await first.executeAsync<string>(`__quillaryRecords.flush(); ${RECORD_SHA}`, key);
     expect(savedUploads).toBeGreaterThan(0);
     expect(savedUploads).toBeLessThan(dropped);
     await first.closeWindow();
