@@ -1,60 +1,146 @@
 import { it } from "vitest";
-import { clickOn, cpuShare, focusTitle, loadAverage, openEditor, residentMb, startProduct, webProcess } from "../support/productWindow";
+import { openEmptyPage, serveEmptyPage } from "../support/emptyPage";
+import {
+  engineSeconds,
+  engineShare,
+  focusTitle,
+  loadAverage,
+  realClick,
+  residentMb,
+  startProduct,
+  tenSlideProject,
+  webProcess,
+} from "../support/productWindow";
 import { reportBench } from "../report";
-import { waitFor } from "../../tests/window/harness";
+import { waitFor, type AppSession } from "../../tests/window/harness";
 
-// The web process of the product's own window while nothing moves: CPU over a stretch of
-// SECONDS with the home view's search focused, with the New project dialog open over it, on the
-// editor with nothing focused and with a title's text area focused; and its resident memory with
-// a ten-slide project open against the home view. Fields are focused and dialogs opened with the
-// platform's clicks, and each stretch starts once the caret stopped blinking (as GTK's entries
-// do, BLINK_SECONDS after the last input); the blinking stretch before it is reported beside.
+// The web processes of the product's own window (every thread: the page, the compositor and the
+// software rasteriser) while nothing moves, over SECONDS from the moment each state is reached:
+// a field focused or a dialog opened with a real click of the X server, whose caret then blinks
+// for its first BLINK_SECONDS as GTK's entries do; a view from SETTLE_MS after it showed, its own
+// first drawing done. A focused field is compared with an empty page's one text area focused the
+// same way in the same window and run, the engine's floor; the caret's blinking is reported on
+// its own rows the same way. Last, the resident memory of a ten-slide project open against the
+// home view.
 
 const SECONDS = Number(process.env.IDLE_SECONDS ?? 30);
+const BLINK_SECONDS = Math.min(10, SECONDS);
+const SETTLE_MS = 3000;
 const CPU_GOAL = 0.02;
-const BLINK_SECONDS = 10;
+const FLOOR_RATIO = 2;
 
-it("CPU while nothing moves, and memory of an open ten-slide project", async () => {
-  const app = await startProduct();
-  const lines: string[] = [];
-  const cpu = async (label: string, afterInput = false) => {
-    if (afterInput) {
-      const blinking = await cpuShare(webProcess(app), BLINK_SECONDS + 1);
-      lines.push(`${label.padEnd(40)} ${(blinking * 100).toFixed(1).padStart(5)} % while the caret blinks (first ${BLINK_SECONDS + 1} s)`);
-    } else await new Promise((done) => setTimeout(done, 2000));
-    const share = await cpuShare(webProcess(app), SECONDS);
-    lines.push(`${label.padEnd(40)} ${(share * 100).toFixed(1).padStart(5)} % of a core (load ${loadAverage()})`);
-    reportBench(
-      `idle: ${label}`,
-      `${(share * 100).toFixed(1)} % of a core over ${SECONDS} s (load ${loadAverage()})`,
-      "under 2 %",
-      share < CPU_GOAL,
-    );
+interface Stretch {
+  /** Share of a core over the whole stretch. */
+  whole: number;
+  /** Over its first BLINK_SECONDS. */
+  blinking: number;
+  load: string;
+}
+
+const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
+const percent = (share: number) => `${(share * 100).toFixed(1)} %`;
+
+async function measure(app: AppSession): Promise<Stretch> {
+  const start = engineSeconds(app);
+  await pause(BLINK_SECONDS * 1000);
+  const blinked = engineSeconds(app, start);
+  await pause((SECONDS - BLINK_SECONDS) * 1000);
+  const end = engineSeconds(app, blinked);
+  return { whole: engineShare(start, end, SECONDS), blinking: engineShare(start, blinked, BLINK_SECONDS), load: loadAverage() };
+}
+
+const nav = (label: string) => `[...document.querySelectorAll('.app-header nav button')].find((b) => b.textContent === '${label}')`;
+
+it("CPU from the moment each state is reached against an empty page's text area, and memory of an open ten-slide project", async () => {
+  const empty = await serveEmptyPage();
+  const app = await startProduct(tenSlideProject(), undefined, empty.origin);
+  const still: [string, Stretch][] = [];
+  const focused: [string, Stretch][] = [];
+  const view = async (label: string, ready: string) => {
+    await waitFor(app, ready, 60000);
+    await pause(SETTLE_MS);
+    still.push([label, await measure(app)]);
   };
   try {
-    const pid = webProcess(app);
-    await new Promise((done) => setTimeout(done, 3000));
-    const home = residentMb(pid);
-    await cpu("home view");
-    await clickOn(app, "input[type=search]");
-    await cpu("home view, search focused", true);
-    await app.execute(
-      "document.activeElement.blur(); [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Create screenshots')).dataset.benchCreate = ''; return null",
-    );
-    await clickOn(app, "[data-bench-create]");
+    await pause(SETTLE_MS);
+    const home = residentMb(webProcess(app));
+    await view("home view", "return document.querySelector('.project-open') !== null");
+    await realClick(app, "input[type=search]");
+    focused.push(["home view, search focused", await measure(app)]);
+    await app.execute("document.activeElement.blur(); return null");
+    await realClick(app, "button", "Create screenshots");
     await waitFor(app, "return document.querySelector('.dialog-backdrop') !== null");
-    await cpu("home view, New project dialog open", true);
+    still.push(["home view, New project dialog open", await measure(app)]);
     await app.execute(
-      "const b = [...document.querySelectorAll('.dialog-backdrop button')].find((x) => /cancel/i.test(x.textContent)); if (b) b.click(); return null",
+      "[...document.querySelectorAll('.dialog-backdrop button')].find((x) => /cancel/i.test(x.textContent)).click(); return null",
     );
     await waitFor(app, "return document.querySelector('.dialog-backdrop') === null");
-    await openEditor(app);
-    await new Promise((done) => setTimeout(done, 5000));
-    const editor = residentMb(pid);
-    await cpu("editor");
+    await realClick(app, ".project-open");
+    await waitFor(app, "return document.querySelector('.vq-store') !== null && document.querySelectorAll('.vq-cell').length === 10", 60000);
+    await pause(5000);
+    const editor = residentMb(webProcess(app));
+    still.push(["editor", await measure(app)]);
     await focusTitle(app);
-    await clickOn(app, ".vq-panel textarea");
-    await cpu("editor, title focused", true);
+    await pause(1000);
+    await realClick(app, ".vq-panel textarea");
+    focused.push(["editor, title focused", await measure(app)]);
+    await app.execute("document.activeElement.blur(); return null");
+    await realClick(app, ".vq-top button", "Export");
+    await waitFor(app, "return document.querySelector('.vq-modal') !== null");
+    still.push(["editor, Export dialog open", await measure(app)]);
+    await app.execute("document.querySelector('.vq-modal .vq-card-head button').click(); return null");
+    await waitFor(app, "return document.querySelector('.vq-modal') === null");
+    for (const [label, name, root] of [
+      ["icon editor", "Icon", ".icon-editor"],
+      ["mockups editor", "Mockups", ".vq-app"],
+      ["Apply view", "Apply", ".sync-page"],
+    ] as const) {
+      await realClick(app, ".app-header nav button", name);
+      await view(label, `return ${nav(name)}?.classList.contains('selected') && document.querySelector('${root}') !== null`);
+    }
+    await openEmptyPage(app, empty.origin);
+    await pause(SETTLE_MS);
+    await realClick(app, "textarea");
+    const floor = await measure(app);
+
+    const lines = [
+      `Share of a core of the web processes over ${SECONDS} s from the moment each state is reached (first ${BLINK_SECONDS} s: the caret blinks):`,
+      `  empty page, text area focused (the floor)    ${percent(floor.whole).padStart(7)}   first ${BLINK_SECONDS} s ${percent(floor.blinking).padStart(7)}   (load ${floor.load})`,
+    ];
+    reportBench(
+      "idle: empty page, text area focused (the engine's floor)",
+      `${percent(floor.whole)} of a core over ${SECONDS} s from the click, ${percent(floor.blinking)} while the caret blinks (load ${floor.load})`,
+      "-",
+      null,
+    );
+    for (const [label, stretch] of focused) {
+      const ratio = stretch.whole / floor.whole;
+      const blinkRatio = stretch.blinking / floor.blinking;
+      lines.push(
+        `  ${label.padEnd(44)} ${percent(stretch.whole).padStart(7)}   first ${BLINK_SECONDS} s ${percent(stretch.blinking).padStart(7)}   (load ${stretch.load})`,
+      );
+      reportBench(
+        `idle: ${label}`,
+        `${percent(stretch.whole)} of a core over ${SECONDS} s from the click = ${ratio.toFixed(1)} × the empty page's (load ${stretch.load})`,
+        `at most ${FLOOR_RATIO} × the empty page's`,
+        ratio <= FLOOR_RATIO,
+      );
+      reportBench(
+        `idle: caret blinking, ${label}`,
+        `${percent(stretch.blinking)} over the first ${BLINK_SECONDS} s = ${blinkRatio.toFixed(1)} × the empty page's ${percent(floor.blinking)}`,
+        `at most ${FLOOR_RATIO} × the empty page's`,
+        blinkRatio <= FLOOR_RATIO,
+      );
+    }
+    for (const [label, stretch] of still) {
+      lines.push(`  ${label.padEnd(44)} ${percent(stretch.whole).padStart(7)}   (load ${stretch.load})`);
+      reportBench(
+        `idle: ${label}`,
+        `${percent(stretch.whole)} of a core over ${SECONDS} s (load ${stretch.load})`,
+        "under 2 %",
+        stretch.whole < CPU_GOAL,
+      );
+    }
     lines.push(
       `resident memory: home view ${home.toFixed(0)} MB, ten-slide project open ${editor.toFixed(0)} MB (+${(editor - home).toFixed(0)} MB)`,
     );
@@ -67,5 +153,6 @@ it("CPU while nothing moves, and memory of an open ten-slide project", async () 
     console.log(lines.join("\n"));
   } finally {
     await app.close();
+    await empty.close();
   }
 });

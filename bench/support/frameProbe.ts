@@ -3,17 +3,21 @@
 // event that commits it (`endType`, seen bubbling back to the window, after the editor's own
 // handlers and React's synchronous commit), and the painted time to the end of the frame that
 // shows it (a task posted from the first animation frame after the commit runs once that
-// frame's rendering is done).
+// frame's rendering is done). The frame's own cost runs from that animation frame to the same
+// end: the engine's style, layout and paint of what the event changed, with the page's work and
+// the wait for the frame left out.
 
 export interface FrameTimes {
   /** From the event to the end of its commit. */
   work: number[];
   /** From the event to the end of the frame that shows it. */
   painted: number[];
+  /** From the start of that frame to its end. */
+  frame: number[];
 }
 
 export const installProbe = (startType: string, endType: string) => `
-  const times = { work: [], painted: [] };
+  const times = { work: [], painted: [], frame: [] };
   window.frameProbe = times;
   let began = null;
   const post = (run) => { const channel = new MessageChannel(); channel.port1.onmessage = run; channel.port2.postMessage(0); };
@@ -23,9 +27,16 @@ export const installProbe = (startType: string, endType: string) => `
     const from = began;
     began = null;
     window.frameProbe.work.push(performance.now() - from);
-    requestAnimationFrame(() => post(() => window.frameProbe.painted.push(performance.now() - from)));
+    requestAnimationFrame(() => {
+      const frameStart = performance.now();
+      post(() => {
+        const end = performance.now();
+        window.frameProbe.painted.push(end - from);
+        window.frameProbe.frame.push(end - frameStart);
+      });
+    });
   }, false);
   return null;
 `;
 
-export const readProbe = "const t = window.frameProbe; window.frameProbe = { work: [], painted: [] }; return t;";
+export const readProbe = "const t = window.frameProbe; window.frameProbe = { work: [], painted: [], frame: [] }; return t;";

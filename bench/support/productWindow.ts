@@ -3,12 +3,13 @@
 // the home view at the window's own 1400 × 900 with the store preview shown, the web process
 // found for its CPU and memory figures, and a bare renderSlide injected into the same page.
 
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { build } from "vite";
 import { dataUrl } from "../../tests/support/iconProbe";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
 import { processesNamed } from "../../tests/support/processMemory";
-import { processesOn, startApp, waitFor, type AppSession } from "../../tests/window/harness";
+import { processesOn, startApp, waitFor, WINDOWS_TOOL, type AppSession } from "../../tests/window/harness";
 import type { ScreenshotProject } from "../../ui/document/project";
 import { samplePng } from "./samplePng";
 
@@ -23,9 +24,16 @@ export function tenSlideProject(): ScreenshotProject {
   return project;
 }
 
-/** Starts the product with the library and the project stored; it shows the home view. */
-export async function startProduct(project: ScreenshotProject = tenSlideProject(), env?: NodeJS.ProcessEnv): Promise<AppSession> {
-  const app = await startApp({ env });
+/**
+ * Starts the product with the library and the project stored; it shows the home view. The window
+ * may also visit `visitableOrigin` (the empty page's server).
+ */
+export async function startProduct(
+  project: ScreenshotProject = tenSlideProject(),
+  env?: NodeJS.ProcessEnv,
+  visitableOrigin?: string,
+): Promise<AppSession> {
+  const app = await startApp({ env, visitableOrigin });
   await app.execute(
     "__quillaryRecords.write('corvane-projects-v1', arguments[0]); __quillaryRecords.write(arguments[1], arguments[2]); __quillaryRecords.flush(); setTimeout(() => location.reload(), 0); return null",
     LIBRARY,
@@ -53,26 +61,48 @@ export async function focusTitle(app: AppSession): Promise<void> {
   );
 }
 
-/** The web process of the app `app` started: found below the app's own process, which runs on the app's data folder. */
-export function webProcess(app: AppSession): number {
+/**
+ * The web processes of the app `app` started, found below the app's own process, which runs on
+ * the app's data folder: one, and a second for a while after the window went to another origin.
+ */
+export function webProcesses(app: AppSession): number[] {
   const [host] = processesOn(app.dataHome);
   if (host === undefined) throw new Error(`no app runs on ${app.dataHome}`);
-  const [engine] = processesNamed("WebKitWebProcess", host);
-  if (engine === undefined) throw new Error(`the app on ${app.dataHome} has no web process`);
-  return engine;
+  const engines = processesNamed("WebKitWebProcess", host);
+  if (engines.length === 0) throw new Error(`the app on ${app.dataHome} has no web process`);
+  return engines;
 }
 
-/** CPU seconds (user + system) of a process so far. */
+/** The web process of the app `app` started (the first, where there are several). */
+export const webProcess = (app: AppSession): number => webProcesses(app)[0]!;
+
+/** CPU seconds (user + system, every thread) of a process so far. */
 export function cpuSeconds(pid: number): number {
   const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]!.split(" ");
   return (Number(fields[11]) + Number(fields[12])) / 100;
 }
 
-/** The share of one core a process used over `seconds`. */
-export async function cpuShare(pid: number, seconds: number): Promise<number> {
-  const before = cpuSeconds(pid);
-  await new Promise((done) => setTimeout(done, seconds * 1000));
-  return (cpuSeconds(pid) - before) / seconds;
+/**
+ * CPU seconds of the app's web processes so far, by process; one that has ended meanwhile keeps
+ * the seconds it had when it was last read (`known`).
+ */
+export function engineSeconds(app: AppSession, known = new Map<number, number>()): Map<number, number> {
+  const seconds = new Map(known);
+  for (const pid of webProcesses(app)) {
+    try {
+      seconds.set(pid, cpuSeconds(pid));
+    } catch {
+      // Ended while it was read.
+    }
+  }
+  return seconds;
+}
+
+/** The share of one core that the app's web processes used between two readings of `engineSeconds`. */
+export function engineShare(before: Map<number, number>, after: Map<number, number>, seconds: number): number {
+  let used = 0;
+  for (const [pid, value] of after) used += value - (before.get(pid) ?? 0);
+  return used / seconds;
 }
 
 /** Resident memory of a process in MB. */
@@ -117,22 +147,20 @@ export async function bareRender(app: AppSession, slide: number, frames: number)
   return result;
 }
 
-/** A click with the platform's pointer events at the centre of the first element matching `selector`. */
-export async function clickOn(app: AppSession, selector: string): Promise<void> {
-  const at = await app.execute<{ x: number; y: number }>(
-    "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };",
+/**
+ * A real click of the X server (the pointer moves there, then presses and releases) at the centre
+ * of the first element matching `selector` whose text contains `text`: what GTK sees as the user's
+ * own input, as the caret's blinking does, which restarts on it.
+ */
+export async function realClick(app: AppSession, selector: string, text = ""): Promise<void> {
+  const at = await app.execute<[number, number] | null>(
+    `const element = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+     if (!element) return null;
+     const r = element.getBoundingClientRect();
+     return [screenX + r.x + r.width / 2, screenY + outerHeight - innerHeight + r.y + r.height / 2].map(Math.round);`,
     selector,
+    text,
   );
-  await app.actions([
-    {
-      type: "pointer",
-      id: "mouse",
-      parameters: { pointerType: "mouse" },
-      actions: [
-        { type: "pointerMove", origin: "viewport", x: at.x, y: at.y },
-        { type: "pointerDown", button: 0 },
-        { type: "pointerUp", button: 0 },
-      ],
-    },
-  ]);
+  if (!at) throw new Error(`nothing to click: ${selector} ${text}`);
+  execFileSync(WINDOWS_TOOL, ["click", String(at[0]), String(at[1]), "1"]);
 }

@@ -1,28 +1,35 @@
 import { it } from "vitest";
+import { openEmptyPage, returnToProduct, serveEmptyPage } from "../support/emptyPage";
 import { installProbe, readProbe, type FrameTimes } from "../support/frameProbe";
-import { bareRender, focusTitle, injectBareRender, loadAverage, openEditor, startProduct } from "../support/productWindow";
+import { bareRender, focusTitle, injectBareRender, loadAverage, openEditor, startProduct, tenSlideProject } from "../support/productWindow";
 import type { AppSession } from "../../tests/window/harness";
 import { percentile, reportBench } from "../report";
 
 // Typing a title in the product's own window (1400 × 900, the store preview shown) on a ten-slide
-// project, with the platform's key events: from each key to the end of its commit (the page's
-// work) and to the painted frame, beside a bare renderSlide of the slide at the strip's drawing
-// size in the same page. Last, the page is emptied down to one text area and typed into the same
-// way: its key to painted frame is the engine's own floor in this window, which no work of the
-// editor can go below.
+// project, with the platform's key events, against the same keys typed into an empty page that
+// holds one text area, shown in the same window: the engine's own floor, which no work of the
+// editor can go below. The two take turns in ROUNDS rounds of KEYS keys each, so that a change of
+// the machine's load falls on both. For each key: the page's work (to the end of its commit), the
+// time to the painted frame, and the frame's own cost (style, layout and paint of the change);
+// beside them a bare renderSlide of the slide at the strip's drawing size in the same page.
 
-const KEYS = 120;
+const ROUNDS = 3;
+const KEYS = 40;
 // Each key is sent on its own and given time to settle, as a typist's next key would: a key
 // queued behind the previous one would time the queue.
 const SETTLE_MS = 120;
+const PAINTED_RATIO = 1.3;
+const FRAME_MARGIN_MS = 5;
+
+const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 async function typeKeys(app: AppSession, count: number): Promise<FrameTimes> {
   await app.execute(installProbe("keydown", "input"));
   for (let i = 0; i < count; i++) {
     await app.actions(key("abcdefghij"[i % 10]!));
-    await new Promise((done) => setTimeout(done, SETTLE_MS));
+    await pause(SETTLE_MS);
   }
-  await new Promise((done) => setTimeout(done, 500));
+  await pause(500);
   return app.execute<FrameTimes>(readProbe);
 }
 
@@ -37,50 +44,72 @@ const key = (value: string) => [
   },
 ];
 
-it("typing a title in the product window against the bare render", async () => {
-  const app = await startProduct();
+const gather = (into: FrameTimes, times: FrameTimes) => {
+  into.work.push(...times.work);
+  into.painted.push(...times.painted);
+  into.frame.push(...times.frame);
+};
+
+it("typing a title in the product window against an empty page's text area", async () => {
+  const empty = await serveEmptyPage();
+  const app = await startProduct(tenSlideProject(), undefined, empty.origin);
   try {
-    await openEditor(app);
-    await focusTitle(app);
-    await new Promise((done) => setTimeout(done, 1500));
-    const times = await typeKeys(app, KEYS);
-    await injectBareRender(app);
-    const bare = await bareRender(app, 0, 120);
-    await app.execute("const area = document.createElement('textarea'); document.body.replaceChildren(area); area.focus(); return null");
-    await new Promise((done) => setTimeout(done, 1000));
-    const floor = await typeKeys(app, KEYS);
+    const product = await app.execute<string>("return location.href");
+    const editor: FrameTimes = { work: [], painted: [], frame: [] };
+    const floor: FrameTimes = { work: [], painted: [], frame: [] };
+    let bare: number[] = [];
+    for (let round = 0; round < ROUNDS; round++) {
+      if (round > 0) await returnToProduct(app, product);
+      await openEditor(app);
+      await focusTitle(app);
+      await pause(1500);
+      gather(editor, await typeKeys(app, KEYS));
+      if (round === 0) {
+        await injectBareRender(app);
+        bare = await bareRender(app, 0, 120);
+      }
+      await openEmptyPage(app, empty.origin);
+      await app.execute("document.querySelector('textarea').focus(); return null");
+      await pause(1000);
+      gather(floor, await typeKeys(app, KEYS));
+    }
+    const load = loadAverage();
     const p = (values: number[], q: number) => percentile(values, q);
-    const within = times.work.filter((ms) => ms <= 16).length / times.work.length;
-    const ratio = p(times.painted, 0.95) / p(bare, 0.5);
+    const pair = (values: number[]) => `${p(values, 0.5).toFixed(1)} / ${p(values, 0.95).toFixed(1)}`;
+    const within = editor.work.filter((ms) => ms <= 16).length / editor.work.length;
+    const painted = p(editor.painted, 0.95) / p(floor.painted, 0.95);
+    const frameExtra = p(editor.frame, 0.5) - p(floor.frame, 0.5);
     console.log(
       [
-        `Typing ${times.work.length} keys into slide 1's title (load ${loadAverage()}), milliseconds p50 / p95:`,
-        `  key to end of commit ${p(times.work, 0.5).toFixed(1)} / ${p(times.work, 0.95).toFixed(1)}`,
-        `  key to painted frame ${p(times.painted, 0.5).toFixed(1)} / ${p(times.painted, 0.95).toFixed(1)}`,
-        `  bare renderSlide     ${p(bare, 0.5).toFixed(1)} / ${p(bare, 0.95).toFixed(1)}`,
-        `  key to painted frame in an empty page with one text area ${p(floor.painted, 0.5).toFixed(1)} / ${p(floor.painted, 0.95).toFixed(1)}`,
-        `  keys within 16 ms of page work: ${(within * 100).toFixed(0)} %; painted p95 / bare p50: ${ratio.toFixed(2)}`,
+        `Typing ${editor.work.length} keys into slide 1's title and ${floor.work.length} into an empty page's text area, in turns`,
+        `of ${KEYS} (load ${load}), milliseconds p50 / p95:             title          empty page`,
+        `  key to end of commit                                 ${pair(editor.work).padEnd(14)} ${pair(floor.work)}`,
+        `  key to painted frame                                 ${pair(editor.painted).padEnd(14)} ${pair(floor.painted)}`,
+        `  the frame's own cost                                 ${pair(editor.frame).padEnd(14)} ${pair(floor.frame)}`,
+        `  bare renderSlide of the slide                        ${pair(bare)}`,
+        `  keys within 16 ms of page work: ${(within * 100).toFixed(0)} %; painted p95: ${painted.toFixed(2)} × the empty page's`,
       ].join("\n"),
     );
     reportBench(
       "typing in the product window, key to painted frame",
-      `p95 ${p(times.painted, 0.95).toFixed(1)} ms = ${ratio.toFixed(2)} × bare ${p(bare, 0.5).toFixed(1)} ms (load ${loadAverage()})`,
-      "p95 at most 2 × bare",
-      ratio <= 2,
+      `p95 ${p(editor.painted, 0.95).toFixed(1)} ms = ${painted.toFixed(2)} × the empty page's ${p(floor.painted, 0.95).toFixed(1)} ms (p50 ${p(editor.painted, 0.5).toFixed(1)} against ${p(floor.painted, 0.5).toFixed(1)}; load ${load})`,
+      `p95 at most ${PAINTED_RATIO} × the empty page's`,
+      painted <= PAINTED_RATIO,
     );
     reportBench(
-      "typing in the product window, the engine's floor",
-      `key to painted frame in an empty page with one text area: p50 ${p(floor.painted, 0.5).toFixed(1)} ms, p95 ${p(floor.painted, 0.95).toFixed(1)} ms = ${(p(floor.painted, 0.95) / p(bare, 0.5)).toFixed(2)} × bare`,
-      "-",
-      null,
+      "typing in the product window, frame of the changed field",
+      `median ${p(editor.frame, 0.5).toFixed(1)} ms against the empty page's ${p(floor.frame, 0.5).toFixed(1)} ms (${frameExtra >= 0 ? "+" : ""}${frameExtra.toFixed(1)} ms; p95 ${p(editor.frame, 0.95).toFixed(1)} against ${p(floor.frame, 0.95).toFixed(1)})`,
+      `median within ${FRAME_MARGIN_MS} ms of the empty page's`,
+      frameExtra <= FRAME_MARGIN_MS,
     );
     reportBench(
       "typing in the product window, page work per key",
-      `${(within * 100).toFixed(0)} % of keys within 16 ms; p95 ${p(times.work, 0.95).toFixed(1)} ms`,
+      `${(within * 100).toFixed(0)} % of keys within 16 ms; p95 ${p(editor.work, 0.95).toFixed(1)} ms`,
       "at least 90 %",
       within >= 0.9,
     );
   } finally {
     await app.close();
+    await empty.close();
   }
 });
