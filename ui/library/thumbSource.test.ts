@@ -65,6 +65,20 @@ describe("the preview of a project card", () => {
     expect(sourceOf({ [mockupKey]: mockup })).toMatchObject({ locale: "pt-BR", slides: 1 });
   });
 
+  it("reads a listing with its pictures apart, never as one whole text", () => {
+    const picture = "data:image/jpeg;base64," + "A".repeat(64);
+    const memory = createMemoryStore();
+    const store = {
+      ...memory,
+      read: () => {
+        throw new Error("a whole read of a listing's record");
+      },
+      readSplit: () => ({ text: setOf({ "ios-phone": phone }, { uploads: { shot: "\u0000pic0" } }), mark: "\u0000pic", values: [picture] }),
+    };
+    const source = chooseThumbSource(store, "p");
+    expect(source).toMatchObject({ kind: "document", uploads: { shot: picture } });
+  });
+
   it("falls through a store that throws on every read", () => {
     const store = createMemoryStore({ [shotsKey]: setOf({ "ios-phone": phone }) }, { fail: () => new Error("denied") });
     expect(chooseThumbSource(store, "p")).toEqual({ kind: "none" });

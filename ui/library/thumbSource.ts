@@ -6,8 +6,8 @@ import { isSlideDoc } from "../document";
 import { readProjectIcon, type IconSettings } from "../icon";
 import { loadMockupProject } from "../mockups/mockupProject";
 import type { SceneDocument } from "../render/types";
-import { parseRecord } from "../foundation/jsonDepth";
-import { readOrNull, type RecordStore } from "../foundation/storage";
+import { parseSplitRecord } from "../foundation/jsonDepth";
+import { readOrNull, readSplit, type RecordStore, type SplitRecord } from "../foundation/storage";
 import { projectKeys } from "./library";
 
 export type ThumbSource =
@@ -28,11 +28,13 @@ function drawable(doc: unknown): doc is SceneDocument {
 
 const PREFERRED_SETS = ["ios-phone", "android-phone"];
 
-function screenshotSource(text: string | null): ThumbSource | null {
-  if (text === null) return null;
+// The record is read with its pictures apart: a listing's record is tens of megabytes of them,
+// which a whole read and parse would copy and scan on the page's thread for the few it shows.
+function screenshotSource(split: SplitRecord | null): ThumbSource | null {
+  if (split === null) return null;
   let record: unknown;
   try {
-    record = parseRecord(text);
+    record = parseSplitRecord(split);
   } catch {
     return null;
   }
@@ -57,7 +59,7 @@ function mockupSource(key: string, store: RecordStore): ThumbSource | null {
 export function chooseThumbSource(store: RecordStore, id: string): ThumbSource {
   const [, shotsKey, mockupKey] = projectKeys(id);
   const steps = [
-    () => screenshotSource(readOrNull(store, shotsKey)),
+    () => screenshotSource(readSplit(store, shotsKey)),
     () => mockupSource(mockupKey, store),
     (): ThumbSource | null => {
       const settings = readProjectIcon(id, store);
