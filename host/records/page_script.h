@@ -178,13 +178,17 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     return text;
   };
   // The text is the parts joined; each part is handed over as it is. A surrogate pair split
-  // between two parts is put back together first.
+  // between two parts is put back together first. Only the units at the parts' edges are looked
+  // at: an expression anchored at a part's end tries every position of it, which over a listing's
+  // pictures held the page for tens of milliseconds at each save.
+  const isUnit = (unit, from, to) => unit >= from && unit <= to;
   const writeParts = (key, given) => {
     const parts = [];
     for (const value of given) {
       const part = String(value);
       const last = parts.length - 1;
-      if (last >= 0 && /[\ud800-\udbff]$/.test(parts[last]) && /^[\udc00-\udfff]/.test(part)) parts[last] += part;
+      const before = last >= 0 ? parts[last] : "";
+      if (isUnit(before.charCodeAt(before.length - 1), 0xd800, 0xdbff) && isUnit(part.charCodeAt(0), 0xdc00, 0xdfff)) parts[last] += part;
       else parts.push(part);
     }
     const length = parts.reduce((sum, part) => sum + part.length, 0);
