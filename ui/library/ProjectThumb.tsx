@@ -28,6 +28,8 @@ const pictureRatio = () => Math.min(2, window.devicePixelRatio || 1);
 
 // The time a card's drawing on the page may take in one task before the page gets its turn.
 const STEP_BUDGET_MS = 12;
+// How long a card waits before it reads again records that were being written.
+const WRITE_WAIT_MS = 100;
 
 type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { kind: "none" };
 
@@ -69,7 +71,15 @@ export function ProjectThumb({
     let live = true;
     const gone = new AbortController();
     const drawAfresh = async (turn: () => Promise<void>, fingerprint: string) => {
-      const source = chooseThumbSource(store, id);
+      let source = chooseThumbSource(store, id);
+      // Records being written (an editor just left writes its last changes) are read once the
+      // write is over, and named as they are then.
+      while (source.kind === "later") {
+        await new Promise((resolve) => setTimeout(resolve, WRITE_WAIT_MS));
+        if (!live) return;
+        fingerprint = recordsFingerprint(store, id);
+        source = chooseThumbSource(store, id);
+      }
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
       const picture = await drawCard(element, env, source, { drawer, encode, turn, signal: gone.signal });
