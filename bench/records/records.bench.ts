@@ -134,11 +134,20 @@ const TYPE = `
       await nextTask();
     }
     HTMLCanvasElement.prototype.getContext = original;
+    // The stall is seen by a message that the page posts to itself: a MessageChannel's goes
+    // through another process in WebKitGTK, which on a busy machine holds it back while the
+    // page's thread is free.
+    const token = "stall-" + Math.random().toString(36).slice(2);
+    let arrived = () => {};
+    addEventListener("message", (event) => {
+      if (event.source === window && event.data === token) arrived();
+    });
+    const turn = () => new Promise((resolve) => { arrived = resolve; postMessage(token, "*"); });
     let last = performance.now();
     let stall = 0;
     const end = last + 2000;
     while (performance.now() < end) {
-      await nextTask();
+      await turn();
       const now = performance.now();
       stall = Math.max(stall, now - last);
       last = now;

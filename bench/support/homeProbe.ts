@@ -33,8 +33,16 @@ export const homeProbe = (waitCounts: boolean) => `(async () => {
     return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
   });
   const drawn = (card) => card.querySelector('.project-thumb [data-painted], .project-thumb .blank') !== null;
-  const channel = new MessageChannel();
-  const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
+  // A message the page posts to itself: a MessageChannel's goes through another process in
+  // WebKitGTK, which on a busy machine holds it back while the page's thread is free.
+  const token = 'home-probe-' + Math.random().toString(36).slice(2);
+  let arrived = null;
+  addEventListener('message', (event) => {
+    if (event.source !== window || event.data !== token) return;
+    event.stopImmediatePropagation();
+    arrived?.(performance.now());
+  });
+  const tick = () => new Promise((resolve) => { arrived = resolve; postMessage(token, '*'); });
   // Only what comes after the first paint counts: the page's own start is the first paint's.
   const paintedAt = () => ${FIRST_PAINT} ?? Infinity;
   const started = performance.now();
