@@ -235,7 +235,23 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   const home = await app.executeAsync<{ result: number; longestTaskMs: number }>(GO_HOME, "Forty");
   await openProject(app, 1);
   const single = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
-  await app.close();
+  await app.closeWindow();
+  // The same opening after a restart, from a home view whose card of the 40 shows its stored
+  // picture (the page has drawn none of its slides before it opens the project), as a project
+  // is mostly opened.
+  const restarted = await startApp({ dataHome: app.dataHome });
+  const fortyCard = "[...document.querySelectorAll('.project-card')].find((card) => card.textContent.includes('Forty'))";
+  await waitFor(restarted, `return ${fortyCard}?.querySelector('.project-thumb img[data-painted]') != null`);
+  await waitFor(
+    restarted,
+    "return [...document.querySelectorAll('.project-thumb')].every((thumb) => thumb.querySelector('[data-painted]'))",
+  );
+  await restarted.execute("__quillaryRecords.flush(); return null");
+  const index = await restarted.execute<number>(
+    "return [...document.querySelectorAll('.project-open')].findIndex((open) => open.textContent.includes('Forty'))",
+  );
+  const { ms: reopen } = await openProject(restarted, index);
+  await restarted.close();
 
   const p95 = (values: number[]) => percentile(values, 0.95);
   const typingRatio = p95(forty.ms) / p95(single.ms);
@@ -248,6 +264,7 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       `longest stall around the autosave: 40 screenshots ${forty.stall.toFixed(1)} ms, one upload ${single.stall.toFixed(1)} ms`,
       `going home from it: its card drawn again after ${home.result.toFixed(0)} ms, longest task ${home.longestTaskMs.toFixed(0)} ms`,
       `open to the first drawn slide ${open.toFixed(0)} ms (its drawing began at ${openStarted.toFixed(0)} ms); JSON.parse ${parse.toFixed(0)} ms + one slide redraw ${bare.toFixed(1)} ms`,
+      `open after a restart, the cards from their stored pictures: ${reopen.toFixed(0)} ms`,
     ].join("\n"),
   );
   reportBench(
@@ -262,6 +279,12 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     `${open.toFixed(0)} ms vs ${(parse + bare).toFixed(0)} ms, ratio ${openRatio.toFixed(2)}`,
     "ratio at most 2",
     openRatio <= 2,
+  );
+  reportBench(
+    "opening the 40-screenshot project after a restart (cards from stored pictures) vs JSON.parse + one slide render",
+    `${reopen.toFixed(0)} ms vs ${(parse + bare).toFixed(0)} ms, ratio ${(reopen / (parse + bare)).toFixed(2)}`,
+    "ratio at most 2",
+    reopen / (parse + bare) <= 2,
   );
   reportBench(
     "going home from the 40-screenshot project, longest task",
