@@ -232,25 +232,27 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     "__quillaryRecords.flush(); const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
     shotsKey("forty"),
   );
+  const pictureVersion = `__quillaryRecords.version("vesk-card-picture-v1:forty")`;
+  const drawnBefore = await app.execute<string>(`return ${pictureVersion}`);
   const home = await app.executeAsync<{ result: number; longestTaskMs: number }>(GO_HOME, "Forty");
-  await openProject(app, 1);
-  const single = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
+  // Its card's new picture stored, then the same opening after a restart, from a home view whose
+  // cards all show their stored pictures (the page has drawn no slide before it opens the
+  // project), as a project is mostly opened.
+  await waitFor(app, `return ${pictureVersion} !== ${JSON.stringify(drawnBefore)}`);
+  await app.execute("__quillaryRecords.flush(); return null");
   await app.closeWindow();
-  // The same opening after a restart, from a home view whose card of the 40 shows its stored
-  // picture (the page has drawn none of its slides before it opens the project), as a project
-  // is mostly opened.
   const restarted = await startApp({ dataHome: app.dataHome });
-  const fortyCard = "[...document.querySelectorAll('.project-card')].find((card) => card.textContent.includes('Forty'))";
-  await waitFor(restarted, `return ${fortyCard}?.querySelector('.project-thumb img[data-painted]') != null`);
   await waitFor(
     restarted,
-    "return [...document.querySelectorAll('.project-thumb')].every((thumb) => thumb.querySelector('[data-painted]'))",
+    "const thumbs = [...document.querySelectorAll('.project-thumb')]; return thumbs.length === 2 && thumbs.every((thumb) => thumb.querySelector('img[data-painted]'))",
   );
   await restarted.execute("__quillaryRecords.flush(); return null");
   const index = await restarted.execute<number>(
     "return [...document.querySelectorAll('.project-open')].findIndex((open) => open.textContent.includes('Forty'))",
   );
   const { ms: reopen } = await openProject(restarted, index);
+  await openProject(restarted, 1 - index);
+  const single = await restarted.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
   await restarted.close();
 
   const p95 = (values: number[]) => percentile(values, 0.95);
