@@ -11,6 +11,7 @@ import { serveFolder } from "../../tests/support/staticServer";
 import { generatedStoreProject } from "../../tests/support/storeProjects";
 import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { percentile, reportBench } from "../report";
+import { FIRST_PAINT, homeProbe, type HomeLoad as Load } from "../support/homeProbe";
 
 // The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
 // theme, sample screens) and 10 projects of 40 uploaded screenshots each. Each load is timed
@@ -21,10 +22,13 @@ import { percentile, reportBench } from "../report";
 // most 1.5 ×). Each load of the library follows a load of an empty one, and each such pair gives
 // a ratio: the figures are the pairs' medians. Also the longest gap of the page's thread after
 // the load (goal: none over 50 ms) and the web process's memory above an empty library's (goal:
-// at most 300 MB). The first load of a library, before any picture is stored, is shown without a
-// goal.
+// at most 300 MB). And the first loads of each library, before any picture is stored (the first
+// start after an upgrade, a move or an import): there the cards draw theirs from the records, and
+// the page must answer from its first paint on all the same (goals: no task over 50 ms after the
+// first paint, and no click waiting over 100 ms from the first paint on).
 
 const RUNS = 9;
+const FIRST_RUNS = 5;
 const GOAL = 1.5;
 const MB = 1024 * 1024;
 
@@ -106,60 +110,6 @@ async function waitForTrue(page: DrivenPage, script: string): Promise<void> {
   throw new Error(`timed out waiting for: ${script}`);
 }
 
-interface Load {
-  /** Navigation start to every in-view card drawn and a posted task run, ms. */
-  answered: number;
-  /** The longest gap between the page's posted tasks after the load, ms. */
-  longest: number;
-  inView: number;
-  /** When the probe began, the first paint and the last in-view card drawn, ms. */
-  started: number;
-  painted: number;
-  drawn: number;
-}
-
-// The page's first paint: its first contentful paint, or its own mark where the engine reports none.
-const FIRST_PAINT = `(performance.getEntriesByName('first-contentful-paint')[0] ?? performance.getEntriesByName('quillary:mounted')[0])?.startTime`;
-
-// Runs in the page right after the load: posts a task after task until the page has painted its
-// first frame (its first contentful paint, or the page's own mark where the engine reports none),
-// every card in view is drawn and one more second has passed, recording the gaps between them. A
-// load counts as answered at the first task after all of that, or at the probe's own start when
-// it began later (the driver starts it once the page has loaded): the figure errs long, never short.
-const PROBE = `(async () => {
-  const inView = () => [...document.querySelectorAll('.project-card')].filter((card) => {
-    const box = card.getBoundingClientRect();
-    return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
-  });
-  const drawn = (card) => card.querySelector('.project-thumb [data-painted], .project-thumb .blank') !== null;
-  const channel = new MessageChannel();
-  const tick = () => new Promise((resolve) => { channel.port1.onmessage = () => resolve(performance.now()); channel.port2.postMessage(0); });
-  // Only what comes after the first paint counts: the page's own start is the first paint's.
-  const paintedAt = () => ${FIRST_PAINT} ?? Infinity;
-  const started = performance.now();
-  let last = started;
-  let longest = 0;
-  let answered = 0;
-  const until = performance.now() + 60000;
-  while (performance.now() < until) {
-    const now = await tick();
-    if (last >= paintedAt()) longest = Math.max(longest, now - last);
-    last = now;
-    const cards = inView();
-    // Drawn and painted: pictures drawn before the page's first frame are seen with it.
-    if (!answered && now >= paintedAt() && cards.length > 0 && cards.every(drawn)) answered = now;
-    if (answered && now - answered > 1000) {
-      const drawnAt = Math.max(...cards.map((card) => Number(card.querySelector('.project-thumb [data-painted]')?.dataset.painted ?? 0)));
-      return { answered, longest, inView: cards.length, started, painted: paintedAt(), drawn: drawnAt };
-    }
-    await new Promise((resolve) => setTimeout(resolve, 4));
-    const later = performance.now();
-    if (last >= paintedAt()) longest = Math.max(longest, later - last - 4);
-    last = later;
-  }
-  throw new Error('the cards in view were not drawn within a minute');
-})()`;
-
 const setStorage = (page: DrivenPage, entries: Library) =>
   page.execute("localStorage.clear(); for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v); return null", entries);
 
@@ -192,7 +142,7 @@ async function emptyLibraryKb(page: DrivenPage, origin: string): Promise<number>
 
 async function load(page: DrivenPage, origin: string): Promise<Load> {
   await navigateFromBlank(page, `${origin}/`);
-  return execute<Load>(page, PROBE);
+  return execute<Load>(page, homeProbe(true));
 }
 
 it("library: the home view's cards in WebKitGTK", async () => {
@@ -213,8 +163,14 @@ it("library: the home view's cards in WebKitGTK", async () => {
       ["10 projects of 40 uploads", uploadLibrary()],
     ] as const) {
       const emptyKb = await emptyLibraryKb(page, product.origin);
-      await setStorage(page, library);
-      const first = await load(page, product.origin);
+      // First loads: each from the records alone, set while no page of the app runs (one that
+      // runs could still store a picture after them).
+      const firsts: Load[] = [];
+      for (let i = 0; i < FIRST_RUNS; i++) {
+        await page.navigate(`${product.origin}/no-page`);
+        await setStorage(page, library);
+        firsts.push(await load(page, product.origin));
+      }
       // The library as the first load left it, its stored pictures included.
       const drawn = await page.execute<Library>("return Object.fromEntries(Object.entries(localStorage))");
       // In pairs, an empty library's first paint and then a load of the full one: a slow spell of
@@ -250,7 +206,10 @@ it("library: the home view's cards in WebKitGTK", async () => {
         `  empty library first paints ${empties.map((ms) => ms.toFixed(0)).join(" ")} ms; bare drawing of the pictures ${bareMs.toFixed(1)} ms`,
       );
       print(
-        `  first load (no pictures yet): in view drawn and answering at ${first.answered.toFixed(0)} ms, longest gap ${first.longest.toFixed(0)} ms`,
+        `  first loads (no pictures yet): in view drawn and answering at ${firsts.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${firsts.map((l) => l.longest.toFixed(0)).join(" ")} ms; clicks waiting over 100 ms until ${firsts.map((l) => l.slowFor.toFixed(0)).join(" ")} ms after the first paint`,
+      );
+      print(
+        `  (first loads: probe began, first paint, cards drawn: ${firsts.map((l) => [l.started, l.painted, l.drawn].map((t) => t.toFixed(0)).join("/")).join(" ")} ms)`,
       );
       print(
         `  later loads (each after an empty library's): ${loads.map((l) => l.answered.toFixed(0)).join(" ")} ms; longest gaps ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms`,
@@ -270,6 +229,20 @@ it("library: the home view's cards in WebKitGTK", async () => {
       );
       reportBench("library", `${name}: the same / empty paint + bare pictures ${vsReference.toFixed(2)}`, `≤ ${GOAL}`, vsReference <= GOAL);
       reportBench("library", `${name}: longest task after load ${longest.toFixed(0)} ms`, "≤ 50 ms", longest <= 50);
+      const firstLongest = Math.max(...firsts.map((l) => l.longest));
+      const firstSlow = Math.max(...firsts.map((l) => l.slowFor));
+      reportBench(
+        "library",
+        `${name}, no pictures stored: longest task after the first paint ${firstLongest.toFixed(0)} ms`,
+        "≤ 50 ms",
+        firstLongest <= 50,
+      );
+      reportBench(
+        "library",
+        `${name}, no pictures stored: clicks wait over 100 ms until ${firstSlow.toFixed(0)} ms after the first paint`,
+        "0 ms",
+        firstSlow === 0,
+      );
       reportBench("library", `${name}: memory above an empty library ${growth.toFixed(0)} MB`, "≤ 300 MB", growth * MB <= 300 * MB);
     }
   } finally {

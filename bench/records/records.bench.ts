@@ -6,12 +6,15 @@ import { promisify } from "node:util";
 import { REPOSITORY } from "../../tests/support/staticServer";
 import { freshFolder, startApp, waitFor, type AppSession } from "../../tests/window/harness";
 import { percentile, reportBench } from "../report";
+import { homeProbe, type HomeLoad } from "../support/homeProbe";
+import { TASK_PROBE } from "../support/taskProbe";
 
 // A real listing kept in the record files, measured in the real window (the test build, which
 // is the product with automation allowed): typing in a title and the autosave that follows in
 // a project of 40 phone screenshots against a one-upload project, opening that project against
-// parsing its record and drawing one slide, and start-up with ten such projects against an
-// empty library (the product binary, to the first painted frame of the home view).
+// parsing its record and drawing one slide, going home from it (its card drawn again), and
+// start-up with ten such projects against an empty library (the product binary, to the first
+// painted frame of the home view), then the page's longest task while their cards are drawn.
 
 const KEYS = 60;
 const STARTS = 5;
@@ -131,17 +134,42 @@ const TYPE = `
       await nextTask();
     }
     HTMLCanvasElement.prototype.getContext = original;
+    // The stall is seen by a message that the page posts to itself: a MessageChannel's goes
+    // through another process in WebKitGTK, which on a busy machine holds it back while the
+    // page's thread is free.
+    const token = "stall-" + Math.random().toString(36).slice(2);
+    let arrived = () => {};
+    addEventListener("message", (event) => {
+      if (event.source === window && event.data === token) arrived();
+    });
+    const turn = () => new Promise((resolve) => { arrived = resolve; postMessage(token, "*"); });
     let last = performance.now();
     let stall = 0;
     const end = last + 2000;
     while (performance.now() < end) {
-      await nextTask();
+      await turn();
       const now = performance.now();
       stall = Math.max(stall, now - last);
       last = now;
     }
     return { ms, stall };
   })().then(done, (error) => done({ error: String(error) }));`;
+
+// Goes home from the editor and waits until the card of the project `name` shows its preview
+// again (drawn from the records just edited), and one second more: the page's longest task
+// meanwhile, and when the card's preview came.
+const GO_HOME = `${TASK_PROBE}
+  const [name, done] = arguments;
+  const card = () => [...document.querySelectorAll('.project-card')].find((c) => c.textContent.includes(name));
+  measureTasks(async () => {
+    const began = performance.now();
+    document.querySelector('.app-brand').click();
+    const end = began + 60000;
+    while (!card()?.querySelector('.project-thumb [data-painted]') && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
+    const drawn = performance.now() - began;
+    await new Promise((r) => setTimeout(r, 1000));
+    return drawn;
+  }).then(done, (error) => done({ error: String(error) }));`;
 
 async function openProject(app: AppSession, index: number): Promise<{ ms: number; started: number }> {
   await app.execute("document.querySelector('.app-brand').click(); return null");
@@ -204,9 +232,28 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     "__quillaryRecords.flush(); const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
     shotsKey("forty"),
   );
-  await openProject(app, 1);
-  const single = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
-  await app.close();
+  const pictureVersion = `__quillaryRecords.version("vesk-card-picture-v1:forty")`;
+  const drawnBefore = await app.execute<string>(`return ${pictureVersion}`);
+  const home = await app.executeAsync<{ result: number; longestTaskMs: number }>(GO_HOME, "Forty");
+  // Its card's new picture stored, then the same opening after a restart, from a home view whose
+  // cards all show their stored pictures (the page has drawn no slide before it opens the
+  // project), as a project is mostly opened.
+  await waitFor(app, `return ${pictureVersion} !== ${JSON.stringify(drawnBefore)}`);
+  await app.execute("__quillaryRecords.flush(); return null");
+  await app.closeWindow();
+  const restarted = await startApp({ dataHome: app.dataHome });
+  await waitFor(
+    restarted,
+    "const thumbs = [...document.querySelectorAll('.project-thumb')]; return thumbs.length === 2 && thumbs.every((thumb) => thumb.querySelector('img[data-painted]'))",
+  );
+  await restarted.execute("__quillaryRecords.flush(); return null");
+  const index = await restarted.execute<number>(
+    "return [...document.querySelectorAll('.project-open')].findIndex((open) => open.textContent.includes('Forty'))",
+  );
+  const { ms: reopen } = await openProject(restarted, index);
+  await openProject(restarted, 1 - index);
+  const single = await restarted.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
+  await restarted.close();
 
   const p95 = (values: number[]) => percentile(values, 0.95);
   const typingRatio = p95(forty.ms) / p95(single.ms);
@@ -217,7 +264,9 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       `record of the 40-screenshot project: ${(big.length / 1e6).toFixed(1)} M characters`,
       `typing p50/p95: 40 screenshots ${percentile(forty.ms, 0.5).toFixed(1)}/${p95(forty.ms).toFixed(1)} ms, one upload ${percentile(single.ms, 0.5).toFixed(1)}/${p95(single.ms).toFixed(1)} ms`,
       `longest stall around the autosave: 40 screenshots ${forty.stall.toFixed(1)} ms, one upload ${single.stall.toFixed(1)} ms`,
+      `going home from it: its card drawn again after ${home.result.toFixed(0)} ms, longest task ${home.longestTaskMs.toFixed(0)} ms`,
       `open to the first drawn slide ${open.toFixed(0)} ms (its drawing began at ${openStarted.toFixed(0)} ms); JSON.parse ${parse.toFixed(0)} ms + one slide redraw ${bare.toFixed(1)} ms`,
+      `open after a restart, the cards from their stored pictures: ${reopen.toFixed(0)} ms`,
     ].join("\n"),
   );
   reportBench(
@@ -233,6 +282,18 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     "ratio at most 2",
     openRatio <= 2,
   );
+  reportBench(
+    "opening the 40-screenshot project after a restart (cards from stored pictures) vs JSON.parse + one slide render",
+    `${reopen.toFixed(0)} ms vs ${(parse + bare).toFixed(0)} ms, ratio ${(reopen / (parse + bare)).toFixed(2)}`,
+    "ratio at most 2",
+    reopen / (parse + bare) <= 2,
+  );
+  reportBench(
+    "going home from the 40-screenshot project, longest task",
+    `${home.longestTaskMs.toFixed(0)} ms`,
+    "≤ 50 ms",
+    home.longestTaskMs <= 50,
+  );
 
   // Start-up: ten projects of 40 screenshots against an empty library, alternating, to the first
   // paint of the home view: in a fresh data folder no card picture is stored yet, and the cards
@@ -247,6 +308,31 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     full.push(await firstPaint(dataFolder(ten)));
     empty.push(await firstPaint(dataFolder({})));
   }
+  // The same start in the window, no card picture stored: the page's longest task from when the
+  // driver finds it mounted until the cards in view are drawn (and a second more).
+  const loads: HomeLoad[] = [];
+  for (let run = 0; run < 2; run++) {
+    const started = await startApp({ dataHome: dataFolder(ten) });
+    try {
+      loads.push(
+        await started.executeAsync<HomeLoad>(
+          `const done = arguments[arguments.length - 1]; ${homeProbe(false)}.then(done, (error) => done({ error: String(error) }));`,
+        ),
+      );
+    } finally {
+      await started.close();
+    }
+  }
+  const startLongest = Math.max(...loads.map((load) => load.longest));
+  console.log(
+    `start-up with ten listings in the window, no card pictures: longest task ${loads.map((l) => l.longest.toFixed(0)).join(" ")} ms, cards in view drawn ${loads.map((l) => (l.drawn - l.painted).toFixed(0)).join(" ")} ms after the first paint (the probe began ${loads.map((l) => (l.started - l.painted).toFixed(0)).join(" ")} ms after it)`,
+  );
+  reportBench(
+    "start-up with 10 projects of 40 screenshots, no card pictures: longest task",
+    `${startLongest.toFixed(0)} ms`,
+    "≤ 50 ms",
+    startLongest <= 50,
+  );
   const startRatio = percentile(full, 0.5) / percentile(empty, 0.5);
   console.log(
     `start-up to the first painted home view, median of ${STARTS}: ten listings ${percentile(full, 0.5)} ms, empty ${percentile(empty, 0.5)} ms`,

@@ -175,6 +175,78 @@ JSCValue* native_read_split(GPtrArray* args, gpointer)
     return result;
 }
 
+// Gives [text, places, version]: the record with its long plain string values set apart as
+// readSplit gives it, without the values themselves: `places` holds each value's first byte and
+// length in the file, two numbers a value, for readRange to read only those that the caller
+// wants (a card shows three pictures of a listing's forty); or null when the key holds no record.
+JSCValue* native_read_apart(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    std::string key;
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
+    std::string mark;
+    if (!argument_bytes(args, 1, mark) || !is_mark(mark))
+        return thrown(context, "A mark must be printable ASCII without quotes or backslashes.");
+    auto found = g_extension->writer->map(key);
+    if (found.is_error())
+        return thrown(context, found.error().message);
+    if (!found.value())
+        return jsc_value_new_null(context);
+    std::string_view bytes = found.value()->bytes();
+    auto split = split_long_strings(bytes, mark, SET_APART);
+    JSCValue* places = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, 2 * split.values.size());
+    gsize size = 0;
+    if (auto* target = static_cast<double*>(jsc_value_typed_array_get_data(places, &size)); target && size == 2 * split.values.size()) {
+        for (std::size_t i = 0; i < split.values.size(); ++i) {
+            target[2 * i] = static_cast<double>(split.values[i].data() - bytes.data());
+            target[2 * i + 1] = static_cast<double>(split.values[i].size());
+        }
+    }
+    JSCValue* text = text_value(context, split.skeleton);
+    JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
+    JSCValue* result = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, places, JSC_TYPE_VALUE, version, G_TYPE_NONE);
+    g_object_unref(text);
+    g_object_unref(places);
+    g_object_unref(version);
+    return result;
+}
+
+// Gives the bytes of the record's file from `start` on, `length` of them, as a string, when the
+// file is still of `version`, holds that range and the range is UTF-8; else null (the record was
+// replaced since its places were read).
+JSCValue* native_read_range(GPtrArray* args, gpointer)
+{
+    JSCContext* context = jsc_context_get_current();
+    std::string key;
+    if (JSCValue* refused = refuse_call(context, args, key))
+        return refused;
+    std::string version;
+    auto number = [&](guint index) {
+        auto* value = index < args->len ? static_cast<JSCValue*>(g_ptr_array_index(args, index)) : nullptr;
+        return value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1.0;
+    };
+    double const start = number(2);
+    double const length = number(3);
+    if (!argument_bytes(args, 1, version) || !(start >= 0) || !(length >= 0))
+        return thrown(context, "A range is read by the record's version, its start and its length.");
+    auto found = g_extension->writer->map(key);
+    if (found.is_error())
+        return thrown(context, found.error().message);
+    if (!found.value() || found.value()->version() != version)
+        return jsc_value_new_null(context);
+    std::string_view bytes = found.value()->bytes();
+    if (start + length > static_cast<double>(bytes.size()))
+        return jsc_value_new_null(context);
+    std::string_view range = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    if (!g_utf8_validate_len(range.data(), range.size(), nullptr))
+        return jsc_value_new_null(context);
+    GBytes* data = g_bytes_new_static(range.data(), range.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context, data);
+    g_bytes_unref(data);
+    return value;
+}
+
 // The record's version, which changes whenever its file is replaced, or null.
 JSCValue* native_version(GPtrArray* args, gpointer)
 {
@@ -294,6 +366,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
     JSCValue* native = jsc_value_new_object(context, nullptr, nullptr);
     add_function(context, native, "read", native_read);
     add_function(context, native, "readSplit", native_read_split);
+    add_function(context, native, "readApart", native_read_apart);
+    add_function(context, native, "readRange", native_read_range);
     add_function(context, native, "version", native_version);
     add_function(context, native, "begin", native_begin);
     add_function(context, native, "append", native_append);

@@ -3,12 +3,12 @@
 namespace quillary::records {
 
 // Evaluated in our page's main world before any of its scripts: gives a function that takes
-// the native calls and defines `window.__quillaryRecords` (read, readSplit, write, writeParts,
-// remove, version, flush) on the page, fixed so that no later script replaces it. A write takes
-// its room on disk at once (so a full disk is its own error), and its text reaches the disk in
-// pieces over the next tasks; `flush` hands over and syncs everything. A string that is not
-// well-formed UTF-16 (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes in a
-// Uint8Array, and a stored record that is not plain UTF-8 comes back the same way, so every
+// the native calls and defines `window.__quillaryRecords` (read, readSplit, readApart, write,
+// writeParts, remove, version, flush) on the page, fixed so that no later script replaces it. A
+// write takes its room on disk at once (so a full disk is its own error), and its text reaches
+// the disk in pieces over the next tasks; `flush` hands over and syncs everything. A string that
+// is not well-formed UTF-16 (a lone surrogate) has no UTF-8 form; it crosses as its WTF-8 bytes
+// in a Uint8Array, and a stored record that is not plain UTF-8 comes back the same way, so every
 // text round-trips exactly.
 inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   const wellFormed = (text) => (typeof text.isWellFormed === "function" ? text.isWellFormed() : !/\p{Surrogate}/u.test(text));
@@ -178,13 +178,17 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     return text;
   };
   // The text is the parts joined; each part is handed over as it is. A surrogate pair split
-  // between two parts is put back together first.
+  // between two parts is put back together first. Only the units at the parts' edges are looked
+  // at: an expression anchored at a part's end tries every position of it, which over a listing's
+  // pictures held the page for tens of milliseconds at each save.
+  const isUnit = (unit, from, to) => unit >= from && unit <= to;
   const writeParts = (key, given) => {
     const parts = [];
     for (const value of given) {
       const part = String(value);
       const last = parts.length - 1;
-      if (last >= 0 && /[\ud800-\udbff]$/.test(parts[last]) && /^[\udc00-\udfff]/.test(part)) parts[last] += part;
+      const before = last >= 0 ? parts[last] : "";
+      if (isUnit(before.charCodeAt(before.length - 1), 0xd800, 0xdbff) && isUnit(part.charCodeAt(0), 0xdc00, 0xdfff)) parts[last] += part;
       else parts.push(part);
     }
     const length = parts.reduce((sum, part) => sum + part.length, 0);
@@ -223,6 +227,24 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
     const [text, values] = found;
     return { text: unpack(text), mark, values };
   };
+  // The record as readSplit gives it, each value read only when asked for: { text, mark, count,
+  // value(index) }, where `value` gives null once the record has been replaced since. A caller
+  // that wants few of a listing's pictures reads only those. While a write of the key is under
+  // way there is no such reading of it: undefined, to be asked again once the write is over.
+  const readApart = (key) => {
+    if (underWay(key)) return undefined;
+    const packed = pack(key);
+    const found = native.readApart(packed, mark);
+    if (found === null) {
+      forget(key);
+      return null;
+    }
+    const [text, places, version] = found;
+    const count = places.length / 2;
+    const value = (index) =>
+      Number.isInteger(index) && index >= 0 && index < count ? native.readRange(packed, version, places[2 * index], places[2 * index + 1]) : null;
+    return Object.freeze({ text: unpack(text), mark, count, value });
+  };
   const remove = (key) => {
     pending.delete(key);
     forget(key);
@@ -243,6 +265,7 @@ inline constexpr char const PAGE_SCRIPT[] = R"JS((native) => {
   const store = Object.freeze({
     read: (key) => read(String(key)),
     readSplit: (key) => readSplit(String(key)),
+    readApart: (key) => readApart(String(key)),
     write: (key, text) => writeParts(String(key), [text]),
     writeParts: (key, parts) => writeParts(String(key), [...parts]),
     remove: (key) => remove(String(key)),

@@ -157,4 +157,37 @@ describe("the record store in the real window", () => {
     expect(outcome.absent).toBeNull();
     await app.close();
   });
+
+  it("reads a record's values apart one by one, each only when asked for, and none of a record replaced since", async () => {
+    const app = await startApp();
+    const outcome = await app.execute<{
+      split: SplitRecord;
+      apart: { text: string; mark: string; count: number };
+      values: (string | null)[];
+      replaced: (string | null)[];
+      underWay: boolean;
+      absent: null;
+    }>(`
+      const picture = (n) => "data:image/jpeg;base64," + String.fromCharCode(65 + n).repeat(70000);
+      const store = window.__quillaryRecords;
+      const text = JSON.stringify({ uploads: { a: picture(0), b: picture(1) }, list: [picture(2)], name: "Ünï 🙂" });
+      store.write("apart", text);
+      store.flush();
+      const split = store.readSplit("apart");
+      const apart = store.readApart("apart");
+      const values = [2, 0, 1, 3, -1, 0.5].map((index) => apart.value(index));
+      store.write("apart", JSON.stringify({ uploads: { a: picture(5) } }));
+      // Undefined, which no answer of the driver carries as such.
+      const underWay = store.readApart("apart") === undefined;
+      store.flush();
+      const replaced = [0, 1].map((index) => apart.value(index));
+      return { split, apart: { text: apart.text, mark: apart.mark, count: apart.count }, values, replaced, underWay, absent: store.readApart("none") };`);
+    const { split, apart } = outcome;
+    expect(apart).toEqual({ text: split.text, mark: split.mark, count: 3 });
+    expect(outcome.values).toEqual([split.values[2], split.values[0], split.values[1], null, null, null]);
+    expect(outcome.replaced).toEqual([null, null]);
+    expect(outcome.underWay).toBe(true);
+    expect(outcome.absent).toBeNull();
+    await app.close();
+  });
 });

@@ -4,7 +4,9 @@ import { createSaveScheduler, noticeAfterExport, noticeAfterWrite, type Timers }
 const fakeTimers: Timers = { set: (callback, ms) => setTimeout(callback, ms), clear: (handle) => clearTimeout(handle as number) };
 
 function scheduler(options: { disabled?: boolean; kept?: boolean } = {}) {
-  const write = vi.fn((_record: string) => options.kept ?? true);
+  const write = vi.fn(function* (_record: string) {
+    return options.kept ?? true;
+  });
   return { write, saves: createSaveScheduler<string>({ timers: fakeTimers, write, disabled: options.disabled }) };
 }
 
@@ -50,6 +52,63 @@ describe("the save scheduler", () => {
     saves.flush();
     vi.advanceTimersByTime(1000);
     expect(write).not.toHaveBeenCalled();
+    vi.useRealTimers();
+  });
+});
+
+describe("a write in steps", () => {
+  // A write of three steps that records what it went through, and turns that the test gives.
+  function stepped() {
+    const log: string[] = [];
+    const turns: (() => void)[] = [];
+    const saves = createSaveScheduler<string>({
+      timers: fakeTimers,
+      budgetMs: 0,
+      turn: () => new Promise<void>((resolve) => turns.push(resolve)),
+      *write(record) {
+        for (const step of ["a", "b"]) {
+          log.push(`${record} ${step}`);
+          yield;
+        }
+        log.push(`${record} written`);
+        return true;
+      },
+    });
+    const nextTurn = async () => {
+      turns.shift()?.();
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    return { log, saves, nextTurn };
+  }
+
+  it("goes a step per turn once its wait ends, and is ended at once by a flush", async () => {
+    vi.useFakeTimers();
+    const { log, saves, nextTurn } = stepped();
+    saves.change("x");
+    await vi.advanceTimersByTimeAsync(500);
+    expect(log).toEqual(["x a"]);
+    expect(saves.pending).toBe(true);
+    await nextTurn();
+    expect(log).toEqual(["x a", "x b"]);
+    saves.flush();
+    expect(log).toEqual(["x a", "x b", "x written"]);
+    expect(saves.pending).toBe(false);
+    await nextTurn();
+    expect(log).toHaveLength(3);
+    vi.useRealTimers();
+  });
+
+  it("is dropped by a change, whose record is written once its own wait ends", async () => {
+    vi.useFakeTimers();
+    const { log, saves, nextTurn } = stepped();
+    saves.change("old");
+    await vi.advanceTimersByTimeAsync(500);
+    saves.change("new");
+    await nextTurn();
+    await vi.advanceTimersByTimeAsync(500);
+    await nextTurn();
+    await nextTurn();
+    expect(log).toEqual(["old a", "new a", "new b", "new written"]);
     vi.useRealTimers();
   });
 });

@@ -1,12 +1,18 @@
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
-import { createSaveScheduler, windowTimers, writeRecord, type SaveScheduler, type Timers } from "./saveScheduler";
+import { nextTask } from "../foundation/pageTasks";
+import { createSaveScheduler, windowTimers, writeRecordSteps, type SaveScheduler, type Timers } from "./saveScheduler";
 
 export interface AutosaveOptions<T> {
   /** The record could not be read: nothing is ever written. */
   protected: boolean;
   store?: RecordStore;
   timers?: Timers;
+  /**
+   * Lets the page run between the steps of a write whose wait ended: the page's next task by
+   * default; none (each write at once) where the caller gives timers of its own and no turn.
+   */
+  turn?: () => Promise<void>;
   /** Told after every write whether the store kept it. */
   onWrite?: (kept: boolean) => void;
   /**
@@ -36,6 +42,7 @@ export interface Autosave {
  */
 export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<T>): Autosave {
   const { protected: isProtected, store = pageRecordStore, timers = windowTimers } = options;
+  const turn = options.turn ?? (options.timers ? undefined : nextTask);
   const recordRef = useRef(record);
   recordRef.current = record;
   const latestRef = options.latest ?? recordRef;
@@ -55,9 +62,10 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<
     if (isProtected) return;
     const scheduler = createSaveScheduler<T>({
       timers,
-      write: (value) => {
+      turn,
+      *write(value) {
         writtenRef.current = value;
-        const kept = writeRecord(store, key, value);
+        const kept = yield* writeRecordSteps(store, key, value);
         failedRef.current = !kept;
         setLastWriteFailed(!kept);
         onWriteRef.current?.(kept);
@@ -83,7 +91,7 @@ export function useAutosave<T>(key: string, record: T, options: AutosaveOptions<
       scheduler.dispose();
       if (schedulerRef.current === scheduler) schedulerRef.current = null;
     };
-  }, [key, isProtected, store, timers, latestRef]);
+  }, [key, isProtected, store, timers, turn, latestRef]);
 
   const opened = useRef(false);
   useEffect(() => {

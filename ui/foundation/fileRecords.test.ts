@@ -156,4 +156,20 @@ describe("records read with their long values apart", () => {
       null,
     ]);
   });
+
+  it("reads a record's values apart through the files' own reading, and one still in the old storage whole", () => {
+    const { files } = hostFiles({ a: '{"p":"~0"}' });
+    const apart = (key: string) =>
+      files.read(key) === null ? null : { text: files.read(key)!, mark: "~", count: 1, value: () => "picture" };
+    const { legacy } = legacyStorage({ b: '"old"' });
+    const store = fileRecordStore({ ...files, readApart: apart }, legacy);
+    const read = ["a", "b", "c"].map((key) => store.readApart!(key));
+    expect(read.map((record) => record && { text: record.text, count: record.count, first: record.value(0) })).toEqual([
+      { text: '{"p":"~0"}', count: 1, first: "picture" },
+      { text: '"old"', count: 0, first: null },
+      null,
+    ]);
+    // Files that cannot read values apart leave the store without that reading.
+    expect(fileRecordStore(files, legacy).readApart).toBeUndefined();
+  });
 });

@@ -1,4 +1,4 @@
-import { wholeRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
+import { apartRecord, wholeRecord, type ApartRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
 
 // In the app the records live in files of the app's data folder, read and written through the
 // record store that the host puts into the page. Records that the web view's local storage
@@ -9,6 +9,9 @@ export interface HostRecords {
   read(key: string): string | null;
   /** The record with its long plain string values apart (see `SplitRecord`), or null. */
   readSplit?(key: string): SplitRecord | null;
+  /** The record with its long plain string values read only when asked for (see `ApartRecord`);
+   *  null; or undefined while a write of it is under way. */
+  readApart?(key: string): ApartRecord | null | undefined;
   write(key: string, text: string): WriteResult;
   /** The same for the text that the parts make joined, handed over without joining them. */
   writeParts?(key: string, parts: readonly string[]): WriteResult;
@@ -84,6 +87,13 @@ export function fileRecordStore(files: HostRecords, legacy: LegacyStorage | null
       const split = files.readSplit(key);
       return split !== null || !legacy ? split : wholeRecord(legacy.getItem(key));
     },
+    // A record still waiting in `legacy` has no file: it is read from there, whole.
+    ...(files.readApart && {
+      readApart: (key: string) => {
+        const apart = files.readApart!(key);
+        return apart !== null || !legacy ? apart : apartRecord(wholeRecord(legacy.getItem(key)));
+      },
+    }),
     write: (key, text) => files.write(key, text),
     writeParts: (key, parts) => (files.writeParts ? files.writeParts(key, parts) : files.write(key, parts.join(""))),
     remove: (key) => {

@@ -13,9 +13,29 @@ export interface SplitRecord {
   values: readonly string[];
 }
 
+/**
+ * A record read as a `SplitRecord` whose values are read one by one, only when asked for: a
+ * caller that wants a few of a listing's pictures does not make strings of the rest.
+ */
+export interface ApartRecord {
+  text: string;
+  mark: string;
+  /** How many values stand apart (numbered from 0). */
+  count: number;
+  /** The value of that number; null when there is none, or the record was replaced since. */
+  value(index: number): string | null;
+}
+
 /** A whole text as a `SplitRecord` without values apart; null stays null. */
 export function wholeRecord(text: string | null): SplitRecord | null {
   return text === null ? null : { text, mark: "", values: [] };
+}
+
+/** A `SplitRecord` read as an `ApartRecord`, its values at hand; null stays null. */
+export function apartRecord(split: SplitRecord | null): ApartRecord | null {
+  if (split === null) return null;
+  const { text, mark, values } = split;
+  return { text, mark, count: values.length, value: (index) => values[index] ?? null };
 }
 
 export interface RecordStore {
@@ -26,6 +46,11 @@ export interface RecordStore {
    * pictures this costs far less than `read`, which makes the whole text. Throws as `read` does.
    */
   readSplit?(key: string): SplitRecord | null;
+  /**
+   * The record as an `ApartRecord`; null when the key holds nothing; undefined while a write of
+   * it is under way (ask again once it is over). Throws as `read` does.
+   */
+  readApart?(key: string): ApartRecord | null | undefined;
   /** Stores the text; when the engine does not keep it, the result carries the engine's error. */
   write(key: string, text: string): WriteResult;
   /** Stores the text that the parts make joined, where the store can do so without joining them. */

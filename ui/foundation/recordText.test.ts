@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { recordParts, recordText } from "./recordText";
+import { recordParts, recordPartSteps, recordText } from "./recordText";
 
 const large = (fill: string) => "data:image/jpeg;base64," + fill.repeat(20000);
 
@@ -26,6 +26,17 @@ describe("recordText", () => {
     expect(parts.map((part) => part.length > 20000)).toEqual([false, true, false, true, false]);
     // One with nothing to escape is the string itself, its quotes in the parts around it.
     expect(parts[1]).toBe(changed.uploads.a);
+  });
+
+  it("stops after each large string when made in steps, and makes the same parts", () => {
+    const project = { title: "Shots", uploads: { a: large("A"), b: large('"B'), c: large("C") }, slides: [{ id: 1 }] };
+    const steps = recordPartSteps(project);
+    let stops = 0;
+    let step = steps.next();
+    for (; !step.done; step = steps.next()) stops++;
+    expect(stops).toBe(3);
+    expect(step.value).toEqual(recordParts(project));
+    expect(step.value?.join("")).toBe(JSON.stringify(project));
   });
 
   it("refuses a record that refers to itself", () => {

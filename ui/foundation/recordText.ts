@@ -7,42 +7,24 @@
 const LARGE = 16 * 1024;
 
 let kept = new Map<string, string>();
-let used = new Map<string, string>();
-// The objects being written, to refuse a cycle as JSON.stringify does.
-const open = new Set<object>();
-
-// What JSON.stringify writes other than as it is: quotes, backslashes, control characters and
-// (here, to be safe) every surrogate.
-const ESCAPED = /["\\\u0000-\u001f\ud800-\udfff]/;
 
 // The JSON text of a large string without its quotes where nothing in it needs escaping: the
-// string itself, which is then handed on as it is, never copied.
-function largeText(text: string): string {
+// string itself, which is then handed on as it is, never copied. Whether anything needs escaping
+// is read from the engine's own JSON text of it, which is several times quicker over a picture's
+// megabyte than any expression searching it (and gives the escaped text where one is needed).
+function largeText(text: string, used: Map<string, string>): string {
   let json = used.get(text) ?? kept.get(text);
-  if (json === undefined) json = ESCAPED.test(text) ? JSON.stringify(text) : text;
+  if (json === undefined) {
+    const quoted = JSON.stringify(text);
+    json = quoted.length === text.length + 2 ? text : quoted;
+  }
   used.set(text, json);
   return json;
 }
 
-// The text is written as a list of parts: each large string's JSON text is a part of its own
-// (see writeLarge), and what lies between them is joined into one.
-let parts: string[] = [];
-let current = "";
-
-function emitLarge(json: string): void {
-  if (current !== "") parts.push(current);
-  parts.push(json);
-  current = "";
-}
-
-// A large string's text is a part of its own; its quotes, when they are not in that text, go
-// with the parts around it.
-function writeLarge(value: string): void {
-  const json = largeText(value);
-  if (json !== value) return emitLarge(json);
-  current += '"';
-  emitLarge(value);
-  current = '"';
+// A large string in a record's text, whose JSON text is found in a step of its own.
+interface Large {
+  large: string;
 }
 
 function isBoxed(value: object): boolean {
@@ -61,66 +43,106 @@ function prepared(key: string, value: unknown): unknown {
 // Values that JSON.stringify leaves out of an object and writes as null in an array.
 const omitted = (value: unknown) => value === undefined || typeof value === "function" || typeof value === "symbol";
 
-function write(value: unknown): void {
-  if (typeof value === "string") {
-    if (value.length < LARGE) current += JSON.stringify(value);
-    else writeLarge(value);
-    return;
-  }
-  if (value === null || typeof value !== "object" || isBoxed(value)) {
-    current += JSON.stringify(value);
-    return;
-  }
-  if (open.has(value)) throw new TypeError("A record refers to itself.");
-  open.add(value);
-  try {
-    writeContainer(value);
-  } finally {
-    open.delete(value);
-  }
+// The record's text as pieces: its structure and small values as text, each large string apart.
+function pieces(root: unknown): (string | Large)[] {
+  const found: (string | Large)[] = [];
+  // The objects being written, to refuse a cycle as JSON.stringify does.
+  const open = new Set<object>();
+  let current = "";
+
+  const write = (value: unknown): void => {
+    if (typeof value === "string") {
+      if (value.length < LARGE) current += JSON.stringify(value);
+      else {
+        if (current !== "") found.push(current);
+        found.push({ large: value });
+        current = "";
+      }
+      return;
+    }
+    if (value === null || typeof value !== "object" || isBoxed(value)) {
+      current += JSON.stringify(value);
+      return;
+    }
+    if (open.has(value)) throw new TypeError("A record refers to itself.");
+    open.add(value);
+    try {
+      writeContainer(value);
+    } finally {
+      open.delete(value);
+    }
+  };
+
+  const writeContainer = (value: object): void => {
+    if (Array.isArray(value)) {
+      current += "[";
+      for (let index = 0; index < value.length; index++) {
+        if (index > 0) current += ",";
+        const item = prepared(String(index), value[index]);
+        if (omitted(item)) current += "null";
+        else write(item);
+      }
+      current += "]";
+      return;
+    }
+    current += "{";
+    let first = true;
+    for (const member of Object.keys(value)) {
+      const item = prepared(member, (value as Record<string, unknown>)[member]);
+      if (omitted(item)) continue;
+      current += (first ? "" : ",") + JSON.stringify(member) + ":";
+      first = false;
+      write(item);
+    }
+    current += "}";
+  };
+
+  write(root);
+  if (current !== "") found.push(current);
+  return found;
 }
 
-function writeContainer(value: object): void {
-  if (Array.isArray(value)) {
-    current += "[";
-    for (let index = 0; index < value.length; index++) {
-      if (index > 0) current += ",";
-      const item = prepared(String(index), value[index]);
-      if (omitted(item)) current += "null";
-      else write(item);
+/**
+ * `recordParts` in steps: the record's structure at once (a few milliseconds for a listing), then
+ * a stop after each large string, whose JSON text may take a scan of its megabyte; the caller may
+ * let the page run at a stop. Each large string's JSON text is a part of its own (without its
+ * quotes where it needs no escaping, the string itself); what lies between them is joined.
+ */
+export function* recordPartSteps(value: unknown): Generator<void, string[] | undefined, void> {
+  const root = prepared("", value);
+  if (omitted(root)) return undefined;
+  const used = new Map<string, string>();
+  const parts: string[] = [];
+  let current = "";
+  for (const piece of pieces(root)) {
+    if (typeof piece === "string") {
+      current += piece;
+      continue;
     }
-    current += "]";
-    return;
+    const json = largeText(piece.large, used);
+    if (json === piece.large) {
+      // Its quotes go with the parts around it.
+      parts.push(current + '"', json);
+      current = '"';
+    } else {
+      if (current !== "") parts.push(current);
+      parts.push(json);
+      current = "";
+    }
+    yield;
   }
-  current += "{";
-  let first = true;
-  for (const member of Object.keys(value)) {
-    const item = prepared(member, (value as Record<string, unknown>)[member]);
-    if (omitted(item)) continue;
-    current += (first ? "" : ",") + JSON.stringify(member) + ":";
-    first = false;
-    write(item);
-  }
-  current += "}";
+  if (current !== "") parts.push(current);
+  kept = used;
+  return parts;
 }
 
 /** `JSON.stringify(value)` as a list of parts to be joined, with the JSON texts of large strings
  *  kept from the last call; undefined where JSON.stringify gives undefined. */
 export function recordParts(value: unknown): string[] | undefined {
-  used = new Map();
-  open.clear();
-  parts = [];
-  current = "";
-  try {
-    const root = prepared("", value);
-    if (omitted(root)) return undefined;
-    write(root);
-    if (current !== "") parts.push(current);
-    return parts;
-  } finally {
-    kept = used;
-    parts = [];
-    current = "";
+  const steps = recordPartSteps(value);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
   }
 }
 

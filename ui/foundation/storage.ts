@@ -2,9 +2,9 @@
 // loaders and editors run in Node against the in-memory store and tests can make any call fail.
 
 import { openFileRecords, type HostRecords } from "./fileRecords";
-import { wholeRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
+import { apartRecord, wholeRecord, type ApartRecord, type RecordStore, type SplitRecord, type WriteResult } from "./recordStore";
 
-export type { RecordStore, SplitRecord, WriteResult } from "./recordStore";
+export type { ApartRecord, RecordStore, SplitRecord, WriteResult } from "./recordStore";
 
 /** Writes the text that `parts` make joined, through `writeParts` where the store has it. */
 export function writeParts(store: RecordStore, key: string, parts: readonly string[]): WriteResult {
@@ -14,6 +14,11 @@ export function writeParts(store: RecordStore, key: string, parts: readonly stri
 /** The record under `key` through `readSplit` where the store has it, else whole. */
 export function readSplit(store: RecordStore, key: string): SplitRecord | null {
   return store.readSplit ? store.readSplit(key) : wholeRecord(store.read(key));
+}
+
+/** The record under `key` through `readApart` where the store has it, else as `readSplit` reads it. */
+export function readApart(store: RecordStore, key: string): ApartRecord | null | undefined {
+  return store.readApart ? store.readApart(key) : apartRecord(readSplit(store, key));
 }
 
 /** The engine's local storage, looked up at each call so that a page without one fails per call. */
@@ -46,6 +51,7 @@ function chosenStore(): RecordStore {
 export const pageRecordStore: RecordStore = {
   read: (key) => chosenStore().read(key),
   readSplit: (key) => readSplit(chosenStore(), key),
+  readApart: (key) => readApart(chosenStore(), key),
   write: (key, text) => chosenStore().write(key, text),
   writeParts: (key, parts) => writeParts(chosenStore(), key, parts),
   remove: (key) => chosenStore().remove(key),

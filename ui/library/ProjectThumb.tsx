@@ -5,29 +5,31 @@ import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { IconPreview, type IconSettings } from "../icon";
 import { useRenderEnv } from "../editor/useRenderEnv";
 import type { RenderEnv } from "../render/env";
-import { fontsOfDoc, loadFonts } from "../render/fonts";
-import { addUploads, imagesOfDoc, waitForImages } from "../render/images";
+import { addUploads } from "../render/images";
 import { slideSteps } from "../render/slide";
-import type { SceneDocument } from "../render/types";
+import { pageCardDrawer, type CardDrawer } from "./cardDrawer";
+import {
+  cardInputs,
+  cardSlides,
+  cardUploads,
+  pictureSlideSize,
+  placeInStrip,
+  PICTURE_QUALITY,
+  THUMB_HEIGHT,
+  thumbWidth,
+  type CardSource,
+} from "./cardDrawing";
 import { readCardPicture, recordsFingerprint, writeCardPicture, type CardPicture } from "./cardPicture";
 import { pagePictureEncoder, type PictureEncoder } from "./pictureEncoder";
 import { chooseThumbSource } from "./thumbSource";
 
-export const THUMB_HEIGHT = 300;
-// How high a card shows its preview, in CSS pixels: the preview's 150 less its padding above
-// (library.css). Its stored picture is made at that height on the screen's pixels, so that the
-// engine paints it as it is, without scaling it down at every frame.
-const SHOWN_HEIGHT = 136;
 /** The screen's pixels per CSS pixel that a stored picture is made for, at most 2. */
 const pictureRatio = () => Math.min(2, window.devicePixelRatio || 1);
 
-/** The canvas width of a slide drawn 300 pixels high. */
-export const thumbWidth = (doc: SceneDocument) => Math.round((THUMB_HEIGHT * doc.ref.w) / doc.ref.h);
-
-const SLIDES = 3;
-// The time a card's drawing may take in one task before the page gets its turn.
+// The time a card's drawing on the page may take in one task before the page gets its turn.
 const STEP_BUDGET_MS = 12;
-const PICTURE_QUALITY = 0.8;
+// How long a card waits before it reads again records that were being written.
+const WRITE_WAIT_MS = 100;
 
 type Shown = { kind: "slides" } | { kind: "icon"; settings: IconSettings } | { kind: "none" };
 
@@ -40,19 +42,22 @@ interface ThumbProps {
   eager?: boolean;
   store?: RecordStore;
   queue?: DrawQueue;
+  drawer?: CardDrawer;
   encode?: PictureEncoder;
 }
 
 // The preview at the top of a project card: the stored picture when it shows the records as they
 // are, given to the engine to decode and paint with the card (a card away from the view is not
 // painted, so neither is its picture); else the slides drawn afresh in the card's turn of the
-// page's queue once it is in view (in steps, once their fonts and pictures have settled) and kept
-// as the new picture. Nothing that fails here reaches the page: the card stays without a preview.
+// page's queue once it is in view (by the card drawer's worker, or on the page in steps where the
+// worker cannot draw them, once their fonts and pictures have settled) and kept as the new
+// picture. Nothing that fails here reaches the page: the card stays without a preview.
 export function ProjectThumb({
   id,
   eager = false,
   store = pageRecordStore,
   queue = pageDrawQueue(),
+  drawer = pageCardDrawer(),
   encode = pagePictureEncoder(),
 }: ThumbProps) {
   const root = useRef<HTMLDivElement>(null);
@@ -64,11 +69,20 @@ export function ProjectThumb({
     const element = root.current;
     if (!element) return;
     let live = true;
+    const gone = new AbortController();
     const drawAfresh = async (turn: () => Promise<void>, fingerprint: string) => {
-      const source = chooseThumbSource(store, id);
+      let source = chooseThumbSource(store, id);
+      // Records being written (an editor just left writes its last changes) are read once the
+      // write is over, and named as they are then.
+      while (source.kind === "later") {
+        await new Promise((resolve) => setTimeout(resolve, WRITE_WAIT_MS));
+        if (!live) return;
+        fingerprint = recordsFingerprint(store, id);
+        source = chooseThumbSource(store, id);
+      }
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
-      const picture = await drawSlides(element, env, source, encode, turn, () => live);
+      const picture = await drawCard(element, env, source, { drawer, encode, turn, signal: gone.signal });
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);
     };
@@ -107,6 +121,7 @@ export function ProjectThumb({
     });
     return () => {
       live = false;
+      gone.abort();
       withdraw();
     };
     // The card draws once for the life of its element.
@@ -164,30 +179,50 @@ function showPicture(element: HTMLElement, stored: CardPicture, atOnce: boolean,
   );
 }
 
-// The uploads that `value` refers to ("up:" references anywhere inside it).
-function usedUploads(uploads: Record<string, string> | null, value: unknown, used: Record<string, string> = {}): Record<string, string> {
-  if (typeof value === "string") {
-    const id = value.slice(3);
-    if (value.startsWith("up:") && uploads && Object.hasOwn(uploads, id)) used[id] = uploads[id]!;
-  } else if (value !== null && typeof value === "object") {
-    for (const item of Object.values(value)) usedUploads(uploads, item, used);
-  }
-  return used;
+interface DrawServices {
+  drawer: CardDrawer;
+  encode: PictureEncoder;
+  /** Lets the page run, between the steps of a drawing on the page. */
+  turn: () => Promise<void>;
+  /** Aborted when the card has gone. */
+  signal: AbortSignal;
 }
 
-async function drawSlides(
+// The card's slides shown as they are drawn, and its picture made from them: by the worker where
+// it can, else on the page. Slides that a worker showed before it failed give way to the page's.
+async function drawCard(element: HTMLElement, env: RenderEnv, source: CardSource, services: DrawServices): Promise<CardPicture | null> {
+  const { drawer, signal } = services;
+  const shown: HTMLCanvasElement[] = [];
+  const width = thumbWidth(source.doc);
+  const picture = await drawer({
+    source,
+    ratio: pictureRatio(),
+    signal,
+    onSlide(bitmap) {
+      const canvas = newCanvas(width, THUMB_HEIGHT);
+      context2d(canvas)?.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      element.append(canvas);
+      shown.push(canvas);
+      markPainted(canvas);
+    },
+  });
+  if (picture !== undefined || signal.aborted) return picture ?? null;
+  shown.forEach((canvas) => canvas.remove());
+  return drawOnPage(element, env, source, services);
+}
+
+async function drawOnPage(
   element: HTMLElement,
   env: RenderEnv,
-  { doc, locale, uploads }: { doc: SceneDocument; locale: string; uploads: Record<string, string> | null },
-  encode: PictureEncoder,
-  turn: () => Promise<void>,
-  live: () => boolean,
+  source: CardSource,
+  { encode, turn, signal }: DrawServices,
 ): Promise<CardPicture | null> {
-  const slides = doc.slides.slice(0, SLIDES);
-  // Only the pictures of the slides drawn are registered and decoded: the project's other
-  // uploads (tens of megabytes in a full listing) would be held by the page for nothing.
-  addUploads(env, usedUploads(uploads, [doc.bg, slides]));
-  await Promise.all([loadFonts(fontsOfDoc(doc)), waitForImages(env, imagesOfDoc({ ...doc, slides }))]);
+  const { doc, locale } = source;
+  const live = () => !signal.aborted;
+  const slides = cardSlides(doc);
+  addUploads(env, cardUploads(source));
+  await cardInputs(env, doc);
   const width = thumbWidth(doc);
   const canvases: HTMLCanvasElement[] = [];
   for (const slide of slides) {
@@ -212,18 +247,16 @@ async function drawSlides(
   }
   if (canvases.length === 0) return null;
   const ratio = pictureRatio();
-  const height = Math.min(THUMB_HEIGHT, Math.ceil(SHOWN_HEIGHT * ratio));
-  const shownWidth = Math.max(1, Math.round((height * doc.ref.w) / doc.ref.h));
+  const size = pictureSlideSize(doc, ratio);
   const strip = document.createElement("canvas");
-  strip.width = shownWidth * canvases.length;
-  strip.height = height;
+  strip.width = size.width * canvases.length;
+  strip.height = size.height;
   const ctx = context2d(strip);
   if (!ctx) return null;
-  ctx.imageSmoothingQuality = "high";
-  canvases.forEach((canvas, index) => ctx.drawImage(canvas, index * shownWidth, 0, shownWidth, height));
+  canvases.forEach((canvas, index) => placeInStrip(ctx, canvas, index, size));
   // Written away from the page's thread where the engine lets it.
   const picture = await encode(strip, PICTURE_QUALITY);
   strip.width = 0;
   if (!picture) return null;
-  return { picture, slides: canvases.length, width: shownWidth, height, ratio };
+  return { picture, slides: canvases.length, width: size.width, height: size.height, ratio };
 }

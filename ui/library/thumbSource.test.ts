@@ -65,6 +65,50 @@ describe("the preview of a project card", () => {
     expect(sourceOf({ [mockupKey]: mockup })).toMatchObject({ locale: "pt-BR", slides: 1 });
   });
 
+  describe("a listing read with its pictures apart", () => {
+    // The phone set's five slides show the uploads shot0 … shot4; the record holds a sixth. Each
+    // picture stands apart as the mark and its number; the store counts the pictures read.
+    const MARK = "~m:";
+    const shown = structuredClone(phone);
+    shown.slides.forEach((slide, i) =>
+      slide.layers.push({ id: `d${i}`, type: "device", model: "iphone", screen: `up:shot${i}`, w: 600, x: 500, y: 1200 }),
+    );
+    const uploads = Object.fromEntries([0, 1, 2, 3, 4, 5].map((i) => [`shot${i}`, MARK + i]));
+    const picture = (i: number) => `data:image/png;base64,${i}`;
+    function listingStore(apart: "read" | "being written" | "replaced") {
+      const asked: number[] = [];
+      const store = {
+        ...createMemoryStore(),
+        read: () => {
+          throw new Error("a whole read of a listing's record");
+        },
+        readApart: () =>
+          apart === "being written"
+            ? undefined
+            : {
+                text: setOf({ "ios-phone": shown }, { uploads }),
+                mark: MARK,
+                count: 6,
+                value: (index: number) => (asked.push(index), apart === "replaced" ? null : picture(index)),
+              },
+      };
+      return { store, asked };
+    }
+
+    it("reads only the pictures that the card's slides show", () => {
+      const { store, asked } = listingStore("read");
+      expect(chooseThumbSource(store, "p")).toMatchObject({
+        kind: "document",
+        uploads: { shot0: picture(0), shot1: picture(1), shot2: picture(2) },
+      });
+      expect(asked.sort()).toEqual([0, 1, 2]);
+    });
+
+    it.each(["being written", "replaced"] as const)("is read again later when it is %s", (apart) => {
+      expect(chooseThumbSource(listingStore(apart).store, "p")).toEqual({ kind: "later" });
+    });
+  });
+
   it("falls through a store that throws on every read", () => {
     const store = createMemoryStore({ [shotsKey]: setOf({ "ios-phone": phone }) }, { fail: () => new Error("denied") });
     expect(chooseThumbSource(store, "p")).toEqual({ kind: "none" });

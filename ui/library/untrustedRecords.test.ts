@@ -110,7 +110,7 @@ describe("a value that cannot be serialised", () => {
     const written: unknown[] = [];
     const scheduler = createSaveScheduler<unknown>({
       timers,
-      write: (record) => {
+      write: function* (record) {
         if (record === throwing) throw new Error("thrown by the writer");
         written.push(record);
         return true;

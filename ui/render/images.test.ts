@@ -1,6 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
-import { addUploads, getImage, imagesOfDoc, resolveImageUrl, onDrawingInput, setUploads, waitForImages, type LoadedImage } from "./images";
+import {
+  addUploads,
+  forgetPictures,
+  getImage,
+  imagesOfDoc,
+  resolveImageUrl,
+  onDrawingInput,
+  setUploads,
+  waitForImages,
+  type LoadedImage,
+} from "./images";
 import { fakePicture } from "./recordingContext";
 import type { SceneDocument } from "./types";
 
@@ -65,6 +75,23 @@ describe("image cache", () => {
     await tick();
     expect(getImage(env, "data:broken")).toBeUndefined();
     expect(loader.calls).toEqual(["data:broken", "data:broken"]);
+  });
+
+  it("forgets every upload and decoded picture, and a load under way stays out", async () => {
+    const loader = manualLoader();
+    const { env } = loader;
+    setUploads(env, { u: "data:kept" });
+    getImage(env, "up:u");
+    getImage(env, "data:late");
+    loader.succeed("data:kept");
+    await tick();
+    forgetPictures(env);
+    loader.succeed("data:late");
+    await tick();
+    expect(resolveImageUrl(env, "up:u")).toBeUndefined();
+    // Both are decoded again when asked for.
+    expect([getImage(env, "data:kept"), getImage(env, "data:late")]).toEqual([undefined, undefined]);
+    expect(loader.calls).toEqual(["data:kept", "data:late", "data:kept", "data:late"]);
   });
 
   it("waits for loads and failures, and settles at once what needs no load", async () => {

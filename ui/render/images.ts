@@ -35,6 +35,17 @@ export function addUploads(env: RenderEnv, uploads: Readonly<Record<string, stri
 }
 
 /**
+ * Forgets every upload and every decoded picture, so that an environment that draws one project
+ * after another (the card drawer's worker) holds nothing of the last one; a load under way
+ * settles without coming back into the cache.
+ */
+export function forgetPictures(env: RenderEnv): void {
+  const state = env.state(pictures);
+  state.uploads.clear();
+  state.cache.clear();
+}
+
+/**
  * Calls `listener` after each successful load (and whenever something else a drawing left out
  * arrives) until the returned function is called. Each view that draws adds its own, so one
  * that closes never silences another.
