@@ -4,9 +4,9 @@
 //
 // A drag draws its moves here at once, on a copy of the slide kept for the drag, and hands the
 // latest move to `onEdit` once a frame after the paint, so the editor renders at most once a
-// frame. A slide published on the `live` channel (a key in a text field) is drawn at once too,
-// ahead of the editor's render. A slide that draws the same as the one on the canvas is not
-// drawn again.
+// frame. A slide published on the `live` channel (a key in a text field, after the frame that
+// shows the key) is drawn as it comes, ahead of the editor's render. A slide that draws the same
+// as the one on the canvas is not drawn again.
 
 import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";

@@ -81,7 +81,7 @@ export function screenshotOperations(context: ScreenshotEditorContext) {
     current,
     edit: (mutation: (doc: SceneDocument) => void, key?: string, at?: number) =>
       commit((p) => ops.editCurrent(p, mode(), mutation), key, at),
-    /** A layer edit whose render follows after the paint: its slide is shown at once. */
+    /** A layer edit whose render follows after the paint: its slide is shown ahead of that render. */
     editLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string) {
       const change = (p: ScreenshotProject) => ops.editSlideLayer(p, mode(), slide, layerId, mutation);
       const live = context.live;

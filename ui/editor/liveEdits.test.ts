@@ -161,4 +161,24 @@ describe("a slide edited ahead of the document", () => {
     channel.settle();
     expect(heard).toEqual(["1:3", "2:3", "2:3", "2:settled"]);
   });
+
+  it("given a paint clock, hands on after the paint the latest slide of each id, and drops what waits when the editor settles", () => {
+    const clock = frames();
+    const channel = createSlideChannel(clock.afterPaint);
+    const heard: string[] = [];
+    channel.subscribe("a", (slide) => heard.push(`a:${slide?.layers.length ?? "settled"}`));
+    channel.subscribe("b", (slide) => heard.push(`b:${slide?.layers.length ?? "settled"}`));
+    const [a, b] = doc().slides;
+    const shorter = { ...a!, layers: a!.layers.slice(1) };
+    channel.publish(a!);
+    channel.publish(b!);
+    channel.publish(shorter);
+    expect(heard).toEqual([]);
+    clock.paint();
+    expect(heard).toEqual(["a:2", "b:1"]);
+    channel.publish(a!);
+    channel.settle();
+    clock.paint();
+    expect(heard).toEqual(["a:2", "b:1", "a:settled", "b:settled"]);
+  });
 });

@@ -1,7 +1,8 @@
 // Edits that show before the editor renders them: a drag's moves are drawn on their slide's
 // canvas at once and reach the editor's history at most once a frame, and a key in a text field
-// is committed at once but reaches the canvas of its slide through a channel by slide id, so the
-// rest of the editor follows after the frame. Pure: the frame clock is passed in.
+// is committed at once but reaches the canvas of its slide through a channel by slide id after
+// the frame that shows the key in the field, with the rest of the editor. Pure: the frame clock
+// is passed in.
 
 import type { Layer, Slide } from "../render/types";
 import { listenersById } from "./listenersById";
@@ -42,13 +43,21 @@ export function createCoalescer<T>(afterPaint: AfterPaint, run: (value: T) => vo
 /** The page's paint clock: a task after the next animation frame. */
 export const afterNextPaint: AfterPaint = (job) => void requestAnimationFrame(() => void setTimeout(job, 0));
 
+/**
+ * The page's clock for what follows an edit that shows on its own (a key in a text field): the
+ * job runs among the animation frame callbacks of the frame after the next one, so that the next
+ * frame carries that edit alone, as an empty page's would, and what the job draws shows in the
+ * frame after it.
+ */
+export const inFrameAfterNext: AfterPaint = (job) => void requestAnimationFrame(() => void requestAnimationFrame(job));
+
 export interface PaintClock {
   afterPaint: AfterPaint;
   wait(job: () => void, ms: number): () => void;
 }
 
 const browserPaintClock: PaintClock = {
-  afterPaint: afterNextPaint,
+  afterPaint: inFrameAfterNext,
   wait(job, ms) {
     const timer = setTimeout(job, ms);
     return () => clearTimeout(timer);
@@ -56,8 +65,8 @@ const browserPaintClock: PaintClock = {
 };
 
 /**
- * After the next paint, but no later than `ms` from now: while the engine's frames come
- * seconds apart (a busy machine), what follows the paint still follows within that time.
+ * In the frame after the next paint, but no later than `ms` from now: while the engine's frames
+ * come seconds apart (a busy machine), what follows the paint still follows within that time.
  * The job runs once, whichever comes first.
  */
 export function afterPaintWithin(ms: number, clock: PaintClock = browserPaintClock): AfterPaint {
@@ -107,9 +116,12 @@ export function sameDrawing(a: Slide | null, b: Slide | null): boolean {
 }
 
 /**
- * Slides handed to the views that show them, by slide id, ahead of the editor's render. Once the
- * editor has rendered its latest document (or an undo took the edit back), `settle` tells the
- * views of every slide published since to show the editor's slide again (a null slide).
+ * Slides handed to the views that show them, by slide id, ahead of the editor's render. A slide
+ * published waits for `later` (the latest one of each id, handed on together), so that the frame
+ * of the event that made it (a key in a text field) carries the field alone, as an empty page's
+ * would; without `later` it is handed on at once. Once the editor has rendered its latest
+ * document (or an undo took the edit back), `settle` drops what waits and tells the views of every
+ * slide published since to show the editor's slide again (a null slide).
  */
 export interface SlideChannel {
   publish(slide: Slide): void;
@@ -117,16 +129,31 @@ export interface SlideChannel {
   subscribe(id: string, listener: (slide: Slide | null) => void): () => void;
 }
 
-export function createSlideChannel(): SlideChannel {
+export function createSlideChannel(later?: AfterPaint): SlideChannel {
   const listeners = listenersById<[slide: Slide | null]>();
   const published = new Set<string>();
+  const waiting = new Map<string, Slide>();
+  let armed = false;
   const tell = listeners.tell;
+  const handOn = (slide: Slide) => {
+    published.add(slide.id);
+    tell(slide.id, slide);
+  };
   return {
     publish(slide) {
-      published.add(slide.id);
-      tell(slide.id, slide);
+      if (!later) return handOn(slide);
+      waiting.set(slide.id, slide);
+      if (armed) return;
+      armed = true;
+      later(() => {
+        armed = false;
+        const slides = [...waiting.values()];
+        waiting.clear();
+        slides.forEach(handOn);
+      });
     },
     settle() {
+      waiting.clear();
       const ids = [...published];
       published.clear();
       for (const id of ids) tell(id, null);

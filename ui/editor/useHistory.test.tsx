@@ -38,6 +38,17 @@ it("a quiet commit is the latest value at once, joins the step of its key, and r
   act(() => root.unmount());
 });
 
+it("a quiet commit's render leaves the next frame to the change alone and comes in the frame after it", () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "Date"] });
+  const { root, rendered, h } = mountEditor();
+  act(() => h().commitQuiet((text) => `${text}a`, "title:text"));
+  act(() => vi.advanceTimersByTime(20));
+  expect(rendered).toEqual(["T"]);
+  act(() => vi.advanceTimersByTime(16));
+  expect(rendered).toEqual(["T", "Ta"]);
+  act(() => root.unmount());
+});
+
 it("a quiet commit renders within a tenth of a second when no frame comes", () => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
   const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);

@@ -43,7 +43,7 @@ export interface LayerEditing {
    * later (a drag's move, a frame on).
    */
   setLayerAt(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string, at?: number): void;
-  /** `setLayerAt` for a field typed into: its slide is drawn at once, the rest after the paint. */
+  /** `setLayerAt` for a field typed into: committed at once, its slide and the rest drawn after the paint. */
   setLayerLive(slide: number, layerId: string, mutation: (layer: Layer) => void, key?: string): void;
   addLayer(layer: Layer): void;
   removeLayer(): void;

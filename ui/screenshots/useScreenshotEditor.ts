@@ -33,7 +33,7 @@ import { useAutosave } from "../editor/useAutosave";
 import { useDropVeil } from "../editor/useDropVeil";
 import { useHistory } from "../editor/useHistory";
 import { useLayerEditing } from "../editor/useLayerEditing";
-import { createSlideChannel } from "../editor/liveEdits";
+import { createSlideChannel, inFrameAfterNext } from "../editor/liveEdits";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
 import { useToast } from "../editor/useToast";
 import { useUploads } from "../editor/useUploads";
@@ -107,8 +107,9 @@ export function useScreenshotEditor(
 
   const uploads = useUploads(history.commit, history.ref, setNotice);
   const { addFiles } = uploads;
-  // A typed field's edit is saved and drawn on its slide at once; the editor renders after the paint.
-  const [slideChannel] = useState(createSlideChannel);
+  // A typed field's edit is saved at once; its slide is drawn in the frame after the one that
+  // shows the key in the field, where the editor renders too.
+  const [slideChannel] = useState(() => createSlideChannel(inFrameAfterNext));
   const { changed: autosaveChanged } = autosave;
   const live = useMemo(
     () => ({

@@ -57,7 +57,7 @@ function TextPicks({ api }: { api: EditorApi }) {
 }
 
 // The text area keeps what is typed in its own state, so a key renders the area alone: the
-// layer's slide is drawn at once and the rest of the editor follows after the paint. A text that
+// layer's slide and the rest of the editor follow after the paint. A text that
 // changes from elsewhere (undo, another language) replaces the typed one, and so does another
 // layer's text: what was typed into one layer is never shown for another. A key goes to the
 // layer of the area's render, the one whose text it shows, even when another was selected since.
