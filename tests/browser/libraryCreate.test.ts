@@ -8,6 +8,20 @@ import { card, open, side } from "./librarySession";
 // each step checked against what storage holds.
 
 describe("start cards", () => {
+  it("keep still behind the New project dialog, and ease again once it closes", async () => {
+    const page = await open();
+    const start = card(page, "Create screenshots");
+    const easing = () => start.evaluate((button) => getComputedStyle(button).transitionDuration);
+    const eased = await easing();
+    expect(eased).not.toBe("0s");
+    await start.click();
+    expect(await page.locator(".project-dialog").count()).toBe(1);
+    expect(await easing()).toBe("0s");
+    await page.keyboard.press("Escape");
+    expect(await page.locator(".project-dialog").count()).toBe(0);
+    expect(await easing()).toBe(eased);
+  });
+
   it("open the wizard, create screenshots and mockups projects, and show the install panel alone", async () => {
     const page = await open();
     await card(page, "Create with AI").click();
