@@ -89,14 +89,20 @@ describe("the application window", () => {
       for (const pid of engines) process.kill(pid, "SIGKILL");
       await app.close();
 
-      const again = await attachSession(target, env);
-      await waitFor(
-        again,
-        "return performance.getEntriesByName('quillary:mounted').length === 1 && performance.timeOrigin > arguments[0]".replace(
-          "arguments[0]",
-          String(killed),
-        ),
-      );
+      // A session opened before the host has loaded the page again (a busy machine) is dropped
+      // by that load: it is opened again on the new page.
+      const mounted = "return performance.getEntriesByName('quillary:mounted').length === 1 && performance.timeOrigin > arguments[0]";
+      let again = await attachSession(target, env);
+      for (let attempt = 0; ; attempt++) {
+        try {
+          await waitFor(again, mounted.replace("arguments[0]", String(killed)));
+          break;
+        } catch (error) {
+          if (attempt === 3 || !String(error).includes("session deleted")) throw error;
+          await again.close();
+          again = await attachSession(target, env);
+        }
+      }
       // The host loads the page again at once (its navigation starts within a second here on a
       // quiet machine); the page then mounts as fast as the machine lets it, 1 to 3 s from the
       // kill at a load of 20, so the bound leaves room for a busy machine.

@@ -267,7 +267,8 @@ describe("a data folder on a read-only disk", () => {
     await waitFor(second, "return document.querySelector('.project-card') !== null");
     expect(await press(second, ".project-open")).toBe(true);
     await waitFor(second, "return document.querySelector('.vq-add-slide') !== null");
-    expect(await notices(second, ".vq-notice")).toEqual([]);
+    // The editor writes its record half a second after it opens: on a busy machine that write
+    // may already have given the notice by now.
     await second.execute("document.querySelector('.vq-add-slide').click(); return null");
     await waitFor(second, "return document.querySelector('.vq-notice') !== null");
     expect(await notices(second, ".vq-notice")).toEqual([STORAGE_NOTICE]);
