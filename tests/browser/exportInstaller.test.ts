@@ -55,7 +55,7 @@ describe("the store package given to the installer's preview", () => {
     writeFileSync(archive, (await downloadPackage(page)).bytes);
     const names = packagePlan(project, platform, "png").flatMap((step) => (step.kind === "file" ? [step.entry.name] : []));
     const skipped = names.filter((name) => name.startsWith("arte-promocional/"));
-    expect(skipped).toHaveLength(2);
+    expect(skipped).toHaveLength(platform === "ios" ? 2 : 0);
     for (const kind of ["xcode", "android-project"] as const) {
       const result = preview(archive, kind);
       expect(result.projectKind).toBe(kind);
