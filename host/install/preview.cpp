@@ -3,6 +3,7 @@
 #include "install/errors.h"
 #include "install/install.h"
 #include "install/messages.h"
+#include "install/package_layout.h"
 
 #include "core/scope_guard.h"
 
@@ -114,19 +115,6 @@ Result<bool> has_xcodeproj_folder(std::string const& root)
     }
 }
 
-// A store locale folder: 1 to 35 ASCII letters, digits or hyphens.
-bool is_locale(std::string_view text)
-{
-    if (text.empty() || text.size() > 35)
-        return false;
-    for (char c : text) {
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-        if (!allowed)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 Result<ZipArchive> ZipArchive::open(int fd)
@@ -213,11 +201,13 @@ bool check_entry_name(std::string_view name)
 
 std::optional<std::string> map_entry(std::string_view kind, std::string const& root, std::string_view name)
 {
-    constexpr std::string_view ios_icons = "iOS/AppIcon.appiconset/";
-    constexpr std::string_view android_res = "Android/res/";
-    constexpr std::string_view store_icon = "Android/play-store-icon.png";
-    constexpr std::string_view screenshots = "fastlane/screenshots/";
-    constexpr std::string_view metadata = "fastlane/metadata/android/";
+    auto const& layout = package_layout();
+    std::string_view ios_icons = layout.ios_icons;
+    std::string_view android_res = layout.android_resources;
+    std::string_view store_icon = layout.store_icon;
+    std::string_view screenshots = layout.app_store_screenshots;
+    std::string_view metadata = layout.google_play_metadata;
+    std::string_view images = layout.google_play_images;
 
     auto with = [](std::string_view folder, std::string_view rest) { return std::string(folder) + "/" + std::string(rest); };
     if (name.starts_with(ios_icons)) {
@@ -241,21 +231,21 @@ std::optional<std::string> map_entry(std::string_view kind, std::string const& r
     if (name == store_icon) {
         if (kind == "xcode")
             return std::nullopt;
-        return std::string("fastlane/metadata/android/en-US/images/icon.png");
+        return std::string(metadata) + "en-US/" + std::string(images) + "/icon.png";
     }
     if (name.starts_with(screenshots)) {
         auto rest = name.substr(screenshots.size());
-        if (is_locale(rest.substr(0, rest.find('/'))))
+        if (layout.is_locale(rest.substr(0, rest.find('/'))))
             return std::string(name);
         return std::nullopt;
     }
     if (name.starts_with(metadata)) {
         auto rest = name.substr(metadata.size());
         auto slash = rest.find('/');
-        if (slash == std::string_view::npos || !is_locale(rest.substr(0, slash)))
+        if (slash == std::string_view::npos || !layout.is_locale(rest.substr(0, slash)))
             return std::nullopt;
         auto after = rest.substr(slash + 1);
-        if (after == "images" || after.starts_with("images/"))
+        if (after == images || (after.starts_with(images) && after.substr(images.size()).starts_with('/')))
             return std::string(name);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   cardWidth,
+  isExportLocale,
   panelAfterModeChange,
   previewShownAtOpening,
   railTabs,
@@ -74,8 +75,18 @@ describe("the language menu", () => {
     expect(withAddedLanguage(project, typed)).toBeNull();
   });
 
-  it("accepts an underscore, as the package does", () => {
-    expect(withAddedLanguage(project, "pt_PT")?.locale).toBe("pt_PT");
+  // Only codes that the installer takes for store languages: one written with "_" or longer than
+  // 35 characters would make a package whose store files the installer skips.
+  it.each([
+    ["en", true],
+    ["pt-BR", true],
+    [`${"a".repeat(16)}-${"b".repeat(18)}`, true],
+    ["pt_BR", false],
+    [`${"a".repeat(16)}-${"b".repeat(19)}`, false],
+    ["-x", false],
+  ])("takes %j for a package's language: %s", (code, accepted) => {
+    expect(isExportLocale(code)).toBe(accepted);
+    expect(withAddedLanguage({ locale: "de", locales: ["de"] }, code)?.locale).toBe(accepted ? code : undefined);
   });
 
   it("switches the language, and keeps the project when it is current", () => {

@@ -1,6 +1,8 @@
 // The screenshot editor's view rules, apart from React: modes and panels, the selection reset,
 // the card size and the language menu.
 
+import { isStoreLocale } from "../foundation/packageLayout";
+
 export type EditorMode = "set" | "banner";
 
 export const editorTabs = [
@@ -67,8 +69,13 @@ export function previewShownAtOpening(windowWidth: number): boolean {
   return windowWidth >= previewMinWindowWidth;
 }
 
-/** Language codes that a store package can carry: letters and digits in groups joined by one "-" or "_". */
-export const exportLocalePattern = /^[a-zA-Z0-9]+(?:[-_][a-zA-Z0-9]+)*$/;
+/** The shape of a language code: letters and digits in groups joined by one "-". */
+export const exportLocalePattern = /^[a-zA-Z0-9]+(?:-[a-zA-Z0-9]+)*$/;
+
+/** Language codes that a store package can carry: of that shape, and a store language to the installer. */
+export function isExportLocale(code: string): boolean {
+  return exportLocalePattern.test(code) && isStoreLocale(code);
+}
 
 /**
  * The project with the typed language added and made current, or null when the text is empty,
@@ -76,7 +83,7 @@ export const exportLocalePattern = /^[a-zA-Z0-9]+(?:[-_][a-zA-Z0-9]+)*$/;
  */
 export function withAddedLanguage<P extends { locale: string; locales: readonly string[] }>(project: P, typed: string): P | null {
   const code = typed.trim();
-  if (!code || project.locales.includes(code) || !exportLocalePattern.test(code)) return null;
+  if (!code || project.locales.includes(code) || !isExportLocale(code)) return null;
   return { ...project, locales: [...project.locales, code], locale: code };
 }
 

@@ -1,8 +1,10 @@
+import { packageLayout } from "../foundation/packageLayout";
 import { entryNamesOf } from "../render/zipArchive";
 
 // The icon package "icones.zip" as a plan: the iOS app icon set with its Contents.json, the
 // Android launcher icons and the store icon, each entry with the side it is drawn at. The
-// installer recognises these names, so they and their order are a contract.
+// installer recognises these names, so they and their order are a contract; its folders and the
+// store icon's name come from the package layout, which the installer reads too.
 
 export interface IosIconRow {
   idiom: string;
@@ -44,7 +46,7 @@ export const androidLauncherDensities: ReadonlyArray<{ density: string; pixels: 
 ];
 
 export const iconPackageName = "icones.zip";
-const IOS_SET = "iOS/AppIcon.appiconset/";
+const { iosSet, androidResources, storeIcon } = packageLayout.icons;
 
 /** The text of the set's Contents.json: two-space indent, no final line break. */
 export function iosContentsJson(): string {
@@ -57,12 +59,12 @@ export type IconPackageFile = { name: string; text: string } | { name: string; p
 
 /** The files in package order. Folders are not listed: the archive adds each before its first file. */
 export function iconPackageFiles(): IconPackageFile[] {
-  const files: IconPackageFile[] = [{ name: `${IOS_SET}Contents.json`, text: iosContentsJson() }];
+  const files: IconPackageFile[] = [{ name: `${iosSet}Contents.json`, text: iosContentsJson() }];
   const sides = [...new Set(iosAppIconSet.map((row) => row.pixels))];
-  for (const pixels of sides) files.push({ name: `${IOS_SET}icon-${pixels}.png`, pixels, flatten: true });
+  for (const pixels of sides) files.push({ name: `${iosSet}icon-${pixels}.png`, pixels, flatten: true });
   for (const { density, pixels } of androidLauncherDensities)
-    files.push({ name: `Android/res/mipmap-${density}/ic_launcher.png`, pixels, flatten: false });
-  files.push({ name: "Android/play-store-icon.png", pixels: 512, flatten: false });
+    files.push({ name: `${androidResources}mipmap-${density}/ic_launcher.png`, pixels, flatten: false });
+  files.push({ name: storeIcon, pixels: 512, flatten: false });
   return files;
 }
 

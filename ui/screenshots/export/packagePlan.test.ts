@@ -93,10 +93,10 @@ describe("packagePlan", () => {
     expect(describePlan(packagePlan(storeProject(options), platform, "png"))).toEqual([message]);
   });
 
-  it.each(["pt BR", "pt--BR", "-en", "en-"])("draws the earlier languages, then stops at %j", (bad) => {
-    const lines = describePlan(apple({ locales: ["pt_BR", bad, "en-US"] }));
+  it.each(["pt BR", "pt--BR", "-en", "en-", "pt_BR", "a".repeat(36)])("draws the earlier languages, then stops at %j", (bad) => {
+    const lines = describePlan(apple({ locales: ["pt-BR", bad, "en-US"] }));
     expect(lines).toHaveLength(4);
-    expect(lines[0]).toBe("arte-promocional/pt_BR/banner-1024x500.png 1024×500");
+    expect(lines[0]).toBe("arte-promocional/pt-BR/banner-1024x500.png 1024×500");
     expect(lines[3]).toBe(`Invalid language for export: ${bad}`);
   });
 

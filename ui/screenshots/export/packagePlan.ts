@@ -3,11 +3,12 @@
 // them. The export dialog and the export read this one plan, so they never disagree.
 
 import { translate } from "../../foundation/i18n";
+import { packageLayout } from "../../foundation/packageLayout";
 import { bannerSize, storeFormats, type ProfileKey, type StoreFormat, type StorePlatform } from "../../document/formats";
 import { profileFormat, type ScreenshotProject } from "../../document/project";
 import { countRealScreens, slidesWithSampleScreens } from "../../document/screens";
 import type { SceneDocument } from "../../render/types";
-import { exportLocalePattern, type EditorMode } from "../../editor/editorView";
+import { isExportLocale, type EditorMode } from "../../editor/editorView";
 import { profileDoc } from "../preview/storeRules";
 
 export type ExportFileFormat = "png" | "jpg";
@@ -108,16 +109,22 @@ export type PackageStep = { kind: "file"; entry: PackageEntry } | { kind: "fail"
 
 const twoDigits = (n: number) => String(n).padStart(2, "0");
 
+// The entry names, e.g. "fastlane/metadata/android/pt-BR/images/featureGraphic.png",
+// "fastlane/metadata/android/pt-BR/images/phoneScreenshots/01.png",
+// "arte-promocional/pt-BR/banner-1024x500.png" and "fastlane/screenshots/pt-BR/iPhone 17 Pro Max-01.png".
+const { appStore, googlePlay } = packageLayout;
+const playImages = (locale: string) => `${googlePlay.metadata}${locale}/${googlePlay.images}/`;
+
 function bannerName(platform: StorePlatform, locale: string, ext: ExportFileFormat): string {
   return platform === "android"
-    ? `fastlane/metadata/android/${locale}/images/featureGraphic.${ext}`
-    : `arte-promocional/${locale}/banner-1024x500.${ext}`;
+    ? `${playImages(locale)}${googlePlay.banner}.${ext}`
+    : `${appStore.promotionalArt}${locale}/${appStore.banner}.${ext}`;
 }
 
 function slideName(platform: StorePlatform, locale: string, deviceName: string, n: number, ext: ExportFileFormat): string {
   return platform === "android"
-    ? `fastlane/metadata/android/${locale}/images/${deviceName}/${twoDigits(n)}.${ext}`
-    : `fastlane/screenshots/${locale}/${deviceName}-${twoDigits(n)}.${ext}`;
+    ? `${playImages(locale)}${deviceName}/${twoDigits(n)}.${ext}`
+    : `${appStore.screenshots}${locale}/${deviceName}-${twoDigits(n)}.${ext}`;
 }
 
 /**
@@ -135,7 +142,7 @@ export function packagePlan(project: ScreenshotProject, platform: StorePlatform,
   const steps: PackageStep[] = [];
   const banner = project.banner;
   for (const locale of project.locales) {
-    if (!exportLocalePattern.test(locale))
+    if (!isExportLocale(locale))
       return [...steps, { kind: "fail", failure: { key: "Invalid language for export: {locale}", params: { locale } } }];
     if (platform === "android" && slidesWithSampleScreens(banner).length > 0)
       return [
