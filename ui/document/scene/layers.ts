@@ -1,5 +1,5 @@
 // The layer kinds of a scene: each kind's record, and for text layers which of their fields are
-// style. Plain JSON data, as the rest of the scene
+// style and which typography a theme gives a title. Plain JSON data, as the rest of the scene
 // records in ui/render/types.ts. Lengths are reference units (the frame is 1000 units wide),
 // angles degrees, clockwise positive on screen.
 
@@ -88,6 +88,20 @@ export const textFieldsBesidesStyle = [
 // Each field of a text layer is in one of the two lists: the compiler names any field that is in
 // neither, so that a new field is style or not by decision.
 ({}) satisfies Record<Exclude<keyof TextLayer, (typeof textStyleFields)[number] | (typeof textFieldsBesidesStyle)[number]>, never>;
+
+/** The typography a theme gives its titles. */
+export const titleTypographyFields = [
+  "font",
+  "weight",
+  "size",
+  "lh",
+  "ls",
+  "upper",
+  "accentFont",
+  "accentScale",
+] as const satisfies readonly (keyof TextLayer)[];
+
+export type TitleTypography = Pick<TextLayer, (typeof titleTypographyFields)[number]>;
 
 export interface DeviceLayer extends LayerBase {
   type: "device";
