@@ -8,23 +8,26 @@ import { pathToFileURL } from "node:url";
 // new folder takes its place in the order before it holds any code.
 const ALLOWED: Record<string, string[]> = {
   foundation: [],
+  // The layer kinds, a room of the document folder that lies under the renderer.
+  "document/scene": ["foundation"],
   bridge: ["foundation"],
-  render: ["foundation"],
-  generator: ["foundation", "render"],
-  document: ["foundation", "render", "generator"],
+  render: ["foundation", "document/scene"],
+  generator: ["foundation", "document/scene", "render"],
+  document: ["foundation", "document/scene", "render", "generator"],
   // What both scene editors are made of: history, autosave, layer editing, canvas, dock, panels.
-  editor: ["foundation", "render", "generator", "document"],
-  icon: ["foundation", "render", "bridge"],
+  editor: ["foundation", "document/scene", "render", "generator", "document"],
+  icon: ["foundation", "document/scene", "render", "bridge"],
   // The store listing preview shows the project's icon with the icon editor's own renderer.
-  screenshots: ["foundation", "render", "generator", "document", "editor", "icon", "bridge"],
-  mockups: ["foundation", "render", "generator", "document", "editor", "bridge"],
-  assistant: ["foundation", "bridge", "render", "generator", "document", "icon", "mockups"],
+  screenshots: ["foundation", "document/scene", "render", "generator", "document", "editor", "icon", "bridge"],
+  mockups: ["foundation", "document/scene", "render", "generator", "document", "editor", "bridge"],
+  assistant: ["foundation", "bridge", "document/scene", "render", "generator", "document", "icon", "mockups"],
   install: ["foundation", "bridge"],
-  library: ["foundation", "bridge", "render", "generator", "document", "editor", "icon", "mockups", "assistant"],
+  library: ["foundation", "bridge", "document/scene", "render", "generator", "document", "editor", "icon", "mockups", "assistant"],
   // The app's frame: the header, the error boundary, and the view that mounts every editor.
   app: [
     "foundation",
     "bridge",
+    "document/scene",
     "render",
     "generator",
     "document",
@@ -39,6 +42,7 @@ const ALLOWED: Record<string, string[]> = {
   // The test pages take the product's sheets whole, the frame's and the library's included.
   gallery: [
     "foundation",
+    "document/scene",
     "render",
     "generator",
     "document",
@@ -63,7 +67,7 @@ const ROOT_ALLOWED = Object.keys(ALLOWED).filter((folder) => folder !== "gallery
 
 // Folders whose modules run without a page: in Node, in workers, in exports. They import no
 // React, and loading them touches no DOM.
-const WITHOUT_DOM = ["render", "generator", "document"];
+const WITHOUT_DOM = ["document/scene", "render", "generator", "document"];
 
 const UI = resolve(import.meta.dirname);
 const PACKAGE = JSON.parse(readFileSync(resolve(UI, "../package.json"), "utf8")) as { dependencies: Record<string, string> };
@@ -85,11 +89,13 @@ function sourceFiles(folder: string): Source[] {
 }
 
 // A file directly in ui/ belongs to the root view; an import of a folder itself ("../install")
-// lands in that folder.
+// lands in that folder; a room within a folder ("document/scene") is a folder of its own.
 function folderOf(path: string): string {
-  const inside = relative(UI, path);
+  const inside = relative(UI, path).split(sep).join("/");
+  const room = Object.keys(ALLOWED).find((folder) => folder.includes("/") && (inside === folder || inside.startsWith(`${folder}/`)));
+  if (room !== undefined) return room;
   const isFolder = statSync(path, { throwIfNoEntry: false })?.isDirectory() ?? false;
-  return inside.includes(sep) || isFolder ? inside.split(sep)[0]! : ROOT;
+  return inside.includes("/") || isFolder ? inside.split("/")[0]! : ROOT;
 }
 
 function specifiers(file: string): string[] {

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import type { ScreenshotProject } from "../../ui/document/project";
-import type { Layer } from "../../ui/render/types";
+import type { Layer } from "../../ui/document/scene/layers";
 import { downscaleCases, expectedDownscale } from "../support/downscaleProbe";
 import { chromiumTarget } from "../support/inPage";
 import { openPage, type OpenedPage } from "./harness";

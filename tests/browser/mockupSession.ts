@@ -2,7 +2,7 @@ import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import type { MockupProject } from "../../ui/mockups/mockupProject";
 import { newMockupDoc } from "../../ui/mockups/mockupProject";
-import type { DeviceLayer, TextLayer } from "../../ui/render/types";
+import type { DeviceLayer, TextLayer } from "../../ui/document/scene/layers";
 import { openPage, pauseClockAtOneSecond, type OpenedPage } from "./harness";
 
 // What the mockups editor's test files share: the editor on the editors' test page in Chromium

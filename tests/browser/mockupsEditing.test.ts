@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { newMockupDoc } from "../../ui/mockups/mockupProject";
-import type { TextLayer } from "../../ui/render/types";
+import type { TextLayer } from "../../ui/document/scene/layers";
 import { devices, dropImages, openEditor, page, PIXEL, record, stored, storedText, storedWithUploads, title } from "./mockupSession";
 
 // The mockups editor in Chromium, editing the scene: the format rebuild and its undo, dropped

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { TextLayer } from "../../ui/render/types";
+import type { TextLayer } from "../../ui/document/scene/layers";
 import { editFirstText, editor, open, railTab, storedProject } from "./screenshotEditorSession";
 
 // The screenshot editor's saving: when the project is written and what a protected record keeps.

@@ -4,7 +4,8 @@
 import { firstFormatOfProfile, storeFormats } from "../../ui/document/formats";
 import { newProfile, newScreenshotProject, type ScreenshotProject } from "../../ui/document/project";
 import { fillScreens } from "../../ui/document/screens";
-import type { DeviceLayer, SceneDocument, TextLayer } from "../../ui/render/types";
+import type { DeviceLayer, TextLayer } from "../../ui/document/scene/layers";
+import type { SceneDocument } from "../../ui/render/types";
 
 export const UPLOAD = "up:shot";
 export const SAMPLE = "ph:chat:#000000:dark";

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { editableProject, isScreenshotProject } from "../document";
 import { isMockupProject } from "../mockups/mockupProject";
-import type { Layer, SceneDocument } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import type { SiteFacts } from "./analyseSite";
 import { buildAiProject, projectLocale } from "./buildAiProject";
 import type { StorePlan } from "./parsePlan";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { DeviceLayer, Layer, SceneDocument, Slide } from "../render/types";
+import type { DeviceLayer, Layer } from "./scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import { appendLayer, deviceAt, duplicateLayer, editLayer, offsetCopy, removeImageRefs, removeLayer, restackLayer } from "./documentEdits";
 
 const device = (id: string, x: number, w: number, screen = ""): DeviceLayer => ({

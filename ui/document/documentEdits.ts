@@ -5,7 +5,8 @@
 
 import { mainDevice, devicesOfSlide } from "./screens";
 import { deviceSize } from "../render/devices";
-import type { DeviceLayer, Layer, Point, SceneDocument, Slide } from "../render/types";
+import type { DeviceLayer, Layer } from "./scene/layers";
+import type { Point, SceneDocument, Slide } from "../render/types";
 import { cloneDocument, deepClone, reuseUnchanged, unchangedDocument } from "./clone";
 
 /**

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { BadgeLayer, DeviceLayer, Layer, SceneDocument, Slide, TextLayer } from "../render/types";
+import type { BadgeLayer, DeviceLayer, Layer, TextLayer } from "./scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import { migrateLegacyProject } from "./migrate";
 import { newBanner, type ScreenshotProject } from "./project";
 import { isScreenshotProject, type LegacyScreenshotProject } from "./validate";

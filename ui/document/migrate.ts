@@ -4,7 +4,8 @@ import { generateDocument, newId } from "../generator/generate";
 import { appGeneration } from "./generation";
 import { findTheme, paletteAt } from "../generator/themes";
 import { setDeviceScreen } from "../render/devices";
-import type { Background, BadgeLayer, SceneDocument, Slide, TextLayer } from "../render/types";
+import type { BadgeLayer, TextLayer } from "./scene/layers";
+import type { Background, SceneDocument, Slide } from "../render/types";
 import {
   defaultFormat,
   deviceModelForFormat,

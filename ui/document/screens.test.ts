@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { DeviceLayer, Layer, SceneDocument, Slide } from "../render/types";
+import type { DeviceLayer, Layer } from "./scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import {
   countRealScreens,
   devicesOfSlide,

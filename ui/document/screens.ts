@@ -1,6 +1,7 @@
 // Finding the devices of a slide and carrying the user's screenshots between documents.
 import { setDeviceScreen } from "../render/devices";
-import type { DeviceLayer, SceneDocument, Slide } from "../render/types";
+import type { DeviceLayer } from "./scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 
 const uploadPrefix = "up:";
 

@@ -12,7 +12,8 @@ import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { cpuCanvas } from "../render/context";
 import { layeredCache, measureKept, releaseLayered, renderSlideLayered } from "../render/layeredSlide";
-import type { Layer, SceneDocument, Slide } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import {
   fitBacking,
   cardGeometry,

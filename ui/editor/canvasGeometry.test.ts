@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Layer, Slide } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { Slide } from "../render/types";
 import {
   backingSize,
   cardGeometry,

@@ -2,7 +2,8 @@
 // which layer lies under a point, what each kind of drag does to a layer (always computed from
 // the drag's start state), where the selection box goes, and which input changes redraw.
 
-import type { DeviceLayer, Layer, Point, RefFrame, SceneDocument, Size, Slide } from "../render/types";
+import type { DeviceLayer, Layer } from "../document/scene/layers";
+import type { Point, RefFrame, SceneDocument, Size, Slide } from "../render/types";
 import { deepClone } from "../document/clone";
 
 export type { Point } from "../render/types";

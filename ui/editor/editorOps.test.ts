@@ -3,7 +3,8 @@ import { newScreenshotProject, type ScreenshotProject } from "../document/projec
 import { devicesOfSlide, mainDevice, mainScreens } from "../document/screens";
 import { themes as themeCatalogue } from "../generator/themes";
 import { editLayer } from "../document/documentEdits";
-import type { Layer, SceneDocument, TextLayer } from "../render/types";
+import type { Layer, TextLayer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import {
   addSlide,
   applyPaletteEverywhere,

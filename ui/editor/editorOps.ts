@@ -12,7 +12,8 @@ import { brandCarryOver, copyTitles, generateDocument } from "../generator/gener
 import { bannerLayouts } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
-import type { Layer, SceneDocument } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
 import type { Point } from "./canvasGeometry";

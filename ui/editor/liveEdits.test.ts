@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { editedDocument, editLayer } from "../document/documentEdits";
-import type { Layer, SceneDocument, Slide } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import { dragStep, startDrag } from "./canvasGeometry";
 import { commitHistory, createHistory, type HistoryState } from "./history";
 import { afterPaintWithin, createCoalescer, createSlideChannel, editedSlide, sameDrawing } from "./liveEdits";

@@ -4,7 +4,8 @@
 // the frame that shows the key in the field, with the rest of the editor. Pure: the frame clock
 // is passed in.
 
-import type { Layer, Slide } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { Slide } from "../render/types";
 import { listenersById } from "./listenersById";
 
 /** Runs a job after the next frame has been painted. */

@@ -5,7 +5,8 @@
 import { useCallback, useEffect, useRef } from "react";
 import { translate } from "../foundation/i18n";
 import { newId as makeId } from "../generator/ids";
-import type { Layer, SceneDocument } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import { deepClone } from "../document/clone";
 import {
   appendLayer,

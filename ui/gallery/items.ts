@@ -4,7 +4,8 @@
 import { loadFonts, fontsOfDoc } from "../render/fonts";
 import { imagesOfDoc, waitForImages } from "../render/images";
 import { renderSlide } from "../render/slide";
-import { referenceSize, type Background, type Layer, type SceneDocument, type TextLayer } from "../render/types";
+import type { Layer, TextLayer } from "../document/scene/layers";
+import { referenceSize, type Background, type SceneDocument } from "../render/types";
 import type { GalleryItem } from "./types";
 import { pageEnv } from "./pageEnv";
 

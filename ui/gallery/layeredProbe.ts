@@ -12,7 +12,8 @@ import { layeredCache, releaseLayered, renderSlideLayered } from "../render/laye
 import { renderSlide } from "../render/slide";
 import { renderSlideImage } from "../screenshots/export/exportImages";
 import { nextTask } from "../foundation/pageTasks";
-import type { Layer, SceneDocument, Slide } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import { pageEnv } from "./pageEnv";
 
 /** One edit: the layer at `index` replaced by a copy with `fields` changed. */

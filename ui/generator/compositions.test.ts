@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { translatorFor } from "../foundation/i18n";
 import { themeTexts } from "../foundation/texts/themeTexts";
-import type { BadgeLayer, DeviceLayer, Layer, TextLayer } from "../render/types";
+import type { BadgeLayer, DeviceLayer, Layer, TextLayer } from "../document/scene/layers";
 import { figureSize, slideCompositions, type Screens } from "./compositions";
 import type { CopyPair } from "./copySets";
 import { newId } from "./ids";

@@ -1,6 +1,6 @@
 // The nine compositions of a tall store screenshot. Each returns its layers bottom first, with
 // positions as formulas of the frame height H, and uses its own index as decoration index.
-import type { Layer } from "../render/types";
+import type { Layer } from "../document/scene/layers";
 import type { CopyPair } from "./copySets";
 import {
   bubbleBadge,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { BadgeLayer, Layer, SceneDocument, Slide, TextLayer } from "../render/types";
+import type { BadgeLayer, Layer, TextLayer } from "../document/scene/layers";
+import type { SceneDocument, Slide } from "../render/types";
 import { brandCarryOver, cachedDocument, copyTitles, generateDocument, newId, type GenerateOptions } from "./generate";
 import { paletteFromColors } from "./palettes";
 import { blankTheme, findTheme, themeCatalogue } from "./themes";

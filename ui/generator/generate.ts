@@ -1,7 +1,8 @@
 // The document generator: every new or regenerated screenshot set, banner and mockup scene is
 // built here from a theme, a palette, a reference frame and a device model.
 import { translatorFor, type UiLanguage } from "../foundation/i18n";
-import type { BadgeLayer, BrandPalette, Layer, RefFrame, SceneDocument, Slide, TextLayer } from "../render/types";
+import type { BadgeLayer, Layer, TextLayer } from "../document/scene/layers";
+import type { BrandPalette, RefFrame, SceneDocument, Slide } from "../render/types";
 import { slideCompositions, type Screens } from "./compositions";
 import { copyCatalogue, type CopyPair } from "./copySets";
 import { sampleScreenRef, type LayoutContext } from "./layers";

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { titleTypographyFields, type TitleTypography } from "../document/scene/layers";
 import { translatorFor } from "../foundation/i18n";
 import { newId } from "./ids";
 import { chipBadge, deviceLayer, placeDevice, sampleScreenRef, statBadge, titleLayer, type LayoutContext } from "./layers";
@@ -39,6 +40,21 @@ describe("layer constructors", () => {
     });
     expect(titleLayer(context("neural", 2173), "Hi")).not.toHaveProperty("accentFont");
     expect(titleLayer(context("cinema", 2173), "Hi").upper).toBe(true);
+  });
+
+  it("give a title every field of the typography its theme sets", () => {
+    const typography: Required<TitleTypography> = {
+      font: "Syne",
+      weight: 600,
+      size: 90,
+      lh: 1.3,
+      ls: 0.05,
+      upper: true,
+      accentFont: "Fraunces",
+      accentScale: 1.3,
+    };
+    const title = titleLayer(context({ ...findTheme("neural"), ...typography }, 2173), "Hi");
+    expect(Object.fromEntries(titleTypographyFields.map((field) => [field, title[field]]))).toEqual(typography);
   });
 
   it("give generated chips no icon", () => {

@@ -2,7 +2,7 @@
 // theme and its colours from the palette here. Positions are reference units (x and y are
 // layer centres, 500 is the horizontal centre).
 import { deviceModels, isComputerModel } from "../render/devices";
-import type { BadgeLayer, DeviceLayer, ShapeLayer, StickerLayer, TextLayer } from "../render/types";
+import type { BadgeLayer, DeviceLayer, ShapeLayer, StickerLayer, TextLayer } from "../document/scene/layers";
 import { contrastRatio } from "./colorScience";
 import type { Palette } from "./palettes";
 import type { Theme } from "./themes";

@@ -1,7 +1,7 @@
 // One-slide layouts for any frame height: nine for the wide banner and fourteen for the
 // presentation mockups. Only `m-pitch` looks at the height to choose its arrangement.
 import { translate } from "../foundation/i18n";
-import type { Layer } from "../render/types";
+import type { Layer } from "../document/scene/layers";
 import type { Screens } from "./compositions";
 import type { CopyPair } from "./copySets";
 import { chipBadge, laurelBadge, placeDevice as PD, ratingBadge, statBadge, type LayoutContext } from "./layers";

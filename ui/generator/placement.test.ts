@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { translatorFor } from "../foundation/i18n";
-import type { DeviceLayer, StickerLayer } from "../render/types";
+import type { DeviceLayer, StickerLayer } from "../document/scene/layers";
 import { newId } from "./ids";
 import type { LayoutContext } from "./layers";
 import { fitTitleSize, layoutDecorations, placeStickers, themeDecorations, titleBlock } from "./placement";

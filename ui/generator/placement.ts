@@ -2,7 +2,7 @@
 // glyph width per font, the stacked and side-by-side text blocks, and stickers pinned to the
 // edges of the devices. Positions are reference units.
 import { deviceHeight } from "../render/devices";
-import type { DeviceLayer, Layer, ShapeLayer, StickerLayer, TextLayer } from "../render/types";
+import type { DeviceLayer, Layer, ShapeLayer, StickerLayer, TextLayer } from "../document/scene/layers";
 import type { CopyPair } from "./copySets";
 import { shapeLayer, stickerLayer, subtitleLayer, titleLayer, type LayoutContext } from "./layers";
 

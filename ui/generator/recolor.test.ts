@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Layer, SceneDocument } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import { ensureContrast } from "./colorScience";
 import { generateDocument, newId } from "./generate";
 import { paletteFromColors, type Palette } from "./palettes";

@@ -1,18 +1,13 @@
 // Catalogue tables of the themes: typography, slide plans and palette names.
 // Generated from the design tables by a script and reviewed by hand; keep the texts exact.
 
-export interface ThemeRow {
+import type { TitleTypography } from "../document/scene/layers";
+
+export interface ThemeRow extends TitleTypography {
   id: string;
   name: string;
   category: string;
-  font: string;
-  weight: number;
-  size: number;
-  lh: number;
-  ls: number;
   upper: boolean;
-  accentFont?: string;
-  accentScale?: number;
   body: string;
   decor: string;
   copy: string;

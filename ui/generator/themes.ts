@@ -1,6 +1,7 @@
 // The theme catalogue: 34 themes in picker order and the blank theme that serves every
 // document whose theme id is not listed. Built once per language; the exported lists are the
 // interface language's.
+import { titleTypographyFields, type TitleTypography } from "../document/scene/layers";
 import { perLanguage, translate, uiLanguage, type Translator } from "../foundation/i18n";
 import { copyCatalogue, copySets, type CopyPair } from "./copySets";
 import type { NamedPalette } from "./palettes";
@@ -9,20 +10,11 @@ import { categoryRows, themeRows, type ThemeRow } from "./themeTables";
 
 export type DecorKind = "orbs" | "ring" | "blob" | "sparkle" | "none";
 
-export interface Theme {
+/** A theme; its title typography (`size` the largest title size) as the text layer has it. */
+export interface Theme extends TitleTypography {
   id: string;
   name: string;
   category: string;
-  font: string;
-  weight: number;
-  /** Largest title size in reference units. */
-  size: number;
-  lh: number;
-  /** Letter spacing in em. */
-  ls: number;
-  upper?: boolean;
-  accentFont?: string;
-  accentScale?: number;
   body: string;
   decor: string;
   /** Sample screen kind per slide, taken cyclically; empty for the blank theme. */
@@ -102,14 +94,15 @@ function screensFor(category: string, ph: readonly string[]): string[] {
   return ph.map((kind) => (kind === "stats" && !figures ? "progress" : kind));
 }
 
+/** Gives the theme a typography field of its row; one the row leaves out or sets false stays absent. */
+function copyTypography<Field extends keyof TitleTypography>(fields: Partial<TitleTypography>, row: TitleTypography, field: Field): void {
+  const value = row[field];
+  if (value !== undefined && value !== false) fields[field] = value;
+}
+
 function themeOf(row: ThemeRow, palettes: NamedPalette[], translator: Translator): Theme {
   const label = (text: string) => (fixedTexts.has(text) ? text : translator.translate(text));
   const fields: ThemeFields = {
-    font: row.font,
-    weight: row.weight,
-    size: row.size,
-    lh: row.lh,
-    ls: row.ls,
     body: row.body,
     decor: row.decor,
     ph: screensFor(row.category, row.ph),
@@ -117,9 +110,7 @@ function themeOf(row: ThemeRow, palettes: NamedPalette[], translator: Translator
     copy: copyCatalogue(translator.language).sets[row.copy],
     palettes,
   };
-  if (row.upper) fields.upper = true;
-  if (row.accentFont !== undefined) fields.accentFont = row.accentFont;
-  if (row.accentScale !== undefined) fields.accentScale = row.accentScale;
+  for (const field of titleTypographyFields) copyTypography(fields, row, field);
   if (row.stickers) fields.stickers = [...row.stickers];
   if (row.chips) fields.chips = row.chips.map(label);
   if (row.bubbles) fields.bubbles = row.bubbles.map(label);

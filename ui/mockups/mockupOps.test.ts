@@ -3,7 +3,7 @@ import { newScreenshotProject } from "../document/project";
 import { devicesOfSlide } from "../document/screens";
 import { createMemoryStore } from "../foundation/storage";
 import { currentPalette } from "../generator/recolor";
-import type { DeviceLayer, Layer, TextLayer } from "../render/types";
+import type { DeviceLayer, Layer, TextLayer } from "../document/scene/layers";
 import { commitHistory, createHistory, type HistoryState } from "../editor/history";
 import { mockupOperations } from "./mockupEditorApi";
 import {

@@ -11,7 +11,8 @@ import { brandCarryOver, copyTitles, generateDocument } from "../generator/gener
 import type { Palette } from "../generator/palettes";
 import { applyPalette, currentPalette } from "../generator/recolor";
 import { setDeviceScreen } from "../render/devices";
-import type { Layer, SceneDocument } from "../render/types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
 import type { Point } from "../editor/canvasGeometry";
 import { reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, findLayer, removeImageRefs } from "../document/documentEdits";

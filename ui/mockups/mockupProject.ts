@@ -7,7 +7,8 @@ import type { RecordStore } from "../foundation/storage";
 import { appGeneration } from "../document/generation";
 import { generateDocument } from "../generator/generate";
 import { newId as randomId } from "../generator/ids";
-import { referenceSize, type Background, type DeviceLayer, type RefFrame, type SceneDocument } from "../render/types";
+import type { DeviceLayer } from "../document/scene/layers";
+import { referenceSize, type Background, type RefFrame, type SceneDocument } from "../render/types";
 
 export interface MockupAspect {
   id: string;

@@ -3,7 +3,7 @@ import type { ScratchCanvas } from "./context";
 import { warpedDevice } from "./deviceCanvases";
 import { createRenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
-import type { DeviceLayer } from "./types";
+import type { DeviceLayer } from "../document/scene/layers";
 
 it("lets go of a tilted device's pictures once its screen picture is replaced, and keeps the new ones", () => {
   const made: ScratchCanvas[] = [];

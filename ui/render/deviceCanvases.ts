@@ -5,7 +5,8 @@ import { ByteBoundedCache } from "./byteBoundedCache";
 import { releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
 import { tiltWarp, type WarpResult } from "./tilt";
-import type { DeviceLayer, Size } from "./types";
+import type { DeviceLayer } from "../document/scene/layers";
+import type { Size } from "./types";
 
 const degrees = (value: number | undefined): number => (Number.isFinite(value) ? value! : 0);
 

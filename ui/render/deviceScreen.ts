@@ -3,7 +3,7 @@
 import type { DrawContext, Picture, ScratchCanvas } from "./context";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
-import type { DeviceLayer } from "./types";
+import type { DeviceLayer } from "../document/scene/layers";
 import { emptyScreen, sampleScreen } from "./screens/index";
 
 export interface ScreenPicture {

@@ -14,7 +14,7 @@ import { fittedRect } from "./deviceScreen";
 import type { CanvasFactory } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
-import type { DeviceLayer } from "./types";
+import type { DeviceLayer } from "../document/scene/layers";
 
 const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({
   id: "d",

@@ -7,7 +7,8 @@
 import { roundRectPath } from "./color";
 import type { DrawContext } from "./context";
 import type { RenderEnv } from "./env";
-import type { DeviceLayer, Size } from "./types";
+import type { DeviceLayer } from "../document/scene/layers";
+import type { Size } from "./types";
 import { drawFitted, screenSource } from "./deviceScreen";
 import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { accentFontStyle, fontsOfDoc, loadFonts, nearestWeight } from "./fonts";
-import type { SceneDocument, TextLayer } from "./types";
+import type { TextLayer } from "../document/scene/layers";
+import type { SceneDocument } from "./types";
 
 describe("weights", () => {
   it.each([

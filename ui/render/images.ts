@@ -5,7 +5,8 @@
 
 import type { LoadedImage } from "./context";
 import { envSlot, type RenderEnv } from "./env";
-import type { ImageRef, SceneDocument } from "./types";
+import type { ImageRef } from "../document/scene/layers";
+import type { SceneDocument } from "./types";
 
 export type { LoadedImage } from "./context";
 export type { ImageLoader } from "./pictureLoader";

@@ -17,7 +17,8 @@ import { paintBackgroundCached } from "./background";
 import type { DrawContext, ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
 import { drawLayer, measureLayer, renderSlide, type RenderOptions } from "./slide";
-import type { Layer, SceneDocument, Size, Slide } from "./types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument, Size, Slide } from "./types";
 
 /** What one canvas keeps between its draws; made by `layeredCache`, emptied by `releaseLayered`. */
 export interface LayeredCache {

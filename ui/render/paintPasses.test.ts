@@ -3,7 +3,8 @@ import { createRenderEnv } from "./env";
 import { paintPasses } from "./paintPasses";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import { renderSlide, slideSteps } from "./slide";
-import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
+import type { DeviceLayer, Layer, ShapeLayer, TextLayer } from "../document/scene/layers";
+import type { SceneDocument } from "./types";
 
 const text: TextLayer = {
   id: "t",

@@ -3,7 +3,7 @@ import { createRenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
 import { RecordingContext, fakePicture, fontPx, type FakePaint } from "./recordingContext";
-import type { BadgeLayer, ImageLayer, ShapeLayer } from "./types";
+import type { BadgeLayer, ImageLayer, ShapeLayer } from "../document/scene/layers";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.
 const measure = (text: string, font: string): number => (text === "TITLE" ? 200 : [...text].length * fontPx(font) * 0.5);

@@ -9,7 +9,8 @@ import { emojiFontStack } from "./fonts";
 import type { RenderEnv } from "./env";
 import { getImage } from "./images";
 import { layerText } from "./text";
-import type { BadgeLayer, ImageLayer, ShapeLayer, Size, StickerLayer } from "./types";
+import type { BadgeLayer, ImageLayer, ShapeLayer, StickerLayer } from "../document/scene/layers";
+import type { Size } from "./types";
 import { authorDash } from "./screens/texts";
 
 /** Adds a new closed star path: 2 × points vertices alternating outer and inner radius. */

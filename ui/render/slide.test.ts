@@ -2,7 +2,8 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { fakeCanvas, RecordingContext } from "./recordingContext";
 import { drawLayer, measureLayer, renderSlide, slideSteps } from "./slide";
-import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
+import type { DeviceLayer, Layer, ShapeLayer, TextLayer } from "../document/scene/layers";
+import type { SceneDocument } from "./types";
 
 const text: TextLayer = {
   id: "t",

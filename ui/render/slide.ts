@@ -10,7 +10,8 @@ import { getImage } from "./images";
 import { paintPasses } from "./paintPasses";
 import { drawBadge, drawImageLayer, drawShape, drawSticker } from "./shapes";
 import { drawText } from "./text";
-import type { Layer, SceneDocument, Size, Slide } from "./types";
+import type { Layer } from "../document/scene/layers";
+import type { SceneDocument, Size, Slide } from "./types";
 
 export interface RenderOptions {
   /** The language tag whose texts are drawn. */

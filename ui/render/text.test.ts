@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "./recordingContext";
 import { drawText, layerText, layoutTextLines, stripMarkup, textFont, tokenizeMarkup } from "./text";
-import type { TextLayer } from "./types";
+import type { TextLayer } from "../document/scene/layers";
 
 // The fake measures half the font size per character: at size 20 a character is 10 units wide.
 function textLayer(fields: Partial<TextLayer> = {}): TextLayer {

@@ -5,7 +5,8 @@
 import type { DrawContext } from "./context";
 import type { RenderEnv } from "./env";
 import { accentFontStyle } from "./fonts";
-import type { Layer, Size, TextLayer } from "./types";
+import type { Layer, TextLayer } from "../document/scene/layers";
+import type { Size } from "./types";
 
 /** 0 plain, 1 accent colour (between "*"), 2 accent font (between "_"). */
 export type EmphasisMode = 0 | 1 | 2;

@@ -1,6 +1,8 @@
 // The scene records: plain JSON data that the generator builds, the editors change, the project
-// records store and the renderer draws. All lengths are reference units (the frame is 1000 units
-// wide) unless a field says otherwise; angles are degrees, clockwise positive on screen.
+// records store and the renderer draws; the layers' own kinds are in ui/document/scene/layers.ts.
+// All lengths are reference units (the frame is 1000 units wide) unless a field says otherwise;
+// angles are degrees, clockwise positive on screen.
+import type { ImageRef, Layer } from "../document/scene/layers";
 
 /** The width of every reference frame, in reference units. */
 export const referenceWidth = 1000;
@@ -24,15 +26,6 @@ export interface RefFrame {
 export function referenceSize(width: number, height: number): RefFrame {
   return { w: referenceWidth, h: Math.round((referenceWidth * height) / width) };
 }
-
-/**
- * An image reference: "" (no picture), "up:" + upload id, "ph:" kind ":" colour ":" mode
- * (a generated sample screen), or any other URL (data URLs in practice).
- */
-export type ImageRef = string;
-
-/** Texts of other languages: locale tag → field → text. */
-export type LayerTexts = Record<string, Record<string, string>>;
 
 /** A soft colour blob of a mesh background; positions are fractions of the canvas size. */
 export interface MeshBlob {
@@ -107,116 +100,6 @@ export interface BrandPalette {
   dark: boolean;
   screen: string;
 }
-
-/** The fields of every layer type. */
-interface LayerBase {
-  id: string;
-  /** Centre of the layer's box. */
-  x: number;
-  y: number;
-  /** Rotation about the centre in degrees, clockwise positive; absent means upright. */
-  rot?: number;
-  /** Global alpha of the whole layer, 0..1; absent means fully opaque. */
-  opacity?: number;
-  /** Texts of other languages (text: `text`; badge: `title`, `sub`, `author`). */
-  i18n?: LayerTexts;
-}
-
-export interface TextLayer extends LayerBase {
-  type: "text";
-  /** "title", "subtitle" or "label"; the renderer ignores it. */
-  role?: string;
-  /** Text with emphasis markup: "*" accent colour, "_" accent font, "\n" new line. */
-  text?: string;
-  /** Wrap width and box width. */
-  w: number;
-  font: string;
-  weight: number;
-  size: number;
-  /** Line height as a multiple of `size`. */
-  lh: number;
-  /** Letter spacing in em (multiples of `size`). */
-  ls: number;
-  upper?: boolean;
-  color: string;
-  accent: string;
-  accentFont?: string;
-  accentScale?: number;
-  /** "left", "center" or "right"; any other value aligns left. */
-  align?: string;
-  shadow?: boolean;
-}
-
-export interface DeviceLayer extends LayerBase {
-  type: "device";
-  /** One of the `deviceModels` keys. */
-  model: string;
-  /** One of the `deviceFinishes` keys. */
-  finish?: string;
-  screen: ImageRef;
-  w: number;
-  land?: boolean;
-  tiltX?: number;
-  tiltY?: number;
-  /** Drop shadow strength 0..1; absent means no shadow. */
-  shadow?: number;
-  /** "cover" (default) or "contain". */
-  fit?: string;
-  zoom?: number;
-  panX?: number;
-  panY?: number;
-}
-
-export interface ImageLayer extends LayerBase {
-  type: "image";
-  src: ImageRef;
-  w: number;
-  /** Corner radius as a fraction of `w` (0..0.5). */
-  radius?: number;
-}
-
-export interface ShapeLayer extends LayerBase {
-  type: "shape";
-  /** "circle", "rect", "ring", "arc", "burst", "sparkle" or "blob"; anything else draws nothing. */
-  shape: string;
-  w: number;
-  /** Absent or 0 means `w`. */
-  h?: number;
-  /** A colour, or two colours for a diagonal gradient from top-left to bottom-right. */
-  fill: string | string[];
-  /** Stroke width of "ring" and "arc" as a fraction of the shorter side; absent means 0.14. */
-  thick?: number;
-}
-
-export interface BadgeLayer extends LayerBase {
-  type: "badge";
-  /** "chip", "bubble", "laurel", "rating", "review"; anything else is a "stat" badge. */
-  kind?: string;
-  title?: string;
-  sub?: string;
-  author?: string;
-  /** Emoji before the text of a chip or bubble. */
-  icon?: string;
-  /** "right" puts a bubble's tail on the right; anything else on the left. */
-  tail?: string;
-  size: number;
-  font: string;
-  color: string;
-  bg?: string;
-  accent?: string;
-}
-
-export interface StickerLayer extends LayerBase {
-  type: "sticker";
-  /** One emoji. */
-  char: string;
-  /** Glyph size; the box is 1.15 × `size` square. */
-  size: number;
-}
-
-export type Layer = TextLayer | DeviceLayer | ImageLayer | ShapeLayer | BadgeLayer | StickerLayer;
-
-export type LayerType = Layer["type"];
 
 export interface Slide {
   id: string;

@@ -7,7 +7,7 @@ import { newId } from "../../generator/ids";
 import { deviceFinishes, deviceModels, isComputerModel } from "../../render/devices";
 import { resolveImageUrl } from "../../render/images";
 import { sampleScreenKinds } from "../../render/screens";
-import type { DeviceLayer } from "../../render/types";
+import type { DeviceLayer } from "../../document/scene/layers";
 import type { EditorApi } from "../editorApi";
 import { applyToAllDevices, isPresetOn, modelChoices, newDeviceLayer, sampleScreenRef, turnedFields } from "./deviceRules";
 import { LayerActionBar } from "./LayerActionBar";

@@ -6,7 +6,7 @@ import { ColorField, PanelHead, Section, Segmented, Slider, Tile, Toggle } from 
 import { newId } from "../../generator/ids";
 import { normalizeHex } from "../../render/color";
 import { layerText } from "../../render/text";
-import type { BadgeLayer, ImageLayer, ShapeLayer, StickerLayer } from "../../render/types";
+import type { BadgeLayer, ImageLayer, ShapeLayer, StickerLayer } from "../../document/scene/layers";
 import type { EditorApi } from "../editorApi";
 import { firstFillColor, gradientFill, newBadgeLayer, newShapeLayer, newStickerLayer, shapeFillFields } from "./elementRules";
 import { FontSelect } from "./FontSelect";

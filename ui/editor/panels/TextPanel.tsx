@@ -6,7 +6,7 @@ import { ColorField, EmptyNote, Icon, PanelHead, Section, Segmented, Slider, Til
 import { newId } from "../../generator/ids";
 import { fontFamilies, nearestWeight } from "../../render/fonts";
 import { layerText } from "../../render/text";
-import type { TextLayer } from "../../render/types";
+import type { TextLayer } from "../../document/scene/layers";
 import type { EditorApi } from "../editorApi";
 import { FontSelect } from "./FontSelect";
 import { LayerActionBar } from "./LayerActionBar";

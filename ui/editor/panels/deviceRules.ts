@@ -2,7 +2,8 @@
 
 import { deviceModels, isComputerModel } from "../../render/devices";
 import { sampleScreenKinds } from "../../render/screens";
-import type { DeviceLayer, SceneDocument } from "../../render/types";
+import type { DeviceLayer } from "../../document/scene/layers";
+import type { SceneDocument } from "../../render/types";
 import { deviceAnglePresets } from "./panelTables";
 
 type Preset = (typeof deviceAnglePresets)[number];

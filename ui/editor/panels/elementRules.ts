@@ -3,7 +3,8 @@
 import { translate } from "../../foundation/i18n";
 import { luma, normalizeHex, shadeHex } from "../../render/color";
 import { setDeviceScreen } from "../../render/devices";
-import type { BadgeLayer, DeviceLayer, ImageLayer, Layer, SceneDocument, ShapeLayer, Slide, StickerLayer } from "../../render/types";
+import type { BadgeLayer, DeviceLayer, ImageLayer, Layer, ShapeLayer, StickerLayer } from "../../document/scene/layers";
+import type { SceneDocument, Slide } from "../../render/types";
 import { badgeDefaults } from "./panelTables";
 
 type Colours = Partial<{ color: string; colors: string[]; base: string; blobs: { c: string }[] }>;

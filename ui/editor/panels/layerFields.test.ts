@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { newScreenshotProject, type ScreenshotProject } from "../../document/project";
 import { editedDocument, findLayer } from "../../document/documentEdits";
-import type { BadgeLayer, Layer, SceneDocument, TextLayer } from "../../render/types";
+import type { BadgeLayer, Layer, TextLayer } from "../../document/scene/layers";
+import type { SceneDocument } from "../../render/types";
 import { screenshotOperations, type EditorApi } from "../editorApi";
 import type { EditorSelection, SetSelection } from "../editorSelection";
 import { currentDocument } from "../editorOps";

@@ -5,7 +5,7 @@
 // layer was selected, before the panel has rendered it, still goes to the layer it was made on.
 
 import type { EditorApi } from "../editorApi";
-import type { Layer } from "../../render/types";
+import type { Layer } from "../../document/scene/layers";
 import { localizedFields } from "./textRules";
 
 export type LayerFields = Record<string, unknown>;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { shadeHex } from "../../render/color";
-import type { Background, DeviceLayer, SceneDocument, ShapeLayer, Slide, TextLayer } from "../../render/types";
+import type { DeviceLayer, ShapeLayer, TextLayer } from "../../document/scene/layers";
+import type { Background, SceneDocument, Slide } from "../../render/types";
 import { harmonyPalette } from "../../generator/palettes";
 import { backgroundEdit, convertBackground, nextGradientColor, replaceWith } from "./backgroundRules";
 import { applyToAllDevices, isPresetOn, newDeviceLayer, sampleScreenRef, turnedFields } from "./deviceRules";

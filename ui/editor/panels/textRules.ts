@@ -2,7 +2,8 @@
 
 import { translate } from "../../foundation/i18n";
 import { layerText } from "../../render/text";
-import type { Layer, SceneDocument, Slide, TextLayer } from "../../render/types";
+import { textStyleFields, type Layer, type TextLayer } from "../../document/scene/layers";
+import type { SceneDocument, Slide } from "../../render/types";
 
 const weightNames: Readonly<Record<number, string>> = { 400: "Regular", 600: "Semi", 700: "Bold", 800: "Extra", 900: "Black" };
 
@@ -90,8 +91,6 @@ export function pickLabel(layer: Layer, locale: string): string {
   return layerText(layer, "text", locale).replace(/[*_]/g, "").replace(/\n/g, " ").slice(0, 40);
 }
 
-const styleFields = ["font", "weight", "color", "accent", "accentFont", "ls", "lh", "upper", "shadow", "align"] as const;
-
 /** A mutation giving every other text of `source`'s role, on every slide, the source's style. */
 export function copyStyleToRole(source: TextLayer): (doc: SceneDocument) => void {
   return (doc) => {
@@ -99,7 +98,7 @@ export function copyStyleToRole(source: TextLayer): (doc: SceneDocument) => void
       for (const layer of slide.layers) {
         if (!isText(layer) || layer.id === source.id || layer.role !== source.role) continue;
         const target = layer as unknown as Record<string, unknown>;
-        for (const field of styleFields) {
+        for (const field of textStyleFields) {
           const value = source[field];
           if (value === undefined) delete target[field];
           else target[field] = value;

@@ -4,7 +4,8 @@
 import { clearWarpCache } from "../../render/deviceCanvases";
 import { deviceFinishes, deviceModels, deviceSize, isComputerModel } from "../../render/devices";
 import { renderSlide } from "../../render/slide";
-import type { Background, DeviceLayer, SceneDocument } from "../../render/types";
+import type { DeviceLayer } from "../../document/scene/layers";
+import type { Background, SceneDocument } from "../../render/types";
 import { sampleScreenKinds, screenCacheBytes, screenCacheLimit, clearScreenCache, sampleScreen } from "../../render/screens/index";
 import { documentItem, prepareDocument, sceneDoc } from "../items";
 import { addUploads } from "../../render/images";

@@ -1,6 +1,6 @@
 // Every shape, every badge kind (a misspelled kind included), stickers and image layers.
 
-import type { BadgeLayer, Layer, ShapeLayer } from "../../render/types";
+import type { BadgeLayer, Layer, ShapeLayer } from "../../document/scene/layers";
 import { documentItem, sceneDoc } from "../items";
 import { samplePhoto } from "../photo";
 import type { GallerySection } from "../types";

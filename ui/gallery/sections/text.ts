@@ -2,7 +2,7 @@
 // per-language texts, and every design family.
 
 import { fontFamilies } from "../../render/fonts";
-import type { TextLayer } from "../../render/types";
+import type { TextLayer } from "../../document/scene/layers";
 import { documentItem, sceneDoc, textLayer } from "../items";
 import type { GallerySection } from "../types";
 

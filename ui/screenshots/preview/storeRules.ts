@@ -6,7 +6,8 @@ import { profileKey, type ProfileKey, type StoreFormat } from "../../document/fo
 import type { ScreenshotProject } from "../../document/project";
 import { countRealScreens, slidesWithSampleScreens } from "../../document/screens";
 import { layerText } from "../../render/text";
-import type { Background, SceneDocument, TextLayer } from "../../render/types";
+import type { TextLayer } from "../../document/scene/layers";
+import type { Background, SceneDocument } from "../../render/types";
 
 export interface StoreRule {
   ok: boolean;
