@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
 import { paintPasses } from "./paintPasses";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { fakeCanvas, RecordingContext } from "../../tests/support/recordingContext";
 import { renderSlide, slideSteps } from "./slide";
 import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
 

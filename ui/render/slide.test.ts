@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { fakeCanvas, RecordingContext } from "../../tests/support/recordingContext";
 import { drawLayer, measureLayer, renderSlide, slideSteps } from "./slide";
 import type { DeviceLayer, Layer, SceneDocument, ShapeLayer, TextLayer } from "./types";
 

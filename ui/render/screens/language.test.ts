@@ -21,7 +21,7 @@ describe("sample screen texts", () => {
     vi.resetModules();
     vi.stubGlobal("window", { localStorage: { getItem: () => "pt" } });
     const { drawSampleScreen } = await import("./index");
-    const { RecordingContext } = await import("../recordingContext");
+    const { RecordingContext } = await import("../../../tests/support/recordingContext");
     const texts = (ref: string, W: number, H: number): string[] => {
       const rec = new RecordingContext();
       drawSampleScreen(rec, ref, W, H);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ScratchCanvas } from "../context";
 import { createRenderEnv, type RenderEnv } from "../env";
 import { onDrawingInput } from "../images";
-import { RecordingContext } from "../recordingContext";
+import { RecordingContext } from "../../../tests/support/recordingContext";
 import {
   drawSampleScreen,
   emptyScreen,
