@@ -26,7 +26,7 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
   const ms: number[] = [];
   for (let i = 0; i < frames + 3; i++) {
     const began = performance.now();
-    renderSlide(ctx, env, width, height, doc, doc.slides[slide]!, { locale: project.locale });
+    renderSlide({ ctx, env, width, height, doc, slide: doc.slides[slide]!, locale: project.locale });
     ctx.getImageData(0, 0, 1, 1);
     if (i >= 3) ms.push(performance.now() - began);
   }

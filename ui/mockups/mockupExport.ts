@@ -63,7 +63,7 @@ export async function encodeMockup(
   const canvas = environment.createCanvas(width, height);
   const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
   if (!canvas || !ctx) throw new Error(translate(mockupTexts.failedImage));
-  renderSlide(ctx, env, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
+  renderSlide({ ctx, env, width, height, doc, slide: doc.slides[0]!, locale: mockupLocale });
   const blob = isTransparentScene(doc) ? await engineBlob(canvas, "image/png") : await exportCanvas(canvas, format);
   if (!blob) throw new Error(translate(mockupTexts.failedImage));
   return { blob, fileName: mockupFileName(request.appName, width, height, format) };

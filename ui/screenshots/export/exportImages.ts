@@ -56,8 +56,9 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true, passMs })) await pause();
-  else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale, fresh: true });
+  if (picture && pause)
+    for (const _ of slideSteps({ ctx, env, width, height, doc, slide: picture, locale, fresh: true, passMs })) await pause();
+  else if (picture) renderSlide({ ctx, env, width, height, doc, slide: picture, locale, fresh: true });
   return canvas;
 }
 
