@@ -2,6 +2,7 @@
 // of the stored project at a given drawing size, timed frame by frame, so that the editor's
 // figures are compared with the renderer's cost in the same page and run.
 
+import { uiLanguage } from "../../ui/foundation/i18n";
 import { fontsOfDoc, loadFonts } from "../../ui/render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../ui/render/images";
 import { createRenderEnv } from "../../ui/render/env";
@@ -17,7 +18,7 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
     profiles: Record<string, SceneDocument>;
   };
   const doc = project.profiles[profile]!;
-  const env = createRenderEnv();
+  const env = createRenderEnv({ language: uiLanguage });
   setUploads(env, project.uploads);
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(env, imagesOfDoc(doc));

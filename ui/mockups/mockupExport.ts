@@ -3,7 +3,7 @@
 // any other through the flattened RGB PNG or JPEG of every scene export.
 
 import { saveOrDownload } from "../bridge/saveOrDownload";
-import { translate } from "../foundation/i18n";
+import { translate, uiLanguage } from "../foundation/i18n";
 import { platformCanvas } from "../render/context";
 import { createRenderEnv, type RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
@@ -57,7 +57,7 @@ export async function encodeMockup(
   const { width, height } = mockupExportSize(aspect, scale);
   const format = effectiveFileFormat(doc, request.format);
   // The export draws in an environment of its own, which knows the project's uploads.
-  const env = createRenderEnv();
+  const env = createRenderEnv({ language: uiLanguage });
   setUploads(env, project.uploads);
   await environment.prepare(doc, env);
   const canvas = environment.createCanvas(width, height);

@@ -135,7 +135,7 @@ export function PalettePanel({ api }: { api: EditorApi }) {
         />
         <div className="vq-finishes">
           {Object.entries(deviceFinishes).map(([id, finish]) => {
-            const label = translate("Devices: {name}", { name: finish.label });
+            const label = translate("Devices: {name}", { name: translate(finish.label) });
             return (
               <button
                 key={id}
