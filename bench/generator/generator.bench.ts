@@ -1,8 +1,8 @@
 import { it } from "vitest";
 import { reportBench } from "../report";
 import { cachedDocument, generateDocument, newId, type GenerateOptions } from "../../ui/generator/generate";
-import { bannerLayouts, mockupLayouts } from "../../ui/generator/layouts";
-import { blankTheme, themes } from "../../ui/generator/themes";
+import { layoutCatalogue } from "../../ui/generator/layouts";
+import { themeCatalogue } from "../../ui/generator/themes";
 import { referenceSize, type SceneDocument } from "../../ui/render/types";
 
 const RUNS = 7;
@@ -22,12 +22,14 @@ const source = { newId, language: "en" } as const;
 
 function everyOption(): GenerateOptions[] {
   const options: GenerateOptions[] = [];
-  for (const theme of [...themes, blankTheme]) {
+  const { themes, blank } = themeCatalogue(source.language);
+  const layouts = layoutCatalogue(source.language);
+  for (const theme of [...themes, blank]) {
     for (let palette = 0; palette < theme.palettes.length; palette++) {
       for (const profile of profiles) options.push({ theme: theme.id, palette, ...profile, ...source });
-      for (const layout of bannerLayouts)
+      for (const layout of layouts.banner)
         options.push({ theme: theme.id, palette, model: "iphone", ref: referenceSize(1024, 500), layout: layout.id, ...source });
-      for (const layout of mockupLayouts) {
+      for (const layout of layouts.mockup) {
         for (const ref of [referenceSize(1920, 1080), referenceSize(1080, 1920)])
           options.push({ theme: theme.id, palette, model: "iphone", ref, layout: layout.id, ...source });
       }

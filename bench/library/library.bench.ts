@@ -3,7 +3,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { newScreenshotProject } from "../../ui/document";
 import { fillScreens } from "../../ui/document/screens";
-import { themes } from "../../ui/generator";
+import { themeCatalogue } from "../../ui/generator";
 import { cardPictureKey } from "../../ui/library/cardPicture";
 import { projectKeys } from "../../ui/library/library";
 import { dataUrl, solidPng } from "../../tests/support/iconProbe";
@@ -12,6 +12,9 @@ import { generatedStoreProject } from "../../tests/support/storeProjects";
 import { MINIBROWSER, paintingLikeTheApp, startSession, type DrivenPage } from "../../tests/support/webdriver";
 import { percentile, reportBench } from "../report";
 import { FIRST_PAINT, homeProbe, type HomeLoad as Load } from "../support/homeProbe";
+
+// The themes in catalogue order; only their ids are used.
+const { themes } = themeCatalogue("en");
 
 // The home view of the library in WebKitGTK, in two libraries: 40 screenshot projects (one per
 // theme, sample screens) and 10 projects of 40 uploaded screenshots each. Each load is timed

@@ -2,6 +2,7 @@
 // of the stored project at a given drawing size, timed frame by frame, so that the editor's
 // figures are compared with the renderer's cost in the same page and run.
 
+import { uiLanguage } from "../../ui/foundation/i18n";
 import { fontsOfDoc, loadFonts } from "../../ui/render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../ui/render/images";
 import { createRenderEnv } from "../../ui/render/env";
@@ -17,7 +18,7 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
     profiles: Record<string, SceneDocument>;
   };
   const doc = project.profiles[profile]!;
-  const env = createRenderEnv();
+  const env = createRenderEnv({ language: uiLanguage });
   setUploads(env, project.uploads);
   await loadFonts(fontsOfDoc(doc));
   await waitForImages(env, imagesOfDoc(doc));
@@ -26,7 +27,7 @@ async function timeBare(key: string, profile: string, slide: number, width: numb
   const ms: number[] = [];
   for (let i = 0; i < frames + 3; i++) {
     const began = performance.now();
-    renderSlide(ctx, env, width, height, doc, doc.slides[slide]!, { locale: project.locale });
+    renderSlide({ ctx, env, width, height, doc, slide: doc.slides[slide]!, locale: project.locale });
     ctx.getImageData(0, 0, 1, 1);
     if (i >= 3) ms.push(performance.now() - began);
   }

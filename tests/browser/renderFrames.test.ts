@@ -1,7 +1,9 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FrameCase } from "../../ui/gallery/sections/themes";
-import { bannerLayouts, mockupLayouts } from "../../ui/generator/layouts";
+import { layoutCatalogue } from "../../ui/generator/layouts";
 import { openPage, type OpenedPage } from "./harness";
+
+const { banner: bannerLayouts, mockup: mockupLayouts } = layoutCatalogue("en");
 
 // Generated designs in Chromium with their fonts loaded: no chip, speech bubble or text layer of
 // any theme in any palette leaves its frame, on every store format, the banner with each of its

@@ -1,8 +1,11 @@
 import { afterAll, describe, expect, it } from "vitest";
 import { newScreenshotProject } from "../../ui/document";
-import { themes } from "../../ui/generator";
+import { themeCatalogue } from "../../ui/generator";
 import { projectKeys } from "../../ui/library/library";
 import { LIBRARY_KEY, openWebKitPage, waitFor, type DrivenPage } from "./harness";
+
+// The themes in catalogue order; only their ids are used.
+const { themes } = themeCatalogue("en");
 
 // A long library in WebKitGTK, where the engine leaves the cards away from the view unrendered:
 // a card scrolled to is still drawn, and the page keeps its length as the cards come into view.

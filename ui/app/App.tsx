@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import type { AiProject } from "../assistant";
 import { isEntryTarget } from "../editor/keyboard";
 import { RenderEnvContext } from "../editor/useRenderEnv";
-import { uiLocale } from "../foundation/i18n";
+import { uiLanguage, uiLocale } from "../foundation/i18n";
 import { IconEditor, type IconTemplate } from "../icon";
 import { InstallPanel } from "../install";
 import { MockupsEditor } from "../mockups/MockupsEditor";
@@ -40,8 +40,9 @@ export function App() {
   const { root } = library;
   const { view, currentProject, libraryNotice, entries } = root.library;
   const store = pageLibraryEnv.store;
-  // Every slide the page draws shares one render environment: one probe, one set of caches.
-  const [renderEnv] = useState(createRenderEnv);
+  // Every slide the page draws shares one render environment: one probe, one set of caches, the
+  // interface language for the sample screens' texts.
+  const [renderEnv] = useState(() => createRenderEnv({ language: uiLanguage }));
 
   useEffect(() => {
     // Tests and the start-up benchmark wait for this.

@@ -1,7 +1,7 @@
 import { uiLocale } from "../foundation/i18n";
 import { appGeneration } from "../document/generation";
 import { generateDocument, type GenerateOptions } from "../generator/generate";
-import { bannerLayouts } from "../generator/layouts";
+import { defaultBannerLayout } from "../generator/layouts";
 import { paletteFromColors } from "../generator/palettes";
 import { luma, shadeHex } from "../render/color";
 import {
@@ -76,7 +76,7 @@ export function buildAiProject(facts: SiteFacts, plan: StorePlan): AiProject {
   };
   const model = deviceModelForFormat(format);
   const set = generateDocument({ ...common, ref: formatReferenceSize(format), model, copy: plan.slides });
-  const banner = generateDocument({ ...common, ref: { ...bannerReferenceSize }, model, layout: bannerLayouts[0]!.id, copy: [plan.banner] });
+  const banner = generateDocument({ ...common, ref: { ...bannerReferenceSize }, model, layout: defaultBannerLayout, copy: [plan.banner] });
   const scene = generateDocument({ ...common, ref: mockupRef("16:9"), model, layout: "m-pitch-web", copy: [plan.banner] });
   const shots: ScreenshotProject = {
     version: 2,

@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { themes } from "../generator/themes";
+import { themeCatalogue } from "../generator/themes";
 import type { SiteFacts } from "./analyseSite";
 import { hexColorPattern, parsePlan } from "./parsePlan";
+
+const { themes } = themeCatalogue("en");
 
 const facts: SiteFacts = {
   url: "https://www.tidy.example/",

@@ -1,5 +1,5 @@
-import { translate } from "../foundation/i18n";
-import { themes } from "../generator/themes";
+import { translate, uiLanguage } from "../foundation/i18n";
+import { themeCatalogue } from "../generator/themes";
 import { shadeHex } from "../render/color";
 import { iconGlyphs } from "../icon";
 import type { SiteFacts } from "./analyseSite";
@@ -55,6 +55,7 @@ export function parsePlan(answer: string, facts: SiteFacts): StorePlan {
   const slides = captions.slice(0, 5);
   if (slides.length === 0) throw new Error(translate("The AI did not return the screenshot texts. Try again or change the provider."));
 
+  const { themes } = themeCatalogue(uiLanguage);
   const theme = themes.find((entry) => entry.id === value.theme) ?? themes[0]!;
   const primary = hexOf(value.primary) ?? facts.colors[0] ?? FALLBACK_PRIMARY;
   const answered = hexOf(value.secondary);

@@ -1,5 +1,5 @@
 import { uiLanguage } from "../foundation/i18n";
-import { themeCategories, themes, type Theme } from "../generator/themes";
+import { themeCatalogue, type Theme } from "../generator/themes";
 import { iconGlyphs } from "../icon";
 import type { SiteFacts } from "./analyseSite";
 // The fourteen instruction lines, in order; the third names the language of the texts.
@@ -24,7 +24,7 @@ export const planSchema = {
   properties: {
     name: { type: "string" },
     tagline: { type: "string" },
-    theme: { type: "string", enum: themes.map((theme) => theme.id) },
+    theme: { type: "string", enum: themeCatalogue(uiLanguage).themes.map((theme) => theme.id) },
     dark: { type: "boolean" },
     primary: { type: "string" },
     secondary: { type: "string" },
@@ -46,7 +46,7 @@ export const planSystemPrompt = systemPromptFor(uiLanguage);
 
 /** "Name: category, font" and ", uppercase" for themes with capital titles. */
 export function themeStyle(theme: Theme): string {
-  const category = themeCategories.find(([id]) => id === theme.category)?.[1] ?? theme.category;
+  const category = themeCatalogue(uiLanguage).categories.find(([id]) => id === theme.category)?.[1] ?? theme.category;
   return `${theme.name}: ${category}, ${theme.font.replace(" Variable", "")}${theme.upper ? ", uppercase" : ""}`;
 }
 
@@ -61,7 +61,7 @@ export function planPrompt(facts: SiteFacts): string {
     headings: facts.headings,
     text: facts.text,
     colors: facts.colors,
-    themes: themes.map((theme) => ({ id: theme.id, style: themeStyle(theme) })),
+    themes: themeCatalogue(uiLanguage).themes.map((theme) => ({ id: theme.id, style: themeStyle(theme) })),
     shapes: Object.entries(iconGlyphs).map(([id, glyph]) => `${id} (${glyph.label})`),
   });
 }

@@ -2,7 +2,7 @@
 // older record is only read; every slide, layer and upload id of the result is new.
 import { generateDocument, newId } from "../generator/generate";
 import { appGeneration } from "./generation";
-import { findTheme, paletteAt } from "../generator/themes";
+import { findTheme, paletteAt, themeCatalogue } from "../generator/themes";
 import { setDeviceScreen } from "../render/devices";
 import type { BadgeLayer, TextLayer } from "./scene/layers";
 import type { Background, SceneDocument, Slide } from "../render/types";
@@ -123,7 +123,7 @@ function fillSlide(slide: Slide, doc: SceneDocument, frame: LegacyFrame, screens
   const baseCopy = copies.find(([locale]) => locale === run.base)?.[1] as Loose | undefined;
   const badgeText = text(baseCopy?.badge);
   if (badge && frame.badgeEnabled === true && badgeText) {
-    const palette = paletteAt(findTheme(doc.theme), doc.palette);
+    const palette = paletteAt(findTheme(doc.theme, themeCatalogue(appGeneration.language)), doc.palette);
     const layer: BadgeLayer = {
       id: newId(),
       type: "badge",

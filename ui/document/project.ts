@@ -2,7 +2,7 @@
 import { uiLocale } from "../foundation/i18n";
 import { generateDocument } from "../generator/generate";
 import { appGeneration } from "./generation";
-import { bannerLayouts } from "../generator/layouts";
+import { defaultBannerLayout } from "../generator/layouts";
 import type { SceneDocument } from "../render/types";
 import {
   bannerReferenceSize,
@@ -51,7 +51,7 @@ export function newBanner(theme = "aurora", palette = 0): SceneDocument {
     palette,
     ref: { ...bannerReferenceSize },
     model: "iphone",
-    layout: bannerLayouts[0]!.id,
+    layout: defaultBannerLayout,
   });
 }
 

@@ -41,7 +41,7 @@ export function SlideThumbnails({ doc, count, width = 78, queue }: SlideThumbnai
         canvas.height = Math.round(height * d);
         // Main memory: a GPU surface per thumbnail costs megabytes (see cpuCanvas).
         const ctx = canvas.getContext("2d", cpuCanvas);
-        if (ctx) renderSlide(ctx, env, canvas.width, canvas.height, doc, slide, { locale: "pt-BR" });
+        if (ctx) renderSlide({ ctx, env, width: canvas.width, height: canvas.height, doc, slide, locale: "pt-BR" });
         await turn?.();
       }
     };

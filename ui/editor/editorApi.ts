@@ -2,9 +2,9 @@
 // implementation of it. Operations read the latest project and mode through references, so
 // they act on the latest committed value even between renders.
 
-import { translate } from "../foundation/i18n";
+import { translate, uiLanguage } from "../foundation/i18n";
 import type { ScreenshotProject } from "../document/project";
-import { bannerLayouts, type LayoutOption } from "../generator/layouts";
+import { defaultBannerLayout, layoutCatalogue, type LayoutOption } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { currentPalette } from "../generator/recolor";
 import type { Layer } from "../document/scene/layers";
@@ -197,6 +197,8 @@ export function screenshotEditorApi(
     fillPhones: operations.fillPhones,
     toast,
     palette: { brand: currentPalette(doc), apply: operations.applyPalette },
-    ...(bannerMode ? { layouts: { list: bannerLayouts, current: doc.layout ?? bannerLayouts[0]!.id, apply: operations.applyLayout } } : {}),
+    ...(bannerMode
+      ? { layouts: { list: layoutCatalogue(uiLanguage).banner, current: doc.layout ?? defaultBannerLayout, apply: operations.applyLayout } }
+      : {}),
   };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newScreenshotProject, type ScreenshotProject } from "../document/project";
 import { devicesOfSlide, mainDevice, mainScreens } from "../document/screens";
-import { themes as themeCatalogue } from "../generator/themes";
+import { themeCatalogue } from "../generator/themes";
 import { editLayer } from "../document/documentEdits";
 import type { Layer, TextLayer } from "../document/scene/layers";
 import type { SceneDocument } from "../render/types";
@@ -21,6 +21,8 @@ import {
   removeUpload,
   switchStore,
 } from "./editorOps";
+
+const { themes } = themeCatalogue("en");
 
 const counter = () => {
   let n = 0;
@@ -108,7 +110,7 @@ describe("regenerating", () => {
 
   it("a theme drops a brand and plain mode and takes the theme's background", () => {
     const branded = editCurrent(project(), "set", (doc) => {
-      doc.brand = { ...themeCatalogue[0]!.palettes[0]!, bg: { type: "solid", color: "#123456" } };
+      doc.brand = { ...themes[0]!.palettes[0]!, bg: { type: "solid", color: "#123456" } };
       doc.plain = true;
       doc.bg = { type: "solid", color: "#123456" };
     });
@@ -248,7 +250,7 @@ describe("screens and uploads", () => {
 
   it("a palette change on the banner re-colours every store size in one record", () => {
     const before = changeFormat(project(), "android-phone");
-    const palette = { ...themeCatalogue[1]!.palettes[0]!, accent: "#ff0066" };
+    const palette = { ...themes[1]!.palettes[0]!, accent: "#ff0066" };
     const after = applyPaletteEverywhere(before, palette);
     for (const doc of [after.banner, ...Object.values(after.profiles)]) expect(doc.brand?.accent).toBe("#ff0066");
     expect(after.uploads).toBe(before.uploads);

@@ -9,7 +9,7 @@ import { fillScreens, mainScreens, uploadedScreens } from "../document/screens";
 import { applyPalette, currentPalette } from "../generator/recolor";
 import { appGeneration } from "../document/generation";
 import { brandCarryOver, copyTitles, generateDocument } from "../generator/generate";
-import { bannerLayouts } from "../generator/layouts";
+import { defaultBannerLayout } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { setDeviceScreen } from "../render/devices";
 import type { Layer } from "../document/scene/layers";
@@ -111,7 +111,7 @@ export function regenerate(
     ref: old.ref,
     model: currentModel(project, mode),
     count: old.slides.length,
-    layout: banner ? (layout ?? old.layout ?? bannerLayouts[0]!.id) : undefined,
+    layout: banner ? (layout ?? old.layout ?? defaultBannerLayout) : undefined,
     ...(layout !== undefined ? brandCarryOver(old) : {}),
   });
   fillScreens(fresh, banner ? uploadedScreens(old) : nonEmpty(mainScreens(old)));

@@ -90,7 +90,15 @@ export function createGalleryApi(sections: GallerySection[]) {
       if (options.wait ?? true) await prepareDocument(doc);
       const [id, canvas] = newCanvas(options.width ?? 330, options.height ?? 717);
       const slide = doc.slides[options.slide ?? 0] ?? doc.slides[0]!;
-      renderSlide(canvas.getContext("2d")!, pageEnv, canvas.width, canvas.height, doc, slide, { locale: options.locale ?? "en-US" });
+      renderSlide({
+        ctx: canvas.getContext("2d")!,
+        env: pageEnv,
+        width: canvas.width,
+        height: canvas.height,
+        doc,
+        slide,
+        locale: options.locale ?? "en-US",
+      });
       return id;
     },
 

@@ -53,7 +53,7 @@ async function prepared(kind: BenchKind, width: number, height: number): Promise
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
-  renderSlide(canvas.getContext("2d")!, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide({ ctx: canvas.getContext("2d")!, env: pageEnv, width, height, doc, slide: doc.slides[0]!, locale: "en-US" });
   return canvas;
 }
 
@@ -107,7 +107,7 @@ export async function timeRender(doc: SceneDocument, width: number, height: numb
   const times: number[] = [];
   for (let frame = 0; frame < frames; frame++) {
     const start = performance.now();
-    renderSlide(ctx, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx, env: pageEnv, width, height, doc, slide: doc.slides[0]!, locale: "en-US" });
     // Reading one pixel makes the engine finish the frame's drawing inside the measurement.
     ctx.getImageData(0, 0, 1, 1);
     times.push(performance.now() - start);

@@ -37,7 +37,7 @@ export function documentItem(
     height,
     doc,
     prepare: () => prepareDocument(doc),
-    render: (ctx, w, h) => renderSlide(ctx, pageEnv, w, h, doc, slide, { locale: options.locale ?? "en-US" }),
+    render: (ctx, w, h) => renderSlide({ ctx, env: pageEnv, width: w, height: h, doc, slide, locale: options.locale ?? "en-US" }),
   };
 }
 

@@ -61,7 +61,7 @@ export async function layeredAgainstFull(doc: SceneDocument, edits: LayerEdit[],
   const steps: LayeredStep[] = [];
   const draw = () => {
     renderSlideLayered(layered.getContext("2d")!, pageEnv, width, height, doc, slide, { locale: "en-US" }, cache);
-    renderSlide(full.getContext("2d")!, pageEnv, width, height, doc, slide, { locale: "en-US" });
+    renderSlide({ ctx: full.getContext("2d")!, env: pageEnv, width, height, doc, slide, locale: "en-US" });
     steps.push(compare(pixelsOf(layered), pixelsOf(full)));
   };
   draw();
@@ -102,7 +102,7 @@ export async function steppedAgainstOneTask(
     async () => {
       steps++;
       await nextTask();
-      renderSlide(between.getContext("2d")!, pageEnv, width, height, doc, other, { locale: "pt-BR" });
+      renderSlide({ ctx: between.getContext("2d")!, env: pageEnv, width, height, doc, slide: other, locale: "pt-BR" });
     },
     0,
   );

@@ -24,7 +24,7 @@ async function drawDocument(doc: SceneDocument, uploads: Record<string, string> 
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = 300;
-    renderSlide(canvas.getContext("2d")!, pageEnv, width, 300, doc, slide, { locale: "en-US" });
+    renderSlide({ ctx: canvas.getContext("2d")!, env: pageEnv, width, height: 300, doc, slide, locale: "en-US" });
   }
 }
 

@@ -6,11 +6,14 @@ import { figureSize, slideCompositions, type Screens } from "./compositions";
 import type { CopyPair } from "./copySets";
 import { newId } from "./ids";
 import type { LayoutContext } from "./layers";
-import { bannerLayouts, layoutBuilders, mockupLayouts } from "./layouts";
-import { findTheme, type Theme } from "./themes";
+import { layoutBuilders, layoutCatalogue } from "./layouts";
+import { findTheme, themeCatalogue, type Theme } from "./themes";
+
+const catalogue = themeCatalogue("en");
+const { banner: bannerLayouts, mockup: mockupLayouts } = layoutCatalogue("en");
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
-  const t = typeof theme === "string" ? findTheme(theme) : theme;
+  const t = typeof theme === "string" ? findTheme(theme, catalogue) : theme;
   return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 
@@ -35,7 +38,7 @@ describe("slide compositions", () => {
   });
 
   it("holds composition 5's tags inside the frame by their length", () => {
-    const base = findTheme("aurora");
+    const base = findTheme("aurora", catalogue);
     const tagsAt = (chips: string[]) =>
       of(slideCompositions[5]!(context({ ...base, chips }, 2173), pair, screens), "badge").map((b) => b.x);
     expect(tagsAt(["Offline", "Offline", "Offline", "Offline"])).toEqual([170, 850, 160, 860]);
@@ -50,7 +53,7 @@ describe("slide compositions", () => {
   });
 
   it("moves composition 8's bubbles in from the sides by their length", () => {
-    const base = findTheme("flerte");
+    const base = findTheme("flerte", catalogue);
     const bubblesAt = (bubbles: string[]) =>
       of(slideCompositions[8]!(context({ ...base, bubbles }, 2173), pair, screens), "badge").map((b) => [b.title, b.x, b.tail ?? "left"]);
     expect(bubblesAt(["Hi", "Yo"])).toEqual([

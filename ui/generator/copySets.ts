@@ -1,6 +1,6 @@
 // The copy sets: five default [title, subtitle] pairs per kind of app, and the pair used when
 // there is none, translated once per language.
-import { perLanguage, uiLanguage, type Translator } from "../foundation/i18n";
+import { perLanguage, type Translator } from "../foundation/i18n";
 import { copySetRows, fallbackCopyRow } from "./copySetTables";
 
 /** A slide's texts: a title with emphasis markup and a plain subtitle. */
@@ -20,9 +20,3 @@ export const copyCatalogue = perLanguage(({ translate }: Translator): CopyCatalo
     fallback: translatePair(fallbackCopyRow),
   };
 });
-
-/** The copy sets in the interface language. */
-export const copySets: Readonly<Record<string, readonly CopyPair[]>> = copyCatalogue(uiLanguage).sets;
-
-/** The fallback pair in the interface language. */
-export const fallbackCopy: CopyPair = copyCatalogue(uiLanguage).fallback;

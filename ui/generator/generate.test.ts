@@ -3,7 +3,10 @@ import type { BadgeLayer, Layer, TextLayer } from "../document/scene/layers";
 import type { SceneDocument, Slide } from "../render/types";
 import { brandCarryOver, cachedDocument, copyTitles, generateDocument, newId, type GenerateOptions } from "./generate";
 import { paletteFromColors } from "./palettes";
-import { blankTheme, findTheme, themeCatalogue } from "./themes";
+import { findTheme, themeCatalogue } from "./themes";
+
+const catalogue = themeCatalogue("en");
+const blankTheme = catalogue.blank;
 
 const tall = { w: 1000, h: 2173 };
 const base: GenerateOptions = { theme: "aurora", palette: 0, ref: tall, model: "iphone", newId, language: "en" };
@@ -38,7 +41,7 @@ describe("generateDocument", () => {
   it("uses the last palette for an index past the end and records the index as passed", () => {
     const doc = generateDocument({ ...base, palette: 5 });
     expect(doc.palette).toBe(5);
-    expect(doc.bg).toEqual(findTheme("aurora").palettes[2]!.bg);
+    expect(doc.bg).toEqual(findTheme("aurora", catalogue).palettes[2]!.bg);
   });
 
   it("makes one slide for a known layout and ignores the count", () => {
@@ -73,7 +76,7 @@ describe("generateDocument", () => {
   });
 
   it("takes the caller's pair only when it has a title", () => {
-    const theme = findTheme("aurora");
+    const theme = findTheme("aurora", catalogue);
     const doc = generateDocument({
       ...base,
       copy: [
@@ -88,7 +91,7 @@ describe("generateDocument", () => {
   });
 
   it("uses the theme's texts for an empty copy list", () => {
-    expect(titles(generateDocument({ ...base, copy: [] }))).toEqual(findTheme("aurora").copy.map(([t]) => t));
+    expect(titles(generateDocument({ ...base, copy: [] }))).toEqual(findTheme("aurora", catalogue).copy.map(([t]) => t));
   });
 
   it.each([
@@ -99,7 +102,7 @@ describe("generateDocument", () => {
     [{ count: -3 }, 0, 1],
   ])("still builds a drawable document from the out-of-range options %j", (extra, palette, slides) => {
     const doc = generateDocument({ ...base, ...extra });
-    expect(doc.bg).toEqual(findTheme("aurora").palettes[palette]!.bg);
+    expect(doc.bg).toEqual(findTheme("aurora", catalogue).palettes[palette]!.bg);
     expect(doc.slides).toHaveLength(slides);
   });
 

@@ -3,20 +3,23 @@ import { titleTypographyFields, type TitleTypography } from "../document/scene/l
 import { translatorFor } from "../foundation/i18n";
 import { newId } from "./ids";
 import { chipBadge, deviceLayer, placeDevice, sampleScreenRef, statBadge, titleLayer, type LayoutContext } from "./layers";
-import { blankTheme, findTheme, type Theme } from "./themes";
+import { findTheme, themeCatalogue, type Theme } from "./themes";
+
+const catalogue = themeCatalogue("en");
+const blankTheme = catalogue.blank;
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
-  const t = typeof theme === "string" ? findTheme(theme) : theme;
+  const t = typeof theme === "string" ? findTheme(theme, catalogue) : theme;
   return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 
 describe("sampleScreenRef", () => {
   it("cycles the theme's screens and is empty for the blank theme", () => {
-    const aurora = findTheme("aurora");
+    const aurora = findTheme("aurora", catalogue);
     expect(sampleScreenRef(aurora, aurora.palettes[0]!, 5)).toBe("ph:chat:#8b6dff:d");
     expect(sampleScreenRef(aurora, aurora.palettes[0]!, 2)).toBe("ph:progress:#8b6dff:d");
     for (const i of [0, 3, 7]) expect(sampleScreenRef(blankTheme, blankTheme.palettes[1]!, i)).toBe("");
-    const light = findTheme("bubble");
+    const light = findTheme("bubble", catalogue);
     expect(sampleScreenRef(light, light.palettes[0]!, 0)).toMatch(/^ph:feed:#[0-9a-f]{6}:l$/);
   });
 });
@@ -53,7 +56,7 @@ describe("layer constructors", () => {
       accentFont: "Fraunces",
       accentScale: 1.3,
     };
-    const title = titleLayer(context({ ...findTheme("neural"), ...typography }, 2173), "Hi");
+    const title = titleLayer(context({ ...findTheme("neural", catalogue), ...typography }, 2173), "Hi");
     expect(Object.fromEntries(titleTypographyFields.map((field) => [field, title[field]]))).toEqual(typography);
   });
 

@@ -1,6 +1,6 @@
 // One-slide layouts for any frame height: nine for the wide banner and fourteen for the
 // presentation mockups. Only `m-pitch` looks at the height to choose its arrangement.
-import { translate } from "../foundation/i18n";
+import { perLanguage, type Translator } from "../foundation/i18n";
 import type { Layer } from "../document/scene/layers";
 import type { Screens } from "./compositions";
 import type { CopyPair } from "./copySets";
@@ -153,12 +153,9 @@ export const layoutBuilders: Readonly<Record<string, LayoutBuilder>> = { ...bann
 // Names shown as written in every language.
 const fixedNames = new Set(["Trio", "Web + app", "Site + app"]);
 
-function options(rows: readonly (readonly [string, string, string])[]): LayoutOption[] {
-  return rows.map(([id, name, note]) => ({ id, name: fixedNames.has(name) ? name : translate(name), note: translate(note) }));
-}
+type LayoutRow = readonly [id: string, name: string, note: string];
 
-/** The banner layouts in picker order; the first is the default. */
-export const bannerLayouts: readonly LayoutOption[] = options([
+const bannerRows: readonly LayoutRow[] = [
   ["b-classic", "Classic", "Text and two phones"],
   ["b-mirror", "Mirrored", "Phones on the left"],
   ["b-trio", "Trio", "Three screens side by side"],
@@ -168,10 +165,9 @@ export const bannerLayouts: readonly LayoutOption[] = options([
   ["b-desk", "Web + app", "Laptop and phone"],
   ["b-land", "Horizontal", "Phone on its side"],
   ["b-text", "Text only", "Message up front"],
-]);
+];
 
-/** The mockup layouts in picker order; the first is the default. */
-export const mockupLayouts: readonly LayoutOption[] = options([
+const mockupRows: readonly LayoutRow[] = [
   ["m-laptop-phone", "Laptop + phone", "Web and app together"],
   ["m-phone", "Phone", "One device, front on"],
   ["m-tilt", "Perspective", "Phone in 3D"],
@@ -186,4 +182,21 @@ export const mockupLayouts: readonly LayoutOption[] = options([
   ["m-pitch", "Title + phone", "Presentation cover"],
   ["m-pitch-web", "Title + laptop", "Landing page hero"],
   ["m-proof", "With badges", "Rating, number and tag"],
-]);
+];
+
+/** The banner layout of a new banner. */
+export const defaultBannerLayout: string = bannerRows[0]![0];
+
+export interface LayoutCatalogue {
+  /** The banner layouts in picker order; the first is the default. */
+  readonly banner: readonly LayoutOption[];
+  /** The mockup layouts in picker order; the first is the default. */
+  readonly mockup: readonly LayoutOption[];
+}
+
+/** The banner and mockup layouts with their names and notes in one language. */
+export const layoutCatalogue = perLanguage(({ translate }: Translator): LayoutCatalogue => {
+  const options = (rows: readonly LayoutRow[]): LayoutOption[] =>
+    rows.map(([id, name, note]) => ({ id, name: fixedNames.has(name) ? name : translate(name), note: translate(note) }));
+  return { banner: options(bannerRows), mockup: options(mockupRows) };
+});

@@ -98,7 +98,7 @@ describe("harmonyPalette", () => {
   });
 
   it("lists the six harmonies in order", () => {
-    expect(colorHarmonies.map((h) => [h.id, h.glow, h.accent])).toEqual([
+    expect(colorHarmonies("en").map((h) => [h.id, h.glow, h.accent])).toEqual([
       ["mono", 0, 0],
       ["analogous", 30, -30],
       ["complementary", 0, 180],

@@ -2,7 +2,7 @@
 // catalogue, brand palettes derived from one or two colours, and the colour harmonies.
 import { hexToHsl, hslToHex, normalizeHex, shadeHex } from "../render/color";
 import type { Background, BrandPalette, LinearBackground, MeshBackground, MeshBlob, SolidBackground } from "../render/types";
-import { translate } from "../foundation/i18n";
+import { perLanguage, type Translator } from "../foundation/i18n";
 import { ensureContrast } from "./colorScience";
 
 /**
@@ -123,14 +123,10 @@ const harmonyRows: readonly (readonly [string, string, string, number, number])[
   ["tetrad", "Tetrad", "Four colors 90° apart: rich and varied", 90, 180],
 ];
 
-/** The six harmonies in picker order, names and notes in the interface language. */
-export const colorHarmonies: readonly Harmony[] = harmonyRows.map(([id, name, note, glow, accent]) => ({
-  id,
-  name: translate(name),
-  note: translate(note),
-  glow,
-  accent,
-}));
+/** The six harmonies in picker order, names and notes in one language. */
+export const colorHarmonies = perLanguage(({ translate }: Translator): readonly Harmony[] =>
+  harmonyRows.map(([id, name, note, glow, accent]) => ({ id, name: translate(name), note: translate(note), glow, accent })),
+);
 
 /**
  * A brand palette from one base colour and a harmony (unknown ids use "analogous").
@@ -138,10 +134,10 @@ export const colorHarmonies: readonly Harmony[] = harmonyRows.map(([id, name, no
  */
 export function harmonyPalette(base: string, id: string, dark: boolean): Palette {
   const [h, s, l] = hexToHsl(base);
-  const row = colorHarmonies.find((r) => r.id === id) ?? colorHarmonies.find((r) => r.id === "analogous")!;
+  const [, , , glowOffset, accentOffset] = harmonyRows.find((r) => r[0] === id) ?? harmonyRows.find((r) => r[0] === "analogous")!;
   const clamp = (v: number) => Math.min(0.8, Math.max(0.2, v));
   const colourAt = (offset: number, shift: number) => hslToHex((h + offset + 360) % 360, s, clamp(offset === 0 ? l + shift : l));
-  const glow = colourAt(row.glow, l > 0.5 ? -0.18 : 0.18);
-  const seed = colourAt(row.accent, 0.2);
+  const glow = colourAt(glowOffset, l > 0.5 ? -0.18 : 0.18);
+  const seed = colourAt(accentOffset, 0.2);
   return paletteFromColors(normalizeHex(base), glow, dark, seed);
 }

@@ -4,10 +4,12 @@ import type { DeviceLayer, StickerLayer } from "../document/scene/layers";
 import { newId } from "./ids";
 import type { LayoutContext } from "./layers";
 import { fitTitleSize, layoutDecorations, placeStickers, themeDecorations, titleBlock } from "./placement";
-import { findTheme, type Theme } from "./themes";
+import { findTheme, themeCatalogue, type Theme } from "./themes";
+
+const catalogue = themeCatalogue("en");
 
 function context(theme: Theme | string, height: number, palette = 0, model = "iphone"): LayoutContext {
-  const t = typeof theme === "string" ? findTheme(theme) : theme;
+  const t = typeof theme === "string" ? findTheme(theme, catalogue) : theme;
   return { theme: t, palette: t.palettes[palette]!, model, height, newId, translate: translatorFor("en").translate };
 }
 

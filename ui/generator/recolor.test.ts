@@ -5,7 +5,10 @@ import { ensureContrast } from "./colorScience";
 import { generateDocument, newId } from "./generate";
 import { paletteFromColors, type Palette } from "./palettes";
 import { applyPalette, currentPalette } from "./recolor";
-import { blankTheme, findTheme } from "./themes";
+import { findTheme, themeCatalogue } from "./themes";
+
+const catalogue = themeCatalogue("en");
+const blankTheme = catalogue.blank;
 
 const ofType = <T extends Layer["type"]>(doc: SceneDocument, type: T) =>
   doc.slides.flatMap((s) => s.layers).filter((l) => l.type === type) as Extract<Layer, { type: T }>[];
@@ -14,7 +17,7 @@ describe("currentPalette", () => {
   it("uses the theme's last palette past the end, without name, with the document's own bg", () => {
     const doc = generateDocument({ theme: "aurora", palette: 7, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en" });
     doc.bg = { type: "solid", color: "#123456" };
-    const { name: _name, ...last } = findTheme("aurora").palettes[2]!;
+    const { name: _name, ...last } = findTheme("aurora", catalogue).palettes[2]!;
     expect(currentPalette(doc)).toEqual({ ...last, bg: doc.bg });
     expect(currentPalette(doc)).not.toHaveProperty("name");
   });
@@ -22,7 +25,7 @@ describe("currentPalette", () => {
   it("reads a damaged negative index as the first palette", () => {
     const doc = generateDocument({ theme: "aurora", palette: 0, ref: { w: 1000, h: 2173 }, model: "iphone", newId, language: "en" });
     doc.palette = -2;
-    expect(currentPalette(doc).screen).toBe(findTheme("aurora").palettes[0]!.screen);
+    expect(currentPalette(doc).screen).toBe(findTheme("aurora", catalogue).palettes[0]!.screen);
   });
 
   it("prefers the brand and serves unknown themes from the blank theme", () => {
@@ -41,7 +44,7 @@ describe("applyPalette", () => {
   it("re-colours every layer by its role and kind without moving anything", () => {
     const doc = fresh();
     const before = JSON.parse(JSON.stringify(doc)) as SceneDocument;
-    const next = findTheme("vinyl").palettes[2]!;
+    const next = findTheme("vinyl", catalogue).palettes[2]!;
     applyPalette(doc, currentPalette(doc), next);
     expect(doc.bg).toEqual(next.bg);
     expect(doc.brand).toEqual(next);
@@ -61,7 +64,7 @@ describe("applyPalette", () => {
 
   it("searches the stat number's contrast on the new chip", () => {
     const doc = fresh("campus");
-    const next = findTheme("neural").palettes[0]!;
+    const next = findTheme("neural", catalogue).palettes[0]!;
     applyPalette(doc, currentPalette(doc), next);
     const stats = ofType(doc, "badge").filter((b) => b.kind === "stat");
     expect(stats.length).toBeGreaterThan(0);
@@ -111,7 +114,7 @@ describe("applyPalette", () => {
 
   it("leaves review badges, laurel text on the palette text and sticker layers alone", () => {
     const doc = fresh("pulse");
-    const next = findTheme("pulse").palettes[2]!;
+    const next = findTheme("pulse", catalogue).palettes[2]!;
     const reviewsBefore = JSON.stringify(ofType(doc, "badge").filter((b) => b.kind === "review"));
     const stickersBefore = JSON.stringify(ofType(doc, "sticker"));
     applyPalette(doc, currentPalette(doc), next);

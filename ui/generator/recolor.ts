@@ -4,11 +4,12 @@ import { normalizeHex } from "../render/color";
 import type { BrandPalette, SceneDocument } from "../render/types";
 import { ensureContrast } from "./colorScience";
 import type { Palette } from "./palettes";
-import { findTheme, paletteAt } from "./themes";
+import { findTheme, paletteAt, themeCatalogue } from "./themes";
 
 /** The document's brand, else its theme palette (without name), with the document's own bg. */
 export function currentPalette(doc: SceneDocument): BrandPalette {
-  const theme = findTheme(doc.theme);
+  // A palette is the same in every language but for its name, which is dropped here.
+  const theme = findTheme(doc.theme, themeCatalogue("en"));
   const { name: _name, ...themePalette } = paletteAt(theme, doc.palette);
   const base: Palette = doc.brand ?? themePalette;
   return { ...base, bg: doc.bg };

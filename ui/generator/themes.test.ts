@@ -5,9 +5,9 @@ import { fontFamilies } from "../render/fonts";
 import { sampleScreenKinds } from "../render/screens";
 import type { Background } from "../render/types";
 import { contrastRatio } from "./colorScience";
-import { copySets, fallbackCopy } from "./copySets";
+import { copyCatalogue } from "./copySets";
 import { copySetRows, fallbackCopyRow } from "./copySetTables";
-import { blankTheme, findTheme, themeCategories, themes } from "./themes";
+import { findTheme as findIn, themeCatalogue } from "./themes";
 import { themeRows } from "./themeTables";
 
 // The palettes whose every value is fixed, as the design tables give them.
@@ -183,6 +183,10 @@ function groundColours(bg: Background): string[] {
   return [];
 }
 
+const catalogue = themeCatalogue("en");
+const { themes, blank: blankTheme, categories: themeCategories } = catalogue;
+const { sets: copySets, fallback: fallbackCopy } = copyCatalogue("en");
+const findTheme = (id: string) => findIn(id, catalogue);
 const allThemes = [...themes, blankTheme];
 const allPalettes = allThemes.flatMap((t) => t.palettes.map((p, i) => ({ theme: t.id, index: i, p })));
 
@@ -410,17 +414,55 @@ describe("copy sets", () => {
   });
 });
 
-describe("the catalogue in Portuguese", () => {
-  it("names two themes by the interface language and translates the others", async () => {
+describe("the catalogues in each language", () => {
+  // The page stores the other language: the generator builds in the language asked for.
+  it.each([
+    [
+      "pt",
+      "en",
+      {
+        bubble: "Bolha",
+        sinal: "Sinal",
+        idioma: "Idioma",
+        aurora: ["Seu _assistente_\nde *bolso*", "Pergunte o que quiser. Respostas na hora."],
+        category: "IA e assistentes",
+        fallback: "Seu app em *evidência*",
+        layout: "Clássico",
+        harmony: "Monocromática",
+      },
+    ],
+    [
+      "en",
+      "pt",
+      {
+        bubble: "Bubble",
+        sinal: "Volume",
+        idioma: "Phrase",
+        aurora: ["Your _assistant_\nin your *pocket*", "Ask anything. Answers in an instant."],
+        category: "AI and assistants",
+        fallback: "Your app in the *spotlight*",
+        layout: "Classic",
+        harmony: "Monochromatic",
+      },
+    ],
+  ] as const)("are built in the language asked for (%s), not the page's (%s)", async (language, stored, expected) => {
     vi.resetModules();
-    vi.stubGlobal("window", { localStorage: { getItem: () => "pt" } });
+    vi.stubGlobal("window", { localStorage: { getItem: () => stored } });
     try {
-      const pt = await import("./themes");
-      expect(pt.findTheme("bubble").name).toBe("Bolha");
-      expect(pt.findTheme("sinal").name).toBe("Sinal");
-      expect(pt.findTheme("aurora").name).toBe("Aurora");
-      expect(pt.findTheme("idioma").name).toBe("Idioma");
-      expect(pt.findTheme("aurora").copy[0]![0]).toBe("Seu _assistente_\nde *bolso*");
+      const generator = await import("./index");
+      const asked = generator.themeCatalogue(language);
+      const theme = (id: string) => generator.findTheme(id, asked);
+      expect([theme("bubble").name, theme("sinal").name, theme("idioma").name, theme("aurora").name]).toEqual([
+        expected.bubble,
+        expected.sinal,
+        expected.idioma,
+        "Aurora",
+      ]);
+      expect(theme("aurora").copy[0]).toEqual(expected.aurora);
+      expect(asked.categories[0]).toEqual(["ai", expected.category]);
+      expect(generator.copyCatalogue(language).fallback[0]).toBe(expected.fallback);
+      expect(generator.layoutCatalogue(language).banner[0]!.name).toBe(expected.layout);
+      expect(generator.colorHarmonies(language)[0]!.name).toBe(expected.harmony);
     } finally {
       vi.unstubAllGlobals();
       vi.resetModules();

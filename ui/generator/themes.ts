@@ -1,9 +1,9 @@
 // The theme catalogue: 34 themes in picker order and the blank theme that serves every
-// document whose theme id is not listed. Built once per language; the exported lists are the
-// interface language's.
+// document whose theme id is not listed, with the categories' names. Built once per language,
+// the language its caller asks for.
 import { titleTypographyFields, type TitleTypography } from "../document/scene/layers";
-import { perLanguage, translate, uiLanguage, type Translator } from "../foundation/i18n";
-import { copyCatalogue, copySets, type CopyPair } from "./copySets";
+import { perLanguage, type Translator } from "../foundation/i18n";
+import { copyCatalogue, type CopyPair } from "./copySets";
 import type { NamedPalette } from "./palettes";
 import { buildThemePalettes } from "./themePalettes";
 import { categoryRows, themeRows, type ThemeRow } from "./themeTables";
@@ -46,7 +46,7 @@ export function makeTheme(id: string, name: string, category: string, fields: Th
     decor: "orbs",
     ph: ["feed", "chat", "stats", "grid", "player"],
     order: [0, 1, 2, 3, 4],
-    copy: copySets[category] ?? [],
+    copy: [],
     palettes: [],
     ...fields,
   };
@@ -122,24 +122,20 @@ export interface ThemeCatalogue {
   /** The 34 themes in picker order; the blank theme is not among them. */
   readonly themes: readonly Theme[];
   readonly blank: Theme;
+  /** The eight [id, label] pairs of the theme categories, in chip order. */
+  readonly categories: readonly (readonly [string, string])[];
 }
 
 /** The theme catalogue with its names and texts in one language. */
 export const themeCatalogue = perLanguage((translator: Translator): ThemeCatalogue => {
   const palettesById = buildThemePalettes(translator.translate);
   const all = themeRows.map((row) => themeOf(row, palettesById[row.id] ?? [], translator));
-  return { themes: all.filter((theme) => theme.id !== "blank"), blank: all.find((theme) => theme.id === "blank")! };
+  return {
+    themes: all.filter((theme) => theme.id !== "blank"),
+    blank: all.find((theme) => theme.id === "blank")!,
+    categories: categoryRows.map(([id, text]) => [id, translator.translate(text)]),
+  };
 });
-
-const pageCatalogue = themeCatalogue(uiLanguage);
-
-/** The eight [id, label] pairs of the theme categories, in chip order. */
-export const themeCategories: readonly (readonly [string, string])[] = categoryRows.map(([id, text]) => [id, translate(text)]);
-
-/** The 34 themes in picker order, in the interface language; the blank theme is not among them. */
-export const themes: readonly Theme[] = pageCatalogue.themes;
-
-export const blankTheme: Theme = pageCatalogue.blank;
 
 /**
  * The theme's palette for a document's palette index: past the end gives the last palette.
@@ -151,7 +147,7 @@ export function paletteAt(theme: Theme, index: number): NamedPalette {
   return theme.palettes[Math.min(whole, theme.palettes.length - 1)]!;
 }
 
-/** The theme with that id, else the blank theme; from the interface language's catalogue unless another is given. */
-export function findTheme(id: string, catalogue: ThemeCatalogue = pageCatalogue): Theme {
+/** The theme of the catalogue with that id, else its blank theme. */
+export function findTheme(id: string, catalogue: ThemeCatalogue): Theme {
   return catalogue.themes.find((theme) => theme.id === id) ?? catalogue.blank;
 }

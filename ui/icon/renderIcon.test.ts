@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { RecordingContext } from "../render/recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import { setPictureDecoder, type IconPicture } from "./pictures";
 import { renderIcon, renderIconPng, roundedSquarePath } from "./renderIcon";
 import { defaultIconSettings, type IconSettings } from "./settings";

@@ -234,7 +234,7 @@ async function drawOnPage(
     const ctx = context2d(canvas);
     if (!ctx) return null;
     let began = performance.now();
-    for (const _ of slideSteps(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale, fresh: true, passMs: STEP_BUDGET_MS })) {
+    for (const _ of slideSteps({ ctx, env, width, height: THUMB_HEIGHT, doc, slide, locale, fresh: true, passMs: STEP_BUDGET_MS })) {
       if (performance.now() - began < STEP_BUDGET_MS) continue;
       await turn();
       if (!live()) return null;

@@ -1,8 +1,8 @@
 import { useMemo, useState, type KeyboardEvent } from "react";
 import { themePreview } from "../document";
 import { pageDrawQueue } from "../foundation/drawQueue";
-import { translate } from "../foundation/i18n";
-import { themeCategories, themes, type Theme } from "../generator";
+import { translate, uiLanguage } from "../foundation/i18n";
+import { themeCatalogue, type Theme } from "../generator";
 import { backgroundCss } from "../render/background";
 import { SlideThumbnails } from "../editor/SlideThumbnails";
 import { CategoryChips } from "./CategoryChips";
@@ -17,6 +17,7 @@ export interface ScreenshotTemplatePickerProps {
 export function ScreenshotTemplatePicker({ onPick }: ScreenshotTemplatePickerProps) {
   const [category, setCategory] = useState("");
   const [palettes, setPalettes] = useState<Record<string, number>>({});
+  const { themes, categories } = themeCatalogue(uiLanguage);
   const shown = themes.filter((theme) => category === "" || theme.category === category);
   return (
     <>
@@ -26,7 +27,7 @@ export function ScreenshotTemplatePicker({ onPick }: ScreenshotTemplatePickerPro
           <p>{translate("Ready-made sets of store screenshots. Open one to see it with your own app.")}</p>
         </div>
       </header>
-      <CategoryChips items={themeCategories} value={category} onChange={setCategory} />
+      <CategoryChips items={categories} value={category} onChange={setCategory} />
       <div className="tpl-grid shots">
         {shown.map((theme) => (
           <ThemeCard
@@ -61,7 +62,7 @@ function ThemeCard({ theme, palette, onPalette, onPick }: ThemeCardProps) {
     event.preventDefault();
     pick();
   };
-  const categoryLabel = themeCategories.find(([id]) => id === theme.category)?.[1] ?? "";
+  const categoryLabel = themeCatalogue(uiLanguage).categories.find(([id]) => id === theme.category)?.[1] ?? "";
   return (
     <div className="tpl-card" role="button" tabIndex={0} onClick={pick} onKeyDown={onKeyDown}>
       <SlideThumbnails doc={doc} count={3} width={92} queue={pageDrawQueue()} />

@@ -120,7 +120,7 @@ async function draw({ id, source, ratio }: Extract<CardDrawRequest, { kind: "dra
     const canvas: ScratchCanvas & OffscreenCanvas = memoryCanvas(width, THUMB_HEIGHT);
     const ctx = canvas.getContext("2d");
     if (!ctx) return { kind: "done", picture: null };
-    renderSlide(ctx, env, width, THUMB_HEIGHT, doc, slide, { locale, fresh: true });
+    renderSlide({ ctx, env, width, height: THUMB_HEIGHT, doc, slide, locale, fresh: true });
     placeInStrip(stripContext, canvas, index, size);
     const bitmap = canvas.transferToImageBitmap();
     scope.postMessage({ kind: "slide", id, index, bitmap }, [bitmap]);

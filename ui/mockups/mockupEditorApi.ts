@@ -2,9 +2,9 @@
 // receive. Operations read the latest project through a reference, so they act on the latest
 // committed value even between renders (the slide canvas keeps the callbacks it first got).
 
-import { translate } from "../foundation/i18n";
+import { translate, uiLanguage } from "../foundation/i18n";
 import type { RecordStore } from "../foundation/storage";
-import { mockupLayouts } from "../generator/layouts";
+import { layoutCatalogue } from "../generator/layouts";
 import type { Palette } from "../generator/palettes";
 import { currentPalette } from "../generator/recolor";
 import type { SceneDocument } from "../render/types";
@@ -153,7 +153,7 @@ export function mockupEditorApi(
     fillPhones: operations.fillPhones,
     toast,
     applyTheme: operations.applyTheme,
-    layouts: { list: mockupLayouts, current: doc.layout ?? "", apply: operations.applyLayout },
+    layouts: { list: layoutCatalogue(uiLanguage).mockup, current: doc.layout ?? "", apply: operations.applyLayout },
     palette: { brand: currentPalette(doc), apply: operations.applyPalette, pull: operations.pullPalette },
   };
 }

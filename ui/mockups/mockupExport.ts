@@ -3,7 +3,7 @@
 // any other through the flattened RGB PNG or JPEG of every scene export.
 
 import { saveOrDownload } from "../bridge/saveOrDownload";
-import { translate } from "../foundation/i18n";
+import { translate, uiLanguage } from "../foundation/i18n";
 import { platformCanvas } from "../render/context";
 import { createRenderEnv, type RenderEnv } from "../render/env";
 import { fontsOfDoc, loadFonts } from "../render/fonts";
@@ -57,13 +57,13 @@ export async function encodeMockup(
   const { width, height } = mockupExportSize(aspect, scale);
   const format = effectiveFileFormat(doc, request.format);
   // The export draws in an environment of its own, which knows the project's uploads.
-  const env = createRenderEnv();
+  const env = createRenderEnv({ language: uiLanguage });
   setUploads(env, project.uploads);
   await environment.prepare(doc, env);
   const canvas = environment.createCanvas(width, height);
   const ctx = canvas?.getContext("2d") as CanvasRenderingContext2D | null | undefined;
   if (!canvas || !ctx) throw new Error(translate(mockupTexts.failedImage));
-  renderSlide(ctx, env, width, height, doc, doc.slides[0]!, { locale: mockupLocale });
+  renderSlide({ ctx, env, width, height, doc, slide: doc.slides[0]!, locale: mockupLocale });
   const blob = isTransparentScene(doc) ? await engineBlob(canvas, "image/png") : await exportCanvas(canvas, format);
   if (!blob) throw new Error(translate(mockupTexts.failedImage));
   return { blob, fileName: mockupFileName(request.appName, width, height, format) };

@@ -11,7 +11,7 @@ import {
 import type { ScratchCanvas } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { getImage, setUploads, type ImageLoader } from "./images";
-import { fakeCanvas, fakePicture, RecordingContext } from "./recordingContext";
+import { fakeCanvas, fakePicture, RecordingContext } from "../../tests/support/recordingContext";
 import type { Background } from "./types";
 
 function paint(bg: Background, W = 360, H = 720): string[] {

@@ -14,7 +14,7 @@ import {
   shadeHex,
   toRgba,
 } from "./color";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import { referenceSize } from "./types";
 
 describe("referenceSize", () => {

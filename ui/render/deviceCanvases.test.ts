@@ -2,7 +2,7 @@ import { expect, it } from "vitest";
 import type { ScratchCanvas } from "./context";
 import { warpedDevice } from "./deviceCanvases";
 import { createRenderEnv } from "./env";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import type { DeviceLayer } from "../document/scene/layers";
 
 it("lets go of a tilted device's pictures once its screen picture is replaced, and keeps the new ones", () => {

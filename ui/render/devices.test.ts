@@ -13,7 +13,7 @@ import {
 import { fittedRect } from "./deviceScreen";
 import type { CanvasFactory } from "./context";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import type { DeviceLayer } from "../document/scene/layers";
 
 const device = (extra: Partial<DeviceLayer>): DeviceLayer => ({

@@ -19,7 +19,6 @@ import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
  */
 export type DevicePart = ShadowPart | "body" | "screen";
 import { previewScratch, warpedDevice, warpSteps } from "./deviceCanvases";
-import { translate } from "../foundation/i18n";
 
 export interface DeviceModel {
   /** Width / height upright. */
@@ -29,10 +28,12 @@ export interface DeviceModel {
   /** Bezel as a fraction of the upright width. */
   bezel: number;
   cutout: "island" | "hole" | "tablet-hole" | "none";
+  /** The model's name in English, the key of its translation where a picker shows it. */
   label: string;
 }
 
 export interface DeviceFinish {
+  /** The finish's name in English, the key of its translation where a picker shows it. */
   label: string;
   /** The frame's horizontal gradient at 0, 0.5 and 1. */
   edge: readonly [string, string, string];
@@ -44,20 +45,20 @@ export const deviceModels: Readonly<Record<string, DeviceModel>> = {
   iphone: { aspect: 0.4616, radius: 0.158, bezel: 0.027, cutout: "island", label: "iPhone" },
   android: { aspect: 0.4555, radius: 0.1, bezel: 0.022, cutout: "hole", label: "Android" },
   ipad: { aspect: 0.75, radius: 0.062, bezel: 0.042, cutout: "none", label: "iPad" },
-  tablet: { aspect: 0.625, radius: 0.05, bezel: 0.034, cutout: "tablet-hole", label: translate("Android Tablet") },
-  frameless: { aspect: 0.4616, radius: 0.075, bezel: 0, cutout: "none", label: translate("Frameless") },
-  laptop: { aspect: 1.75, radius: 0.02, bezel: 0.012, cutout: "none", label: translate("Laptop") },
+  tablet: { aspect: 0.625, radius: 0.05, bezel: 0.034, cutout: "tablet-hole", label: "Android Tablet" },
+  frameless: { aspect: 0.4616, radius: 0.075, bezel: 0, cutout: "none", label: "Frameless" },
+  laptop: { aspect: 1.75, radius: 0.02, bezel: 0.012, cutout: "none", label: "Laptop" },
   desktop: { aspect: 1.43, radius: 0.022, bezel: 0.014, cutout: "none", label: "Monitor" },
-  browser: { aspect: 1.6, radius: 0.016, bezel: 0, cutout: "none", label: translate("Browser") },
+  browser: { aspect: 1.6, radius: 0.016, bezel: 0, cutout: "none", label: "Browser" },
 };
 
 /** The frame finishes in picker order. */
 export const deviceFinishes: Readonly<Record<string, DeviceFinish>> = {
-  black: { label: translate("Black"), edge: ["#3b3b42", "#16161a", "#4a4a52"], bezel: "#050506" },
-  silver: { label: translate("Silver"), edge: ["#f2f2f5", "#bfc0c8", "#ffffff"], bezel: "#0a0a0c" },
-  natural: { label: translate("Titanium"), edge: ["#cdc6b8", "#8f897d", "#e3ddd0"], bezel: "#08080a" },
-  blue: { label: translate("Blue"), edge: ["#7f93b8", "#46557a", "#9db0d3"], bezel: "#07080c" },
-  white: { label: translate("White"), edge: ["#ffffff", "#d9dae0", "#ffffff"], bezel: "#111114" },
+  black: { label: "Black", edge: ["#3b3b42", "#16161a", "#4a4a52"], bezel: "#050506" },
+  silver: { label: "Silver", edge: ["#f2f2f5", "#bfc0c8", "#ffffff"], bezel: "#0a0a0c" },
+  natural: { label: "Titanium", edge: ["#cdc6b8", "#8f897d", "#e3ddd0"], bezel: "#08080a" },
+  blue: { label: "Blue", edge: ["#7f93b8", "#46557a", "#9db0d3"], bezel: "#07080c" },
+  white: { label: "White", edge: ["#ffffff", "#d9dae0", "#ffffff"], bezel: "#111114" },
 };
 
 const has = (table: object, key: string | undefined): boolean => typeof key === "string" && Object.hasOwn(table, key);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
 import { resolveImageUrl, setUploads } from "./images";
-import { fakeCanvas } from "./recordingContext";
+import { fakeCanvas } from "../../tests/support/recordingContext";
 import { sampleScreen, screenCacheEntries, screenCacheLimit, setScreenCacheLimit } from "./screens/index";
 
 describe("createRenderEnv", () => {

@@ -1,5 +1,6 @@
 // The renderer's environment as one value: the canvas factory, the engine's capabilities, the
-// text-measuring context, the picture decoder, and everything the drawing code keeps between
+// text-measuring context, the picture decoder, the language of the drawings' own texts (those of
+// the sample and empty screens), and everything the drawing code keeps between
 // draws (the uploads and decoded pictures of images.ts among them). The page makes one, an
 // export makes its own, and each test starts from a fresh one, so nothing drawn in one
 // environment reaches another.
@@ -7,6 +8,8 @@
 // A module that keeps something between draws declares it as a slot (`envSlot`); each
 // environment makes the slot's value on first use and keeps it for its lifetime.
 
+import { translatorFor, type Translator, type UiLanguage } from "../foundation/i18n";
+import { localeOf, type UiLocale } from "../foundation/translator";
 import { platformCanvas, type CanvasFactory, type DrawContext, type ScratchCanvas } from "./context";
 import { probeCapabilities, type EngineCapabilities } from "./engine";
 import { platformImageLoader, type ImageLoader } from "./pictureLoader";
@@ -25,11 +28,17 @@ export interface RenderEnvOptions {
   capabilities?: EngineCapabilities;
   /** How pictures are decoded; the platform's by default. */
   imageLoader?: ImageLoader;
+  /** The language of the texts the drawings write themselves; English by default. */
+  language?: UiLanguage;
 }
 
 export class RenderEnv {
   /** Decodes the pictures that the environment's drawings show. */
   readonly loadImage: ImageLoader;
+  /** Translates the texts the drawings write themselves, into the environment's language. */
+  readonly translator: Translator;
+  /** The locale of the environment's language, in which the drawings write their numbers. */
+  readonly locale: UiLocale;
   private readonly factory: CanvasFactory;
   private known: EngineCapabilities | undefined;
   private measuring: DrawContext | null | undefined;
@@ -39,6 +48,8 @@ export class RenderEnv {
     this.factory = options.canvasFactory ?? platformCanvas;
     this.known = options.capabilities;
     this.loadImage = options.imageLoader ?? platformImageLoader;
+    this.translator = translatorFor(options.language ?? "en");
+    this.locale = localeOf(this.translator.language);
   }
 
   /** Makes an off-screen canvas, or nothing where the platform has none (plain Node). */

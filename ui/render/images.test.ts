@@ -11,7 +11,7 @@ import {
   waitForImages,
   type LoadedImage,
 } from "./images";
-import { fakePicture } from "./recordingContext";
+import { fakePicture } from "../../tests/support/recordingContext";
 import type { SceneDocument } from "./types";
 
 // A fresh environment whose picture loads the test settles by hand.

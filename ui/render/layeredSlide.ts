@@ -249,7 +249,7 @@ export function renderSlideLayered(
   cache.last = layers;
   if (!sameKey || changed === 0) {
     releaseLayered(env, cache);
-    renderSlide(ctx, env, width, height, doc, slide, options);
+    renderSlide({ ctx, env, width, height, doc, slide, ...options });
     cache.shown = ctx;
     return;
   }
@@ -261,7 +261,7 @@ export function renderSlideLayered(
     const pictureCtx = cache.picture?.getContext("2d");
     if (!cache.picture || !pictureCtx) {
       releaseLayered(env, cache);
-      renderSlide(ctx, env, width, height, doc, slide, options);
+      renderSlide({ ctx, env, width, height, doc, slide, ...options });
       cache.shown = ctx;
       return;
     }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
 import { paintPasses } from "./paintPasses";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { fakeCanvas, RecordingContext } from "../../tests/support/recordingContext";
 import { renderSlide, slideSteps } from "./slide";
 import type { DeviceLayer, Layer, ShapeLayer, TextLayer } from "../document/scene/layers";
 import type { SceneDocument } from "./types";
@@ -54,12 +54,12 @@ describe("a layer drawn in passes", () => {
     let made = 0;
     const env = createRenderEnv({ canvasFactory: (width, height) => (made++, fakeCanvas(width, height)) });
     const whole = new RecordingContext(1000, 2173);
-    renderSlide(whole, env, 1000, 2173, doc, doc.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx: whole, env, width: 1000, height: 2173, doc, slide: doc.slides[0]!, locale: "en-US" });
     const madeWhole = made;
     made = 0;
     const passed = new RecordingContext(1000, 2173);
     const atStops: number[] = [];
-    for (const _ of slideSteps(passed, env, 1000, 2173, doc, doc.slides[0]!, { locale: "en-US", passMs: 0 }))
+    for (const _ of slideSteps({ ctx: passed, env, width: 1000, height: 2173, doc, slide: doc.slides[0]!, locale: "en-US", passMs: 0 }))
       atStops.push(paintings(passed).length);
     expect(paintings(passed)).toEqual(paintings(whole));
     expect(passed.saveDepth).toBe(0);

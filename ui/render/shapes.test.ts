@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { createRenderEnv } from "./env";
 import { getImage } from "./images";
 import { drawBadge, drawImageLayer, drawRatingStars, drawShape, drawSticker, wrapWords } from "./shapes";
-import { RecordingContext, fakePicture, fontPx, type FakePaint } from "./recordingContext";
+import { RecordingContext, fakePicture, fontPx, type FakePaint } from "../../tests/support/recordingContext";
 import type { BadgeLayer, ImageLayer, ShapeLayer } from "../document/scene/layers";
 
 // Titles measure 200 units whatever their font; other texts half an em per character.

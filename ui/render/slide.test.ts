@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { fakeCanvas, RecordingContext } from "./recordingContext";
+import { fakeCanvas, RecordingContext } from "../../tests/support/recordingContext";
 import { drawLayer, measureLayer, renderSlide, slideSteps } from "./slide";
 import type { DeviceLayer, Layer, ShapeLayer, TextLayer } from "../document/scene/layers";
 import type { SceneDocument } from "./types";
@@ -41,7 +41,7 @@ describe("renderSlide", () => {
   it("clears, paints the background over the whole canvas, then centres the scaled frame", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
-    renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx, env, width: 1000, height: 2000, doc: d, slide: d.slides[0]!, locale: "en-US" });
     // A background this large is painted in twenty bands of rows.
     const band = (top: number) => [
       "save()",
@@ -66,7 +66,7 @@ describe("renderSlide", () => {
   it("does not clear a new canvas again", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
-    renderSlide(ctx, env, 1000, 2000, d, d.slides[0]!, { locale: "en-US", fresh: true });
+    renderSlide({ ctx, env, width: 1000, height: 2000, doc: d, slide: d.slides[0]!, locale: "en-US", fresh: true });
     expect(ctx.only("clearRect")).toEqual([]);
     expect(ctx.only("fillRect").length).toBeGreaterThan(0);
   });
@@ -74,7 +74,7 @@ describe("renderSlide", () => {
   it("lets a slide's own none background leave the canvas transparent", () => {
     const ctx = new RecordingContext(100, 200);
     const d = doc({ type: "none" });
-    renderSlide(ctx, env, 100, 200, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx, env, width: 100, height: 200, doc: d, slide: d.slides[0]!, locale: "en-US" });
     expect(ctx.only("fillRect")).toEqual([]);
   });
 
@@ -82,7 +82,7 @@ describe("renderSlide", () => {
     const ctx = new RecordingContext(1000, 2000);
     const d = doc();
     const slide = { id: "a", layers: [text, null, "x", text] as unknown as Layer[] };
-    renderSlide(ctx, env, 1000, 2000, d, slide, { locale: "en-US" });
+    renderSlide({ ctx, env, width: 1000, height: 2000, doc: d, slide, locale: "en-US" });
     expect(ctx.only("fillText").length).toBe(4);
   });
 });
@@ -95,9 +95,10 @@ describe("slideSteps", () => {
     const counting = createRenderEnv({ canvasFactory: (width, height) => (made++, fakeCanvas(width, height)) });
     const stepped = new RecordingContext(500, 1000);
     const madeAtStops: number[] = [];
-    for (const _ of slideSteps(stepped, counting, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) madeAtStops.push(made);
+    for (const _ of slideSteps({ ctx: stepped, env: counting, width: 500, height: 1000, doc: d, slide: d.slides[0]!, locale: "en-US" }))
+      madeAtStops.push(made);
     const whole = new RecordingContext(500, 1000);
-    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx: whole, env, width: 500, height: 1000, doc: d, slide: d.slides[0]!, locale: "en-US" });
     expect(stepped.ops).toEqual(whole.ops);
     // Before the shape, before the device, then after its screen, flat picture, turn and tilt,
     // and after its body (the warped picture, whole): each of the device's steps makes its own
@@ -114,9 +115,10 @@ describe("slideSteps", () => {
     const d = { ...doc(), ref: { w: 500, h: 1000 }, slides: [{ id: "a", layers: [device] }] };
     const stepped = new RecordingContext(500, 1000);
     const atStops: number[] = [];
-    for (const _ of slideSteps(stepped, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" })) atStops.push(stepped.drawn.length);
+    for (const _ of slideSteps({ ctx: stepped, env, width: 500, height: 1000, doc: d, slide: d.slides[0]!, locale: "en-US" }))
+      atStops.push(stepped.drawn.length);
     const whole = new RecordingContext(500, 1000);
-    renderSlide(whole, env, 500, 1000, d, d.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx: whole, env, width: 500, height: 1000, doc: d, slide: d.slides[0]!, locale: "en-US" });
     expect(stepped.ops).toEqual(whole.ops);
     // Before the device, after its screen's picture, after its shadow (one picture, the
     // renderer's blur, under the frame), then after its body: the screen comes last.

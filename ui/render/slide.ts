@@ -26,21 +26,25 @@ export interface RenderOptions {
   passMs?: number;
 }
 
+/** One drawing of a slide: where it is drawn, what, and how. */
+export interface SlideDrawing extends RenderOptions {
+  ctx: DrawContext;
+  env: RenderEnv;
+  /** The canvas's size in pixels. */
+  width: number;
+  height: number;
+  doc: SceneDocument;
+  /** One slide of `doc`. */
+  slide: Slide;
+}
+
 /**
  * Draws one slide of a document into a canvas of width × height pixels. The frame is scaled to
  * fit and centred; margins show the background. For a complete picture, await the document's
  * fonts and images first.
  */
-export function renderSlide(
-  ctx: DrawContext,
-  env: RenderEnv,
-  width: number,
-  height: number,
-  doc: SceneDocument,
-  slide: Slide,
-  options: RenderOptions,
-): void {
-  for (const _ of slideSteps(ctx, env, width, height, doc, slide, options));
+export function renderSlide(drawing: SlideDrawing): void {
+  for (const _ of slideSteps(drawing));
 }
 
 /**
@@ -51,15 +55,8 @@ export function renderSlide(
  * of those is drawn. Run to its end it has drawn exactly what `renderSlide` draws; between
  * steps the canvas must be left alone, since its drawing state (the frame's scale) is still set.
  */
-export function* slideSteps(
-  ctx: DrawContext,
-  env: RenderEnv,
-  width: number,
-  height: number,
-  doc: SceneDocument,
-  slide: Slide,
-  options: RenderOptions,
-): Generator<void, void, void> {
+export function* slideSteps(drawing: SlideDrawing): Generator<void, void, void> {
+  const { ctx, env, width, height, doc, slide, ...options } = drawing;
   const frameWidth = doc.ref?.w || 1000;
   const frameHeight = doc.ref?.h || frameWidth;
   const m = Math.min(width / frameWidth, height / frameHeight);

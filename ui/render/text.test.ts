@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import { drawText, layerText, layoutTextLines, stripMarkup, textFont, tokenizeMarkup } from "./text";
 import type { TextLayer } from "../document/scene/layers";
 

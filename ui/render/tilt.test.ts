@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
-import { RecordingContext } from "./recordingContext";
+import { RecordingContext } from "../../tests/support/recordingContext";
 import { drawCastingShadow, shadowReduction, snapStrip, warpGeometry } from "./tilt";
 
 describe("warpGeometry", () => {

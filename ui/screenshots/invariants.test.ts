@@ -3,13 +3,16 @@ import { formatIds, formatReferenceSize, isProfileKey, storeFormats } from "../d
 import { editableProject } from "../document/editable";
 import { newScreenshotProject, profileFormat, type ScreenshotProject } from "../document/project";
 import { isScreenshotProject } from "../document/validate";
-import { themes } from "../generator/themes";
-import { bannerLayouts } from "../generator/layouts";
+import { themeCatalogue } from "../generator/themes";
+import { layoutCatalogue } from "../generator/layouts";
 import type { SceneDocument } from "../render/types";
 import { dragStep, startDrag, type DragMode } from "../editor/canvasGeometry";
 import { editLayer } from "../document/documentEdits";
 import * as ops from "../editor/editorOps";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "../editor/history";
+
+const { themes } = themeCatalogue("en");
+const bannerLayouts = layoutCatalogue("en").banner;
 
 // A seeded random walk through the editor's operations, undo and redo included. After every
 // step the project must still be a valid, complete record that survives JSON unchanged, every

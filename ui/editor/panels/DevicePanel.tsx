@@ -47,7 +47,8 @@ function DevicePicks({ api }: { api: EditorApi }) {
           {devices.map((device, i) => (
             <button key={device.id} type="button" className="vq-pick" onClick={() => api.select(api.slideIndex, device.id)}>
               <Icon name={modelIcons[device.model] ?? "phone"} size={16} />
-              {translate("Device {n}", { n: i + 1 })} · {deviceModels[device.model]?.label ?? device.model}
+              {translate("Device {n}", { n: i + 1 })} ·{" "}
+              {deviceModels[device.model] ? translate(deviceModels[device.model]!.label) : device.model}
             </button>
           ))}
         </Section>
@@ -162,7 +163,7 @@ function DeviceEditor({ api, device }: { api: EditorApi; device: DeviceLayer }) 
             <Tile
               key={model}
               icon={modelIcons[model] ?? "phone"}
-              label={deviceModels[model]!.label}
+              label={translate(deviceModels[model]!.label)}
               on={device.model === model}
               onClick={() => setFields(api, { model }, "model")}
             />
@@ -185,8 +186,8 @@ function DeviceEditor({ api, device }: { api: EditorApi; device: DeviceLayer }) 
             <button
               key={id}
               type="button"
-              title={finish.label}
-              aria-label={finish.label}
+              title={translate(finish.label)}
+              aria-label={translate(finish.label)}
               className={device.finish === id ? "on" : undefined}
               style={{ background: finishGradient(id) }}
               onClick={() => setFields(api, { finish: id }, "finish")}

@@ -2,7 +2,7 @@
 // harmony or one of the themes' palettes.
 
 import { useState } from "react";
-import { translate } from "../../foundation/i18n";
+import { translate, uiLanguage } from "../../foundation/i18n";
 import { ColorField, Icon, PanelHead, Section, Segmented } from "../../foundation/kit";
 import { colorHarmonies, harmonyPalette, type Palette } from "../../generator/palettes";
 import { backgroundCss } from "../../render/background";
@@ -71,7 +71,7 @@ export function PalettePanel({ api }: { api: EditorApi }) {
           onChange={(dark) => apply(harmonyPalette(base, harmony, dark))}
         />
         <div className="vq-harmonies">
-          {colorHarmonies.map((row) => {
+          {colorHarmonies(uiLanguage).map((row) => {
             const swatch = harmonyPalette(base, row.id, brand.dark);
             const on = row.id === detected;
             return (
@@ -135,7 +135,7 @@ export function PalettePanel({ api }: { api: EditorApi }) {
         />
         <div className="vq-finishes">
           {Object.entries(deviceFinishes).map(([id, finish]) => {
-            const label = translate("Devices: {name}", { name: finish.label });
+            const label = translate("Devices: {name}", { name: translate(finish.label) });
             return (
               <button
                 key={id}

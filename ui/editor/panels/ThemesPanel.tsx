@@ -2,18 +2,18 @@
 
 import { useState, type KeyboardEvent } from "react";
 import { pageDrawQueue } from "../../foundation/drawQueue";
-import { translate } from "../../foundation/i18n";
+import { translate, uiLanguage } from "../../foundation/i18n";
 import { Icon, PanelHead } from "../../foundation/kit";
 import { themePreview } from "../../document/formats";
 import { appGeneration } from "../../document/generation";
 import { cachedDocument } from "../../generator/generate";
-import { themeCategories, themes, type Theme } from "../../generator/themes";
+import { themeCatalogue, type Theme } from "../../generator/themes";
 import { backgroundCss } from "../../render/background";
 import type { EditorApi } from "../editorApi";
 import { SlideThumbnails } from "../SlideThumbnails";
 import { useRenderEnv } from "../useRenderEnv";
 
-const categoryLabel = (id: string) => themeCategories.find(([category]) => category === id)?.[1] ?? "";
+const categoryLabel = (id: string) => themeCatalogue(uiLanguage).categories.find(([category]) => category === id)?.[1] ?? "";
 
 function ThemeCard({ api, theme }: { api: EditorApi; theme: Theme }) {
   const env = useRenderEnv();
@@ -82,8 +82,9 @@ export interface ThemesGalleryProps {
 
 /** The gallery under a category filter; the panel keeps the filter. */
 export function ThemesGallery({ api, filter, setFilter }: ThemesGalleryProps) {
+  const { themes, categories } = themeCatalogue(uiLanguage);
   const shown = filter === "all" ? themes : themes.filter((theme) => theme.category === filter);
-  const chips: (readonly [string, string])[] = [["all", translate("All")], ...themeCategories];
+  const chips: (readonly [string, string])[] = [["all", translate("All")], ...categories];
   return (
     <>
       <PanelHead title={translate("Themes")} note={translate("{n} sets", { n: themes.length })} />

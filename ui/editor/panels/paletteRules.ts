@@ -1,10 +1,11 @@
 // What the themes and palette panels compute, apart from the view.
 
+import { uiLanguage } from "../../foundation/i18n";
 import { normalizeHex } from "../../render/color";
 import { deviceFinishes } from "../../render/devices";
 import type { Background, BrandPalette } from "../../render/types";
 import { colorHarmonies, harmonyPalette } from "../../generator/palettes";
-import { themes } from "../../generator/themes";
+import { themeCatalogue } from "../../generator/themes";
 
 export interface PaletteChoice {
   label: string;
@@ -12,7 +13,7 @@ export interface PaletteChoice {
 }
 
 /** Every palette of every theme, in catalogue order, named "theme · palette". */
-export const themePaletteChoices: readonly PaletteChoice[] = themes.flatMap((theme) =>
+export const themePaletteChoices: readonly PaletteChoice[] = themeCatalogue(uiLanguage).themes.flatMap((theme) =>
   theme.palettes.map(({ name, ...brand }) => ({ label: `${theme.name} · ${name}`, brand })),
 );
 
@@ -20,7 +21,7 @@ export const themePaletteChoices: readonly PaletteChoice[] = themes.flatMap((the
 export function detectedHarmony(brand: BrandPalette): string | undefined {
   const base = normalizeHex(brand.screen);
   const text = JSON.stringify(brand);
-  return colorHarmonies.find((row) => JSON.stringify(harmonyPalette(base, row.id, brand.dark)) === text)?.id;
+  return colorHarmonies(uiLanguage).find((row) => JSON.stringify(harmonyPalette(base, row.id, brand.dark)) === text)?.id;
 }
 
 /** One "Color by color" field: its label key, the value shown, and the palette after a change. */

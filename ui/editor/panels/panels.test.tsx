@@ -2,7 +2,7 @@ import type { ReactElement } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it, vi } from "vitest";
 import { newScreenshotProject } from "../../document/project";
-import { bannerLayouts } from "../../generator/layouts";
+import { layoutCatalogue } from "../../generator/layouts";
 import { currentPalette } from "../../generator/recolor";
 import { createRenderEnv } from "../../render/env";
 import type { Layer } from "../../document/scene/layers";
@@ -17,6 +17,8 @@ import { LayoutsPanel } from "./LayoutsPanel";
 import { PalettePanel } from "./PalettePanel";
 import { TextPanel } from "./TextPanel";
 import { ThemesGallery } from "./ThemesPanel";
+
+const bannerLayouts = layoutCatalogue("en").banner;
 
 // Each panel drawn over a stand-in editor interface: the parts that come and go with the
 // document, the selection and the interface's optional members.

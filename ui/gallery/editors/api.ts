@@ -96,7 +96,7 @@ async function benchBareExport(doc: SceneDocument, width: number, height: number
   for (let i = 0; i < runs; i++) {
     const began = performance.now();
     const canvas = pageEnv.createCanvas(width, height) as unknown as HTMLCanvasElement;
-    renderSlide(canvas.getContext("2d")!, pageEnv, width, height, doc, doc.slides[0]!, { locale: "pt-BR" });
+    renderSlide({ ctx: canvas.getContext("2d")!, env: pageEnv, width, height, doc, slide: doc.slides[0]!, locale: "pt-BR" });
     await exportCanvas(canvas, "png");
     times.push(performance.now() - began);
   }
@@ -209,7 +209,7 @@ export function editorsApi(
           ? { ...slide, layers: slide.layers.map((l) => (l === device ? { ...l, x: l.x + offset, y: l.y + offset } : l)) }
           : slide;
         const began = performance.now();
-        renderSlide(ctx, pageEnv, size.width, size.height, api.doc, shown, { locale: api.locale });
+        renderSlide({ ctx, env: pageEnv, width: size.width, height: size.height, doc: api.doc, slide: shown, locale: api.locale });
         ctx.getImageData(0, 0, 1, 1);
         times.push(performance.now() - began);
       }

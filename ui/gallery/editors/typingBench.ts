@@ -86,7 +86,7 @@ export function typingBench(mount: (projectId: string, project: ScreenshotProjec
       const bare: number[] = [];
       for (let i = 0; i < frames; i++) {
         const began = performance.now();
-        renderSlide(ctx, pageEnv, canvas.width, canvas.height, doc, doc.slides[0]!, { locale: project.locale });
+        renderSlide({ ctx, env: pageEnv, width: canvas.width, height: canvas.height, doc, slide: doc.slides[0]!, locale: project.locale });
         ctx.getImageData(0, 0, 1, 1);
         bare.push(performance.now() - began);
       }

@@ -110,7 +110,7 @@ async function timeRender(mode: BenchMode, width: number, height: number, runs: 
   const ctx = canvas.getContext("2d")!;
   const draw = (frame: number): void => {
     const doc = benchDoc(mode, frame);
-    renderSlide(ctx, pageEnv, width, height, doc, doc.slides[0]!, { locale: "en-US" });
+    renderSlide({ ctx, env: pageEnv, width, height, doc, slide: doc.slides[0]!, locale: "en-US" });
   };
   draw(0);
   ctx.getImageData(0, 0, 1, 1);
@@ -165,7 +165,7 @@ async function probeDevice(fields: Partial<DeviceLayer>, inset = 10, margin = 4,
   canvas.width = 1000;
   canvas.height = 1000;
   const ctx = canvas.getContext("2d")!;
-  renderSlide(ctx, pageEnv, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide({ ctx, env: pageEnv, width: 1000, height: 1000, doc, slide: doc.slides[0]!, locale: "en-US" });
   const data = ctx.getImageData(0, 0, 1000, 1000).data;
   const alpha = (x: number, y: number): number => data[(y * 1000 + x) * 4 + 3]!;
   const columns = new Array<number>(1000).fill(0);
@@ -221,7 +221,7 @@ async function probeSeams(fields: Partial<DeviceLayer>, margin = 8): Promise<Sea
   canvas.width = 1000;
   canvas.height = 1000;
   const ctx = canvas.getContext("2d")!;
-  renderSlide(ctx, pageEnv, 1000, 1000, doc, doc.slides[0]!, { locale: "en-US" });
+  renderSlide({ ctx, env: pageEnv, width: 1000, height: 1000, doc, slide: doc.slides[0]!, locale: "en-US" });
   const data = ctx.getImageData(0, 0, 1000, 1000).data;
   const pale = new Uint8Array(1000 * 1000);
   for (let i = 0; i < pale.length; i++) pale[i] = data[i * 4]! > 160 ? 1 : 0;

@@ -3,7 +3,7 @@
 
 import { appGeneration } from "../../document/generation";
 import { generateDocument } from "../../generator/generate";
-import { bannerLayouts, mockupLayouts } from "../../generator/layouts";
+import { layoutCatalogue } from "../../generator/layouts";
 import { referenceSize } from "../../render/types";
 import { documentItem } from "../items";
 import type { GalleryItem, GallerySection } from "../types";
@@ -40,8 +40,8 @@ export const section: GallerySection = {
   id: "layouts",
   title: "Banner and mockup layouts",
   items: [
-    ...items("banner", bannerLayouts, 1024, 500, 0.4),
-    ...items("mockup-wide", mockupLayouts, 1920, 1080, 0.2),
-    ...items("mockup-tall", mockupLayouts, 1080, 1920, 0.2),
+    ...items("banner", layoutCatalogue(appGeneration.language).banner, 1024, 500, 0.4),
+    ...items("mockup-wide", layoutCatalogue(appGeneration.language).mockup, 1920, 1080, 0.2),
+    ...items("mockup-tall", layoutCatalogue(appGeneration.language).mockup, 1080, 1920, 0.2),
   ],
 };

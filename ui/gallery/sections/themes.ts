@@ -3,7 +3,7 @@
 
 import { appGeneration } from "../../document/generation";
 import { generateDocument } from "../../generator/generate";
-import { blankTheme, themes } from "../../generator/themes";
+import { themeCatalogue } from "../../generator/themes";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { measureLayer } from "../../render/slide";
 import type { Layer } from "../../document/scene/layers";
@@ -16,8 +16,14 @@ const width = 1320;
 const height = 2868;
 const shown = { w: 198, h: 430 };
 
+// Every theme, the blank one last, in the language the gallery generates in.
+function everyTheme() {
+  const { themes, blank } = themeCatalogue(appGeneration.language);
+  return [...themes, blank];
+}
+
 function themeItems(): GalleryItem[] {
-  return [...themes, blankTheme].flatMap((theme) =>
+  return everyTheme().flatMap((theme) =>
     theme.palettes.flatMap((palette, index) => {
       const doc = generateDocument({
         ...appGeneration,
@@ -58,7 +64,7 @@ function boxOutside(layer: Layer, W: number, H: number): number {
 
 async function framesOverflow(frames: readonly FrameCase[], tolerance = 0.5): Promise<string[]> {
   const found: string[] = [];
-  const docs = [...themes, blankTheme].flatMap((theme) =>
+  const docs = everyTheme().flatMap((theme) =>
     theme.palettes.flatMap((_, palette) =>
       frames.flatMap(([model, h, layouts]) =>
         (layouts.length > 0 ? layouts : [undefined]).map((layout) => ({

@@ -2,12 +2,13 @@
 
 import type { DrawContext } from "../context";
 import { roundRectPath } from "../color";
-import { translate } from "../../foundation/i18n";
+import type { RenderEnv } from "../env";
 import { screenFontFamily } from "./kit";
 import { screenKeys as K } from "./texts";
 
-/** Draws the placeholder in logical units, W = 390 and H its height. */
-export function drawEmptyScreen(ctx: DrawContext, W: number, H: number): void {
+/** Draws the placeholder in logical units, W = 390 and H its height, in the environment's language. */
+export function drawEmptyScreen(ctx: DrawContext, env: RenderEnv, W: number, H: number): void {
+  const { translate } = env.translator;
   ctx.save();
   const g = ctx.createLinearGradient(0, 0, W, H);
   g.addColorStop(0, "#1c1d26");

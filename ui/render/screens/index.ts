@@ -58,10 +58,10 @@ export function screenLayout(aspect: number): { W: number; H: number; scale: num
   return { W, H: Math.round(W / aspect), scale: wide ? 1.5 : 2, wide };
 }
 
-/** Draws the sample screen of `ref` in logical units on a W × H page. */
-export function drawSampleScreen(ctx: DrawContext, ref: string, W: number, H: number): void {
+/** Draws the sample screen of `ref` in logical units on a W × H page, in the environment's language. */
+export function drawSampleScreen(ctx: DrawContext, env: RenderEnv, ref: string, W: number, H: number): void {
   const parsed = parseScreenRef(ref);
-  const p = new ScreenPainter(ctx, W, H, parsed);
+  const p = new ScreenPainter(ctx, env, W, H, parsed);
   ctx.save();
   if (W > 390) {
     p.page();
@@ -98,7 +98,7 @@ export function sampleScreen(env: RenderEnv, ref: string, aspect: number): Scrat
     aspect,
     W * scale,
     H * scale,
-    drawScaled(scale, (ctx) => drawSampleScreen(ctx, ref, W, H)),
+    drawScaled(scale, (ctx) => drawSampleScreen(ctx, env, ref, W, H)),
   );
 }
 
@@ -112,6 +112,6 @@ export function emptyScreen(env: RenderEnv, aspect: number): ScratchCanvas | nul
     aspect,
     W * 2,
     H * 2,
-    drawScaled(2, (ctx) => drawEmptyScreen(ctx, W, H)),
+    drawScaled(2, (ctx) => drawEmptyScreen(ctx, env, W, H)),
   );
 }

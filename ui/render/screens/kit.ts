@@ -4,7 +4,7 @@
 
 import { hexAlpha, mixHex, normalizeHex, roundRectPath } from "../color";
 import type { DrawContext } from "../context";
-import { translate, uiLocale } from "../../foundation/i18n";
+import type { RenderEnv } from "../env";
 
 export const screenFontFamily = '"Inter Variable", -apple-system, system-ui, sans-serif';
 
@@ -67,6 +67,8 @@ export class ScreenPainter {
 
   constructor(
     readonly ctx: DrawContext,
+    /** Whose language the screen's texts and numbers are written in. */
+    private readonly env: RenderEnv,
     readonly W: number,
     readonly H: number,
     readonly ref: ScreenRef,
@@ -98,11 +100,11 @@ export class ScreenPainter {
   }
 
   t(key: string): string {
-    return translate(key);
+    return this.env.translator.translate(key);
   }
 
   grouped(value: number): string {
-    return new Intl.NumberFormat(uiLocale).format(value);
+    return new Intl.NumberFormat(this.env.locale).format(value);
   }
 
   font(size: number, weight: number): string {

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { ScratchCanvas } from "../context";
 import { createRenderEnv, type RenderEnv } from "../env";
 import { onDrawingInput } from "../images";
-import { RecordingContext } from "../recordingContext";
+import { RecordingContext } from "../../../tests/support/recordingContext";
 import {
   drawSampleScreen,
   emptyScreen,
@@ -19,7 +19,7 @@ import { feedRowCount } from "./phoneA";
 
 function draw(ref: string, H: number, W = 390): RecordingContext {
   const rec = new RecordingContext();
-  drawSampleScreen(rec, ref, W, H);
+  drawSampleScreen(rec, createRenderEnv(), ref, W, H);
   return rec;
 }
 
@@ -132,7 +132,7 @@ describe("sample screen drawing", () => {
     const H = W === 390 ? 844 : 600;
     const drawn = (ref: string): string[] => {
       const rec = strictGradients(new RecordingContext());
-      drawSampleScreen(rec, ref, W, H);
+      drawSampleScreen(rec, createRenderEnv(), ref, W, H);
       return rec.ops;
     };
     expect(drawn(`ph:${kind}:${colour}:d`)).toEqual(drawn(`ph:${kind}:#888888:d`));

@@ -4,7 +4,7 @@
 // never holds the archive, only the pictures still being encoded.
 
 import { saveInParts, saveOrDownload, type PartSink } from "../../bridge/saveOrDownload";
-import { translate, translateHostMessage } from "../../foundation/i18n";
+import { translate, translateHostMessage, uiLanguage } from "../../foundation/i18n";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
 import type { ScratchCanvas } from "../../render/context";
@@ -56,8 +56,9 @@ export async function renderSlideImage(
   const ctx = canvas?.getContext("2d");
   const picture = doc.slides[slide];
   if (!canvas || !ctx) throw new ExportError({ key: "Failed to create the image" });
-  if (picture && pause) for (const _ of slideSteps(ctx, env, width, height, doc, picture, { locale, fresh: true, passMs })) await pause();
-  else if (picture) renderSlide(ctx, env, width, height, doc, picture, { locale, fresh: true });
+  if (picture && pause)
+    for (const _ of slideSteps({ ctx, env, width, height, doc, slide: picture, locale, fresh: true, passMs })) await pause();
+  else if (picture) renderSlide({ ctx, env, width, height, doc, slide: picture, locale, fresh: true });
   return canvas;
 }
 
@@ -91,7 +92,10 @@ export interface ExportServices {
  * The page's services for one export of a project with these uploads, drawing in a render
  * environment of its own (or the one given).
  */
-export function pageServices(uploads: Readonly<Record<string, string>>, env: RenderEnv = createRenderEnv()): ExportServices {
+export function pageServices(
+  uploads: Readonly<Record<string, string>>,
+  env: RenderEnv = createRenderEnv({ language: uiLanguage }),
+): ExportServices {
   setUploads(env, uploads);
   // The picture being read off its canvas: the next is drawn once it has been read, so that one
   // full-size canvas is held at a time while the workers finish the last bands of the one before.

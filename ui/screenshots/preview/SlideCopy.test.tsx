@@ -21,7 +21,7 @@ vi.mock("../../render/layeredSlide", async (original) => ({
 }));
 vi.mock("../../render/slide", async (original) => ({
   ...(await original<typeof import("../../render/slide")>()),
-  renderSlide: (ctx: { canvas: object }, ...rest: unknown[]) => void stamps.set(ctx.canvas, (rest[4] as Slide).id),
+  renderSlide: ({ ctx, slide }: { ctx: { canvas: object }; slide: Slide }) => void stamps.set(ctx.canvas, slide.id),
 }));
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

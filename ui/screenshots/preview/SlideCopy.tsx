@@ -84,7 +84,7 @@ function SlideCopyView({ doc, slide, aspect, cssWidth, locale, version }: SlideC
       ctx.drawImage(from, 0, 0, canvas.width, canvas.height);
       ctx.restore();
     } else if (!paintedSlides.awaited(now.slide.id)) {
-      renderSlide(ctx, now.env, canvas.width, canvas.height, now.doc, now.slide, { locale: now.locale });
+      renderSlide({ ctx, env: now.env, width: canvas.width, height: canvas.height, doc: now.doc, slide: now.slide, locale: now.locale });
     } else {
       // The strip is about to draw the slide: it is copied when the strip publishes it.
       return;

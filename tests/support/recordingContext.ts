@@ -4,7 +4,7 @@
 // picture with its style and the bounding box of its path in device space (the current
 // transform applied), so that tests can ask what was drawn where without pixels.
 
-import type { DrawContext, LoadedImage, Matrix2D, ScratchCanvas } from "./context";
+import type { DrawContext, LoadedImage, Matrix2D, ScratchCanvas } from "../../ui/render/context";
 
 interface Matrix {
   a: number;
