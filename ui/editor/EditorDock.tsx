@@ -3,7 +3,7 @@
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import type { EditorApi } from "./editorApi";
-import type { editorTabs, PanelId } from "./editorView";
+import type { editorTabs, PanelId } from "./editorTabs";
 import { BackgroundPanel } from "./panels/BackgroundPanel";
 import type { BackgroundScope } from "./panels/backgroundRules";
 import { DevicePanel } from "./panels/DevicePanel";

@@ -12,7 +12,7 @@ import { Icon } from "../foundation/kit";
 import { SlideCanvas } from "../editor/SlideCanvas";
 import { useStageSize } from "../editor/useRedrawSignals";
 import { EditorDock } from "../editor/EditorDock";
-import { editorTabs } from "../editor/editorView";
+import { editorTabs } from "../editor/editorTabs";
 import { MockupExportDialog } from "./MockupExportDialog";
 import { mockupLocale } from "./mockupOps";
 import { mockupAspects } from "./mockupProject";

@@ -9,7 +9,7 @@ import "../editor/panels/cards.css";
 import "./preview/preview.css";
 import { useRef } from "react";
 import { EditorDock } from "../editor/EditorDock";
-import { railTabs } from "../editor/editorView";
+import { railTabs } from "./editorView";
 import { EditorNotices } from "./EditorOverlays";
 import { EditorStage } from "./EditorStage";
 import { EditorTopBar } from "./EditorTopBar";

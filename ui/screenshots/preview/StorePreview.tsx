@@ -13,7 +13,7 @@ import { IconPreview } from "../../icon/IconPreview";
 import { readProjectIcon } from "../../icon/settings";
 import type { SceneDocument } from "../../render/types";
 import { SlideCopy } from "./SlideCopy";
-import { bannerAspect } from "../../editor/editorView";
+import { bannerAspect } from "../editorView";
 import { usePacedValue } from "../../editor/usePacedValue";
 import { fallbackIcon, previewSizes, subtitleLine, type StoreRule } from "./storeRules";
 

@@ -1,20 +1,11 @@
 // The screenshot editor's view rules, apart from React: modes and panels, the selection reset,
 // the card size and the language menu.
 
+import { editorTabs, type PanelId } from "../editor/editorTabs";
+
+export type { PanelId } from "../editor/editorTabs";
+
 export type EditorMode = "set" | "banner";
-
-export const editorTabs = [
-  { id: "layouts", label: "Templates" },
-  { id: "themes", label: "Themes" },
-  { id: "palette", label: "Palette" },
-  { id: "text", label: "Text" },
-  { id: "background", label: "Background" },
-  { id: "device", label: "Device" },
-  { id: "elements", label: "Elements" },
-  { id: "uploads", label: "Images" },
-] as const;
-
-export type PanelId = (typeof editorTabs)[number]["id"];
 
 /** The rail's entries: the templates only for the banner. */
 export function railTabs(mode: EditorMode): (typeof editorTabs)[number][] {

@@ -15,8 +15,8 @@ import { setDeviceScreen } from "../render/devices";
 import type { Layer, SceneDocument } from "../render/types";
 import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
-import type { Point } from "./canvasGeometry";
-import { editedSlide, sameDrawing } from "./liveEdits";
+import type { Point } from "../editor/canvasGeometry";
+import { editedSlide, sameDrawing } from "../editor/liveEdits";
 
 export { changeFormat, switchStore } from "./formatOps";
 
