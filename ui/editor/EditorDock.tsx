@@ -1,5 +1,7 @@
 // The tool rail and the side panel it opens, shared by both scene editors.
 
+import "./stage.css";
+import "./panels/cards.css";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import type { EditorApi } from "./editorApi";
