@@ -14,7 +14,7 @@ import { readProjectIcon } from "../../icon/settings";
 import type { SceneDocument } from "../../render/types";
 import { SlideCopy } from "./SlideCopy";
 import { bannerAspect } from "../editorView";
-import { usePacedValue } from "../../editor/usePacedValue";
+import { usePacedValue } from "./usePacedValue";
 import { fallbackIcon, previewSizes, subtitleLine, type StoreRule } from "./storeRules";
 
 export interface StorePreviewProps {
