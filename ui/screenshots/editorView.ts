@@ -2,10 +2,10 @@
 // the card size and the language menu.
 
 import { editorTabs, type PanelId } from "../editor/editorTabs";
+import type { EditorMode } from "./editorOps";
 
 export type { PanelId } from "../editor/editorTabs";
-
-export type EditorMode = "set" | "banner";
+export type { EditorMode } from "./editorOps";
 
 /** The rail's entries: the templates only for the banner. */
 export function railTabs(mode: EditorMode): (typeof editorTabs)[number][] {
