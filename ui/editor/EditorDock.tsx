@@ -1,9 +1,11 @@
 // The tool rail and the side panel it opens, shared by both scene editors.
 
+import "./stage.css";
+import "./panels/cards.css";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import type { EditorApi } from "./editorApi";
-import type { editorTabs, PanelId } from "./editorView";
+import type { editorTabs, PanelId } from "./editorTabs";
 import { BackgroundPanel } from "./panels/BackgroundPanel";
 import type { BackgroundScope } from "./panels/backgroundRules";
 import { DevicePanel } from "./panels/DevicePanel";

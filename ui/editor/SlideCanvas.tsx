@@ -8,6 +8,7 @@
 // shows the key) is drawn as it comes, ahead of the editor's render. A slide that draws the same
 // as the one on the canvas is not drawn again.
 
+import "./stage.css";
 import { flushSync } from "react-dom";
 import { memo, useEffect, useLayoutEffect, useRef, useState, type DragEvent, type PointerEvent } from "react";
 import { cpuCanvas } from "../render/context";

@@ -3,6 +3,7 @@
 // pictures are drawn in its turn once they are in view, one slide per turn. Pictures drawn before
 // the sample screens' font arrived are drawn once more when it does.
 
+import "./panels/cards.css";
 import { useEffect, useRef } from "react";
 import type { DrawQueue } from "../foundation/drawQueue";
 import { fontsOfDoc, loadFonts } from "../render/fonts";

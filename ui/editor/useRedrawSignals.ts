@@ -6,7 +6,6 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { fontsOfDoc, loadFonts, type FontRequest } from "../render/fonts";
 import { onDrawingInput, setUploads } from "../render/images";
 import type { SceneDocument } from "../render/types";
-import { initialStageSize } from "./editorView";
 import { useRenderEnv } from "./useRenderEnv";
 
 /** A counter raised to redraw every canvas, and its raise. */
@@ -78,7 +77,7 @@ export function useUploadRegistry(uploads: Readonly<Record<string, string>>): vo
 /** The content-box size of the observed element, updated continuously; `measured` once it was read. */
 export function useStageSize(
   element: RefObject<HTMLElement | null>,
-  initial: { w: number; h: number } = initialStageSize,
+  initial: { w: number; h: number },
 ): { w: number; h: number; measured: boolean } {
   const [size, setSize] = useState(() => ({ ...initial, measured: typeof ResizeObserver === "undefined" }));
   useLayoutEffect(() => {

@@ -1,18 +1,15 @@
 // The mockups editor: a thin view over useMockupsEditor. The top bar, the dock with the shared
 // panels, the stage with the one slide canvas, the foot and the floating layers.
 
-import "../editor/editor.css";
-import "../editor/stage.css";
-import "../editor/overlays.css";
-import "../editor/panels/panels.css";
-import "../editor/panels/cards.css";
+// The frame first, before the rest of the kit: it sets the order of the kit's sheets.
+import { EditorFrame } from "../editor/EditorFrame";
 import { useRef, type PointerEvent } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { SlideCanvas } from "../editor/SlideCanvas";
 import { useStageSize } from "../editor/useRedrawSignals";
 import { EditorDock } from "../editor/EditorDock";
-import { editorTabs } from "../editor/editorView";
+import { editorTabs } from "../editor/editorTabs";
 import { MockupExportDialog } from "./MockupExportDialog";
 import { mockupLocale } from "./mockupOps";
 import { mockupAspects } from "./mockupProject";
@@ -184,13 +181,7 @@ const mockupStageSize = { w: 900, h: 560 };
 export function MockupsEditor(props: MockupsEditorProps & { services?: MockupsEditorServices }) {
   const editor = useMockupsEditor(props, props.services);
   return (
-    <div
-      className="vq-app"
-      onDragEnter={editor.drop.onDragOver}
-      onDragOver={editor.drop.onDragOver}
-      onDragLeave={editor.drop.onDragLeave}
-      onDrop={editor.drop.onDrop}
-    >
+    <EditorFrame drop={editor.drop}>
       {editor.uploads.input}
       <TopBar editor={editor} />
       <div className="vq-main">
@@ -198,6 +189,6 @@ export function MockupsEditor(props: MockupsEditorProps & { services?: MockupsEd
         <Stage editor={editor} />
       </div>
       <Overlays editor={editor} />
-    </div>
+    </EditorFrame>
   );
 }

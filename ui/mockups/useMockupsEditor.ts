@@ -7,7 +7,7 @@ import { translate } from "../foundation/i18n";
 import { pageRecordStore, type RecordStore } from "../foundation/storage";
 import { slidesWithSampleScreens } from "../document/screens";
 import type { EditorSelection } from "../editor/editorApi";
-import type { PanelId } from "../editor/editorView";
+import type { PanelId } from "../editor/editorTabs";
 import { noticeAfterExport, noticeAfterWrite, storageFullNotice, type Timers } from "../editor/saveScheduler";
 import { useAutosave } from "../editor/useAutosave";
 import { useDropVeil } from "../editor/useDropVeil";

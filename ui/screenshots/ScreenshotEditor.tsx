@@ -1,15 +1,12 @@
 // The screenshot editor: a project's store screenshots and banner. The state lives in
 // useScreenshotEditor; this view lays out its regions and forwards their events.
 
-import "../editor/editor.css";
-import "../editor/stage.css";
-import "../editor/overlays.css";
-import "../editor/panels/panels.css";
-import "../editor/panels/cards.css";
+// The frame first, before the rest of the kit: it sets the order of the kit's sheets.
+import { EditorFrame } from "../editor/EditorFrame";
 import "./preview/preview.css";
 import { useRef } from "react";
 import { EditorDock } from "../editor/EditorDock";
-import { railTabs } from "../editor/editorView";
+import { railTabs } from "./editorView";
 import { EditorNotices } from "./EditorOverlays";
 import { EditorStage } from "./EditorStage";
 import { EditorTopBar } from "./EditorTopBar";
@@ -23,13 +20,7 @@ export function ScreenshotEditor(props: ScreenshotEditorProps) {
   const editor = useScreenshotEditor(props, stageRef);
   const exportChoices = useExportChoices();
   return (
-    <div
-      className="vq-app"
-      onDragEnter={editor.drop.onDragOver}
-      onDragOver={editor.drop.onDragOver}
-      onDragLeave={editor.drop.onDragLeave}
-      onDrop={editor.drop.onDrop}
-    >
+    <EditorFrame drop={editor.drop}>
       {editor.uploads.input}
       <EditorTopBar editor={editor} />
       <div className="vq-main">
@@ -46,6 +37,6 @@ export function ScreenshotEditor(props: ScreenshotEditorProps) {
       </div>
       <EditorNotices editor={editor} />
       {editor.exportOpen && <EditorExportDialog editor={editor} choices={exportChoices} />}
-    </div>
+    </EditorFrame>
   );
 }

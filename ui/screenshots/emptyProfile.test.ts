@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { formatById, profileKey } from "../document/formats";
 import { editableProject, newScreenshotProject } from "../document";
-import { changeFormat, switchStore } from "../editor/formatOps";
+import { changeFormat, switchStore } from "./formatOps";
 import { commitHistory, createHistory, undoHistory } from "../editor/history";
 
 // A stored project may hold a set without slides for a profile other than the current one: it

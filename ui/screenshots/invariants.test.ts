@@ -8,7 +8,7 @@ import { layoutCatalogue } from "../generator/layouts";
 import type { SceneDocument } from "../render/types";
 import { dragStep, startDrag, type DragMode } from "../editor/canvasGeometry";
 import { editLayer } from "../document/documentEdits";
-import * as ops from "../editor/editorOps";
+import * as ops from "./editorOps";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "../editor/history";
 
 const { themes } = themeCatalogue("en");

@@ -14,10 +14,10 @@ import {
   type ScreenshotProject,
 } from "../document";
 import { newId } from "../generator/ids";
-import { screenshotEditorApi, screenshotOperations, type EditorApi, type EditorSelection, type SetSelection } from "../editor/editorApi";
-import { currentDocument } from "../editor/editorOps";
+import type { EditorApi, EditorSelection, SetSelection } from "../editor/editorApi";
 import {
   cardWidth,
+  initialStageSize,
   panelAfterModeChange,
   previewShownAtOpening,
   selectionAfter,
@@ -26,7 +26,9 @@ import {
   withLanguage,
   type EditorMode,
   type PanelId,
-} from "../editor/editorView";
+} from "./editorView";
+import { currentDocument } from "./editorOps";
+import { screenshotEditorApi, screenshotOperations } from "./screenshotEditorApi";
 import type { BackgroundScope } from "../editor/panels/backgroundRules";
 import { noticeAfterWrite, storageFullNotice } from "../editor/saveScheduler";
 import { useAutosave } from "../editor/useAutosave";
@@ -95,7 +97,7 @@ export function useScreenshotEditor(
   const [previewShown, setPreviewShown] = useState(() => previewShownAtOpening(window.innerWidth));
   const [sampleBarShown, setSampleBarShown] = useState(true);
   const languages = useLanguageMenu(history);
-  const stage = useStageSize(stageRef);
+  const stage = useStageSize(stageRef, initialStageSize);
   const [version, bump] = useVersion();
 
   const storageText = translate(storageFullNotice);

@@ -1,6 +1,9 @@
 // The background panel: presets, type, colours, gradient stops, mesh glows, a background
 // image, grain and pattern, for every slide or for the selected one.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { translate } from "../../foundation/i18n";
 import { ColorField, Icon, PanelHead, Section, Segmented, Slider } from "../../foundation/kit";
 import { backgroundCss } from "../../render/background";

@@ -1,6 +1,9 @@
 // The device panel: add a device, or change the selected one's model, finish, angle, size,
 // shadow and screen.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { translate } from "../../foundation/i18n";
 import { EmptyNote, Icon, PanelHead, Section, Segmented, Slider, Tile } from "../../foundation/kit";
 import { newId } from "../../generator/ids";

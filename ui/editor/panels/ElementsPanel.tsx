@@ -1,6 +1,9 @@
 // The elements panel: add badges, shapes and stickers, and edit the selected badge, shape,
 // sticker or image layer.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { translate } from "../../foundation/i18n";
 import { ColorField, PanelHead, Section, Segmented, Slider, Tile, Toggle } from "../../foundation/kit";
 import { newId } from "../../generator/ids";

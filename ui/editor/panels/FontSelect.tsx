@@ -1,5 +1,6 @@
 // A choice of the design font families, itself drawn in the chosen one.
 
+import "../editor.css";
 import { fontFamilies } from "../../render/fonts";
 
 export function FontSelect({ value, onChange }: { value: string; onChange: (family: string) => void }) {

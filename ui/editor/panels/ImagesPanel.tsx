@@ -1,6 +1,9 @@
 // The images panel: upload images and use each one on a device, as an image layer or as the
 // background; put every upload on the devices; remove an upload.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { translate } from "../../foundation/i18n";
 import { Icon, PanelHead } from "../../foundation/kit";
 import { newId } from "../../generator/ids";

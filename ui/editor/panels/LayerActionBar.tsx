@@ -1,5 +1,6 @@
 // The four actions on the selected layer that end the layer panels.
 
+import "./cards.css";
 import { translate } from "../../foundation/i18n";
 import { Icon } from "../../foundation/kit";
 import type { EditorApi } from "../editorApi";

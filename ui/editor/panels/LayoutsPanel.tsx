@@ -1,5 +1,7 @@
 // The templates panel: re-lay the banner (or a mockup scene) with another layout.
 
+import "./panels.css";
+import "./cards.css";
 import { useMemo } from "react";
 import { translate } from "../../foundation/i18n";
 import { PanelHead } from "../../foundation/kit";

@@ -1,6 +1,9 @@
 // The palette panel: re-colour every document of the project from brand colours, a colour
 // harmony or one of the themes' palettes.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { useState } from "react";
 import { translate, uiLanguage } from "../../foundation/i18n";
 import { ColorField, Icon, PanelHead, Section, Segmented } from "../../foundation/kit";

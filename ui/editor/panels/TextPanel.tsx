@@ -1,5 +1,8 @@
 // The text panel: add a title, subtitle or tag, and edit the selected text layer.
 
+import "../editor.css";
+import "./panels.css";
+import "./cards.css";
 import { useState } from "react";
 import { translate } from "../../foundation/i18n";
 import { ColorField, EmptyNote, Icon, PanelHead, Section, Segmented, Slider, Tile, Toggle } from "../../foundation/kit";

@@ -1,5 +1,7 @@
 // The themes gallery: regenerate the current document from a theme and one of its palettes.
 
+import "./panels.css";
+import "./cards.css";
 import { useState, type KeyboardEvent } from "react";
 import { pageDrawQueue } from "../../foundation/drawQueue";
 import { translate, uiLanguage } from "../../foundation/i18n";

@@ -15,7 +15,7 @@ import { EditingHarness, type EditingHandle } from "./EditingHarness";
 import { editorsApi, type MountOptions } from "./api";
 import { benchDrawOnly, benchStorePackage, prepareStoreBench } from "./storeBench";
 import { typingBench } from "./typingBench";
-import { addSlide } from "../../editor/editorOps";
+import { addSlide } from "../../screenshots/editorOps";
 import { ScreenshotEditor } from "../../screenshots/ScreenshotEditor";
 import { MockupsEditor } from "../../mockups/MockupsEditor";
 import { capturingExport } from "./mockupsCapture";

@@ -9,7 +9,7 @@ import { useModal } from "../../foundation/useModal";
 import type { StoreFormat } from "../../document/formats";
 import type { ScreenshotProject } from "../../document/project";
 import type { SceneDocument } from "../../render/types";
-import type { EditorMode } from "../../editor/editorView";
+import type { EditorMode } from "../editorView";
 import { noticeAfterExport, storageFullNotice } from "../../editor/saveScheduler";
 import { exportPackage, exportSingle, type ExportOutcome } from "./exportImages";
 import { planLines, type ExportFileFormat, type PlanLine } from "./packagePlan";

@@ -17,7 +17,7 @@ import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
 import { ZipStreamWriter, type ZipSink } from "../../render/zipStream";
-import type { EditorMode } from "../../editor/editorView";
+import type { EditorMode } from "../editorView";
 import {
   failureText,
   packageFailureNotice,

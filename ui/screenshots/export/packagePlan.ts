@@ -8,7 +8,7 @@ import { bannerSize, storeFormats, type ProfileKey, type StoreFormat, type Store
 import { profileFormat, type ScreenshotProject } from "../../document/project";
 import { countRealScreens, slidesWithSampleScreens } from "../../document/screens";
 import type { SceneDocument } from "../../render/types";
-import { isExportLocale, type EditorMode } from "../../editor/editorView";
+import { isExportLocale, type EditorMode } from "../editorView";
 import { profileDoc } from "../preview/storeRules";
 
 export type ExportFileFormat = "png" | "jpg";

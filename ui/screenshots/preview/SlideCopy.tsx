@@ -14,7 +14,8 @@ import { backgroundCss } from "../../render/background";
 import { renderSlide } from "../../render/slide";
 import type { Background, SceneDocument, Slide } from "../../render/types";
 import { fitBacking } from "../../editor/canvasGeometry";
-import { copyScheduler, paintedSlides } from "../../editor/paintedSlides";
+import { paintedSlides } from "../../editor/paintedSlides";
+import { copyScheduler } from "./copyScheduler";
 import { useReleaseWhenGone } from "../../editor/useReleaseWhenGone";
 import { useRenderEnv } from "../../editor/useRenderEnv";
 

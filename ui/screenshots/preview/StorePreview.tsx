@@ -13,8 +13,8 @@ import { IconPreview } from "../../icon/IconPreview";
 import { readProjectIcon } from "../../icon/settings";
 import type { SceneDocument } from "../../render/types";
 import { SlideCopy } from "./SlideCopy";
-import { bannerAspect } from "../../editor/editorView";
-import { usePacedValue } from "../../editor/usePacedValue";
+import { bannerAspect } from "../editorView";
+import { usePacedValue } from "./usePacedValue";
 import { fallbackIcon, previewSizes, subtitleLine, type StoreRule } from "./storeRules";
 
 export interface StorePreviewProps {

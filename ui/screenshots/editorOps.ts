@@ -16,8 +16,8 @@ import type { Layer } from "../document/scene/layers";
 import type { SceneDocument } from "../render/types";
 import { deepClone, reuseUnchanged, unchangedDocument } from "../document/clone";
 import { deviceAt, editedDocument, removeImageRefs } from "../document/documentEdits";
-import type { Point } from "./canvasGeometry";
-import { editedSlide, sameDrawing } from "./liveEdits";
+import type { Point } from "../editor/canvasGeometry";
+import { editedSlide, sameDrawing } from "../editor/liveEdits";
 
 export { changeFormat, switchStore } from "./formatOps";
 

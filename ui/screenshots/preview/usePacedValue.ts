@@ -3,7 +3,7 @@
 // copies of the slides, so that a key in the editor does not redraw the preview's texts too.
 
 import { useEffect, useRef, useState } from "react";
-import { copyScheduler } from "./paintedSlides";
+import { copyScheduler } from "./copyScheduler";
 
 export interface PaceScheduler {
   schedule(job: () => void): void;

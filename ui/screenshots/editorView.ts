@@ -2,21 +2,11 @@
 // the card size and the language menu.
 
 import { isStoreLocale } from "../foundation/packageLayout";
+import { editorTabs, type PanelId } from "../editor/editorTabs";
+import type { EditorMode } from "./editorOps";
 
-export type EditorMode = "set" | "banner";
-
-export const editorTabs = [
-  { id: "layouts", label: "Templates" },
-  { id: "themes", label: "Themes" },
-  { id: "palette", label: "Palette" },
-  { id: "text", label: "Text" },
-  { id: "background", label: "Background" },
-  { id: "device", label: "Device" },
-  { id: "elements", label: "Elements" },
-  { id: "uploads", label: "Images" },
-] as const;
-
-export type PanelId = (typeof editorTabs)[number]["id"];
+export type { PanelId } from "../editor/editorTabs";
+export type { EditorMode } from "./editorOps";
 
 /** The rail's entries: the templates only for the banner. */
 export function railTabs(mode: EditorMode): (typeof editorTabs)[number][] {

@@ -1,14 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { newScreenshotProject, type ScreenshotProject } from "../../document/project";
-import { editedDocument, findLayer } from "../../document/documentEdits";
-import type { BadgeLayer, Layer, TextLayer } from "../../document/scene/layers";
-import type { SceneDocument } from "../../render/types";
-import { screenshotOperations, type EditorApi } from "../editorApi";
-import type { EditorSelection, SetSelection } from "../editorSelection";
-import { currentDocument } from "../editorOps";
-import { commitHistory, createHistory, undoHistory, type HistoryState } from "../history";
-import { layerOperations, type LayerEditing, type LayerEditingOptions } from "../useLayerEditing";
-import { setFields, setText } from "./layerFields";
+import { newScreenshotProject, type ScreenshotProject } from "../document/project";
+import { editedDocument, findLayer } from "../document/documentEdits";
+import type { BadgeLayer, Layer, TextLayer } from "../document/scene/layers";
+import type { SceneDocument } from "../render/types";
+import type { EditorApi } from "../editor/editorApi";
+import type { EditorSelection, SetSelection } from "../editor/editorSelection";
+import { commitHistory, createHistory, undoHistory, type HistoryState } from "../editor/history";
+import { layerOperations, type LayerEditing, type LayerEditingOptions } from "../editor/useLayerEditing";
+import { setFields, setText } from "../editor/panels/layerFields";
+import { currentDocument } from "./editorOps";
+import { screenshotOperations } from "./screenshotEditorApi";
 
 // The panels' edits over both editors' layer operations, without a view: a change made in a
 // field goes to the layer the field shows, even when another layer was selected since and the
