@@ -80,7 +80,8 @@ async function loadPicture(url: string): Promise<LoadedImage> {
   }
 }
 
-const env = createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: loadPicture });
+// Made again in the page's language once the page has told it.
+let env = createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: loadPicture });
 // The cards asked for and not yet answered, and those of them that the page no longer wants.
 const asked = new Set<number>();
 const cancelled = new Set<number>();
@@ -158,8 +159,10 @@ let queue = Promise.resolve();
 if (scope.WorkerGlobalScope !== undefined) {
   scope.onmessage = (event) => {
     const request = event.data;
-    if (request.kind === "faces") declareFaces(request.faces);
-    else if (request.kind === "cancel") {
+    if (request.kind === "faces") {
+      env = createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: loadPicture, language: request.language });
+      declareFaces(request.faces);
+    } else if (request.kind === "cancel") {
       if (asked.has(request.id)) cancelled.add(request.id);
     } else {
       asked.add(request.id);

@@ -37,6 +37,7 @@ function setUp(behaviour: Behaviour) {
       return behaviour === "is missing" ? null : worker;
     },
     faces: () => [{ family: "Inter Variable", source: 'url("http://app/inter.woff2")', descriptors: { weight: "100 900" } }],
+    language: "pt",
     patienceMs: 1000,
   });
   const reply = (message: CardDrawReply) => worker.onmessage?.({ data: message } as MessageEvent<CardDrawReply>);
@@ -97,11 +98,11 @@ describe("the card drawer", () => {
     expect(page.posted.length - sent).toBe(askedAgain ? 1 : 0);
   });
 
-  it("declares the page's faces first, and copies over only the slides a card shows and the uploads they show", async () => {
+  it("declares the page's faces and language first, and copies over only the slides a card shows and the uploads they show", async () => {
     const page = setUp("draws");
     await page.draw(drawing().drawing);
     const [faces, request] = page.posted;
-    expect(faces).toMatchObject({ kind: "faces", faces: [{ family: "Inter Variable" }] });
+    expect(faces).toMatchObject({ kind: "faces", faces: [{ family: "Inter Variable" }], language: "pt" });
     if (request?.kind !== "draw") throw new Error("no card was asked for");
     expect(request.source.doc.slides).toHaveLength(3);
     expect(Object.keys(request.source.uploads ?? {})).toEqual(["shot0", "shot1", "shot2"]);

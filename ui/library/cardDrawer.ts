@@ -10,12 +10,16 @@
 // itself. A worker that fails, stops answering or cannot start is let go, and the page draws
 // every card for the rest of the session.
 
+import { uiLanguage, type UiLanguage } from "../foundation/i18n";
 import { pageFontFaces, type FaceSource } from "./cardFonts";
 import type { CardPicture } from "./cardPicture";
 import { cardSlides, cardUploads, type CardSource } from "./cardDrawing";
 
 export type CardDrawRequest =
-  { kind: "faces"; faces: FaceSource[] } | { kind: "draw"; id: number; source: CardSource; ratio: number } | { kind: "cancel"; id: number };
+  /** Before the first card: the page's faces, and its language, in which sample screens write their texts. */
+  | { kind: "faces"; faces: FaceSource[]; language: UiLanguage }
+  | { kind: "draw"; id: number; source: CardSource; ratio: number }
+  | { kind: "cancel"; id: number };
 
 export type CardDrawReply =
   | { kind: "slide"; id: number; index: number; bitmap: ImageBitmap }
@@ -37,6 +41,8 @@ export interface CardDrawerEnvironment {
   startWorker(): CardDrawWorker | null;
   /** The faces that the worker declares before its first card. */
   faces(): FaceSource[];
+  /** The page's language. */
+  language: UiLanguage;
   /** How long the worker may go without news of a card before the page draws it instead. */
   patienceMs: number;
 }
@@ -104,7 +110,7 @@ export function createCardDrawer(environment: CardDrawerEnvironment): CardDrawer
     if (worker !== undefined) return worker;
     try {
       worker = environment.startWorker();
-      worker?.postMessage({ kind: "faces", faces: environment.faces() });
+      worker?.postMessage({ kind: "faces", faces: environment.faces(), language: environment.language });
     } catch {
       worker?.terminate();
       worker = null;
@@ -165,6 +171,7 @@ const pageEnvironment: CardDrawerEnvironment = {
       ? null
       : (new Worker(new URL("./cardDrawWorker.ts", import.meta.url), { type: "module" }) as unknown as CardDrawWorker),
   faces: pageFontFaces,
+  language: uiLanguage,
   // Far longer than a card's slide takes even on a machine under full load.
   patienceMs: 30000,
 };
