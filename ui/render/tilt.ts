@@ -5,8 +5,9 @@
 // much cheaper in WebKitGTK than the context's own wide shadow and looks the same: a preview's
 // with the context's shadow, an export's with the renderer's own gaussian.
 
-import { releaseBuffer, releaseCanvas, type DrawContext, type Picture, type ScratchCanvas } from "./context";
-import { blurAlpha } from "./blur";
+import { releaseBuffer, releaseCanvas, type DrawContext, type Matrix2D, type Picture, type ScratchCanvas } from "./context";
+import { withWork } from "./paintPasses";
+import { blurAlphaSteps } from "./blur";
 import { envSlot, type RenderEnv } from "./env";
 
 export type TiltAxis = "x" | "y";
@@ -152,6 +153,26 @@ export function tiltWarp(
   axis: TiltAxis,
   target?: ScratchCanvas,
 ): WarpResult {
+  const steps = tiltWarpSteps(env, source, px, py, angle, axis, target);
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  return step.value ?? { canvas: source, px, py };
+}
+
+/**
+ * `tiltWarp` in steps of about `budgetMs` milliseconds of strips each. Null where the source was
+ * let go between the steps (a kept picture whose place another drawing took).
+ */
+export function* tiltWarpSteps(
+  env: RenderEnv,
+  source: ScratchCanvas,
+  px: number,
+  py: number,
+  angle: number,
+  axis: TiltAxis,
+  target?: ScratchCanvas,
+  budgetMs = Infinity,
+): Generator<void, WarpResult | null, void> {
   const alongY = axis === "y";
   const N = alongY ? source.width : source.height;
   const E = alongY ? source.height : source.width;
@@ -166,11 +187,19 @@ export function tiltWarp(
   // one-pixel strip stretched by a small factor gains nothing from it.
   ctx.imageSmoothingQuality = "medium";
   const snap = !env.capabilities().seamlessStrips;
-  g.strips.forEach((strip, u) => {
+  const [sourceWidth, sourceHeight] = [source.width, source.height];
+  let began = budgetMs === Infinity ? 0 : performance.now();
+  for (let u = 0; u < g.strips.length; u++) {
+    if (budgetMs !== Infinity && performance.now() - began >= budgetMs) {
+      yield;
+      if (source.width !== sourceWidth || source.height !== sourceHeight) return null;
+      began = performance.now();
+    }
+    const strip = g.strips[u]!;
     const span = snap ? snapStrip(strip, u, g.pos, N) : { from: u, size: 1, along: strip.along, thickness: strip.thickness };
     if (alongY) ctx.drawImage(source, span.from, 0, span.size, E, span.along, strip.across, span.thickness, strip.length);
     else ctx.drawImage(source, 0, span.from, E, span.size, strip.across, span.along, strip.length, span.thickness);
-  });
+  }
   return alongY ? { canvas, px: g.pivotAlong, py: g.pivotAcross } : { canvas, px: g.pivotAcross, py: g.pivotAlong };
 }
 
@@ -246,26 +275,41 @@ export type ShadowPart = "both" | "shadow" | "caster";
 // The shadow of a drawing at full size (an export): a wide one is the renderer's own gaussian
 // on a reduced buffer in every engine (the engine's own costs a long task at this size, and
 // cannot be cut into parts), a narrow one the context's own where the engine draws one, else
-// the renderer's gaussian at full size.
+// the renderer's gaussian at full size. The gaussian is work off the canvas (see `withWork`):
+// drawn in passes, it is worked out in steps of its own, once.
 function castAtFullSize(ctx: DrawContext, env: RenderEnv, caster: ShadowCaster, shadow: CastShadow, part: ShadowPart): void {
   const reduction = ownBlurReduction(shadow.blur / 2);
   const own = shadow.blur > 0 && (reduction > 1 || !env.capabilities().shadowBlur) && ownBlurBounds(ctx, caster, shadow, reduction);
-  if (own && (part === "caster" || castWithOwnBlur(ctx, env, caster, shadow, own, reduction))) {
-    if (part === "shadow") return;
+  const plain = () => {
     ctx.save();
     withoutShadow(ctx);
     caster.draw(ctx);
     ctx.restore();
-    return;
-  }
-  if (part === "shadow") return;
-  ctx.save();
-  ctx.shadowColor = shadow.color;
-  ctx.shadowBlur = shadow.blur;
-  ctx.shadowOffsetX = 0;
-  ctx.shadowOffsetY = shadow.offsetY;
-  caster.draw(ctx);
-  ctx.restore();
+  };
+  const withContextShadow = () => {
+    ctx.save();
+    ctx.shadowColor = shadow.color;
+    ctx.shadowBlur = shadow.blur;
+    ctx.shadowOffsetX = 0;
+    ctx.shadowOffsetY = shadow.offsetY;
+    caster.draw(ctx);
+    ctx.restore();
+  };
+  if (own && part === "caster") plain();
+  else if (own) {
+    const m = ctx.getTransform();
+    withWork(
+      ctx,
+      () => ownBlurShadow(env, m, caster, shadow, own, reduction),
+      (shade) => {
+        if (shade) {
+          layReducedShadow(ctx, shade, reduction, own.x0, own.y0 + shadow.offsetY, own.width, own.height);
+          if (part !== "shadow") plain();
+        } else if (part !== "shadow") withContextShadow();
+      },
+      (shade) => shade && releaseCanvas(shade),
+    );
+  } else if (part !== "shadow") withContextShadow();
 }
 
 interface Bounds {
@@ -305,20 +349,19 @@ function layReducedShadow(
   ctx.restore();
 }
 
-// Draws the blurred silhouette under where the caster goes, worked out on a buffer reduced by
-// `reduction` and enlarged into place; false where no canvas can be made.
-function castWithOwnBlur(
-  ctx: DrawContext,
+// The blurred silhouette of the caster under the transform `m`, worked out on a buffer reduced
+// by `reduction` and coloured, in steps; null where no canvas can be made.
+function* ownBlurShadow(
   env: RenderEnv,
+  m: Matrix2D,
   caster: ShadowCaster,
   shadow: CastShadow,
   { x0, y0, width, height }: Bounds,
   reduction: number,
-): boolean {
+): Generator<void, ScratchCanvas | null, void> {
   const canvas = env.createCanvas(width, height);
   const silhouette = canvas?.getContext("2d");
-  if (!canvas || !silhouette) return false;
-  const m = ctx.getTransform();
+  if (!canvas || !silhouette) return null;
   silhouette.setTransform(
     m.a / reduction,
     m.b / reduction,
@@ -328,18 +371,17 @@ function castWithOwnBlur(
     (m.f - y0) / reduction,
   );
   caster.draw(silhouette);
+  yield;
   // Only the coverage is blurred; the shadow's colour (and its own opacity) is laid on after.
   const pixels = silhouette.getImageData(0, 0, width, height);
-  blurAlpha(pixels.data, width, height, shadow.blur / 2 / reduction);
+  yield* blurAlphaSteps(pixels.data, width, height, shadow.blur / 2 / reduction);
   silhouette.putImageData(pixels, 0, 0);
   releaseBuffer(pixels.data.buffer);
   silhouette.setTransform(1, 0, 0, 1, 0, 0);
   silhouette.globalCompositeOperation = "source-in";
   silhouette.fillStyle = shadow.color;
   silhouette.fillRect(0, 0, width, height);
-  layReducedShadow(ctx, canvas, reduction, x0, y0 + shadow.offsetY, width, height);
-  releaseCanvas(canvas);
-  return true;
+  return canvas;
 }
 
 /**
