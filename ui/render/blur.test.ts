@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { blurAlpha, blurRgba, boxRadiiForSigma } from "./blur";
+import { blurAlpha, blurAlphaSteps, blurRgba, boxRadiiForSigma } from "./blur";
 
 // One opaque white pixel in the middle of a transparent row buffer.
 function dot(size: number): Uint8ClampedArray {
@@ -62,5 +62,24 @@ describe("blurAlpha", () => {
       expect(alpha[i + 3]).toBe(whole[i + 3]);
       expect([...alpha.slice(i, i + 3)]).toEqual([...data.slice(i, i + 3)]);
     }
+  });
+
+  it("gives in steps, a few lines each, the blur of every line alike", () => {
+    // Wider and taller than a step's lines, so that both passes take several steps; a square of
+    // alpha away from the edges blurs into a picture symmetric about its centre both ways.
+    const [width, height] = [301, 401];
+    const data = new Uint8ClampedArray(width * height * 4);
+    for (let y = 150; y < 251; y++) for (let x = 100; x < 201; x++) data[(y * width + x) * 4 + 3] = 255;
+    let steps = 0;
+    for (const _ of blurAlphaSteps(data, width, height, 12)) steps++;
+    expect(steps).toBeGreaterThan(12);
+    const alpha = (x: number, y: number) => data[(y * width + x) * 4 + 3]!;
+    for (let y = 0; y < height; y += 7)
+      for (let x = 0; x < width; x += 5) {
+        expect(alpha(width - 1 - x, y)).toBe(alpha(x, y));
+        expect(alpha(x, height - 1 - y)).toBe(alpha(x, y));
+      }
+    expect(alpha(150, 200)).toBe(255);
+    expect(alpha(150, 130)).toBeGreaterThan(0);
   });
 });

@@ -18,19 +18,20 @@ export function boxRadiiForSigma(sigma: number): [number, number, number] {
   return widths.map((width) => Math.max(0, (width - 1) / 2)) as [number, number, number];
 }
 
-// One box pass over a plane of one channel, along rows (step 1, stride = width) or along columns
-// (step = width, stride 1), from `source` to `target`.
+// One box pass over a plane of one channel, lines [from, to) of it, along rows (step 1,
+// stride = width) or along columns (step = width, stride 1), from `source` to `target`.
 function boxPass(
   source: Float32Array,
   target: Float32Array,
-  lines: number,
+  from: number,
+  to: number,
   length: number,
   lineStride: number,
   step: number,
   radius: number,
 ): void {
   const scale = 1 / (2 * radius + 1);
-  for (let line = 0; line < lines; line++) {
+  for (let line = from; line < to; line++) {
     const base = line * lineStride;
     let sum = 0;
     for (let i = 0; i <= Math.min(radius, length - 1); i++) sum += source[base + i * step]!;
@@ -44,12 +45,34 @@ function boxPass(
   }
 }
 
+// The values a step of a blur in steps works through, about.
+const stepValues = 32_768;
+
+// Blurs one plane in place, using `spare` as the second buffer, in steps of a few lines.
+function* blurPlaneSteps(
+  plane: Float32Array,
+  spare: Float32Array,
+  width: number,
+  height: number,
+  radii: number[],
+): Generator<void, void, void> {
+  for (const radius of radii) {
+    for (const [source, target, lines, length, lineStride, step] of [
+      [plane, spare, height, width, width, 1],
+      [spare, plane, width, height, 1, width],
+    ] as const) {
+      const chunk = Math.max(1, Math.floor(stepValues / length));
+      for (let from = 0; from < lines; from += chunk) {
+        boxPass(source, target, from, Math.min(lines, from + chunk), length, lineStride, step, radius);
+        yield;
+      }
+    }
+  }
+}
+
 // Blurs one plane in place, using `spare` as the second buffer.
 function blurPlane(plane: Float32Array, spare: Float32Array, width: number, height: number, radii: number[]): void {
-  for (const radius of radii) {
-    boxPass(plane, spare, height, width, width, 1, radius);
-    boxPass(spare, plane, width, height, 1, width, radius);
-  }
+  for (const _ of blurPlaneSteps(plane, spare, width, height, radii));
 }
 
 /**
@@ -87,14 +110,22 @@ export function blurRgba(data: Uint8ClampedArray, width: number, height: number,
  * (a shadow), a quarter of the work of `blurRgba`.
  */
 export function blurAlpha(data: Uint8ClampedArray, width: number, height: number, sigma: number): void {
+  for (const _ of blurAlphaSteps(data, width, height, sigma));
+}
+
+/** `blurAlpha` in steps of a few lines' work each, for a drawing done a step at a time. */
+export function* blurAlphaSteps(data: Uint8ClampedArray, width: number, height: number, sigma: number): Generator<void, void, void> {
   const radii = boxRadiiForSigma(sigma).filter((radius) => radius > 0);
   if (radii.length === 0 || width <= 0 || height <= 0) return;
   const pixels = width * height;
   const plane = new Float32Array(pixels);
   const spare = new Float32Array(pixels);
-  for (let i = 0; i < pixels; i++) plane[i] = data[i * 4 + 3]!;
-  blurPlane(plane, spare, width, height, radii);
-  for (let i = 0; i < pixels; i++) data[i * 4 + 3] = plane[i]!;
-  releaseBuffer(plane.buffer);
-  releaseBuffer(spare.buffer);
+  try {
+    for (let i = 0; i < pixels; i++) plane[i] = data[i * 4 + 3]!;
+    yield* blurPlaneSteps(plane, spare, width, height, radii);
+    for (let i = 0; i < pixels; i++) data[i * 4 + 3] = plane[i]!;
+  } finally {
+    releaseBuffer(plane.buffer);
+    releaseBuffer(spare.buffer);
+  }
 }

@@ -141,3 +141,16 @@ export function releaseBuffer(buffer: ArrayBufferLike): void {
   const transfer = (buffer as { transfer?: (length: number) => ArrayBuffer }).transfer;
   if (typeof transfer === "function" && !(buffer as { detached?: boolean }).detached) transfer.call(buffer, 0);
 }
+
+/** A scratch canvas given back for another drawing: resized (which clears it) or cleared. */
+export function reuseCanvas(canvas: ScratchCanvas, width: number, height: number): ScratchCanvas {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  } else {
+    const ctx = canvas.getContext("2d");
+    ctx?.setTransform(1, 0, 0, 1, 0, 0);
+    ctx?.clearRect(0, 0, width, height);
+  }
+  return canvas;
+}

@@ -4,7 +4,8 @@
 import { ByteBoundedCache } from "./byteBoundedCache";
 import { releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
-import { tiltWarp, type WarpResult } from "./tilt";
+import { paintPasses } from "./paintPasses";
+import { tiltWarp, tiltWarpSteps, type WarpResult } from "./tilt";
 import type { DeviceLayer } from "../document/scene/layers";
 import type { Size } from "./types";
 
@@ -76,15 +77,17 @@ export function clearWarpCache(env: RenderEnv): void {
 }
 
 // The flat picture is kept too, so that while only the tilt changes (a slider being dragged)
-// the frame and its screen are not drawn again for every step.
-function flatDevice(
+// the frame and its screen are not drawn again for every step. With a budget, the frame is drawn
+// in passes of about that many milliseconds (see paintPasses.ts), with a stop between them.
+function* flatDeviceSteps(
   env: RenderEnv,
   layer: DeviceLayer,
   g: number,
   size: Size,
   source: unknown,
   frame: (c: DrawContext) => void,
-): ScratchCanvas | undefined {
+  budgetMs: number,
+): Generator<void, ScratchCanvas | undefined, void> {
   const key = warpKey(layer, g, false);
   const found = keptWarp(env, key, source);
   if (found) return found.canvas;
@@ -93,11 +96,37 @@ function flatDevice(
   const flatCtx = flat?.getContext("2d");
   if (!flat || !flatCtx) return undefined;
   // The landscape turn happens inside the flat picture, so that the warp's axes are the slide's.
-  flatCtx.translate(flat.width / 2, flat.height / 2);
-  flatCtx.scale(g, g);
-  frame(flatCtx);
+  const draw = (c: DrawContext) => {
+    c.save();
+    c.translate(flat.width / 2, flat.height / 2);
+    c.scale(g, g);
+    frame(c);
+    c.restore();
+  };
+  if (budgetMs === Infinity) draw(flatCtx);
+  else yield* paintPasses(flatCtx, budgetMs, draw);
   rememberWarp(env, key, { source, canvas: flat, px: flat.width / 2, py: flat.height / 2 });
   return flat;
+}
+
+function flatDevice(
+  env: RenderEnv,
+  layer: DeviceLayer,
+  g: number,
+  size: Size,
+  source: unknown,
+  frame: (c: DrawContext) => void,
+): ScratchCanvas | undefined {
+  return finish(flatDeviceSteps(env, layer, g, size, source, frame, Infinity));
+}
+
+const unpack = ({ canvas, px, py }: WarpResult) => [canvas, px, py] as const;
+
+// The value of steps run to their end.
+function finish<T>(steps: Generator<void, T, void>): T {
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  return step.value;
 }
 
 // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
@@ -126,17 +155,15 @@ export function warpedDevice(
   source: unknown,
   frame: (c: DrawContext) => void,
 ): WarpEntry | undefined {
-  const steps = warpSteps(env, layer, g, size, source, frame);
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
+  return finish(warpSteps(env, layer, g, size, source, frame));
 }
 
 /**
  * `warpedDevice` in steps, with a stop after the flat picture and after the turn: each step
  * keeps what it made, so that the warp is found whole when the device is drawn. A drawing
  * between the steps may take the kept pictures' places; a later step then makes them again.
+ * With `budgetMs`, the flat picture is drawn, and each warp made, in steps of about that many
+ * milliseconds too.
  */
 export function* warpSteps(
   env: RenderEnv,
@@ -145,29 +172,43 @@ export function* warpSteps(
   size: Size,
   source: unknown,
   frame: (c: DrawContext) => void,
+  budgetMs = Infinity,
 ): Generator<void, WarpEntry | undefined, void> {
   const key = warpKey(layer, g, true);
   const found = keptWarp(env, key, source);
   if (found) return found;
   // Each step takes the kept pictures afresh: they are found again unless a drawing between
-  // the steps took their places.
-  const flat = () => flatDevice(env, layer, g, size, source, frame);
-  if (!flat()) return undefined;
-  yield;
-  let picture = flat();
-  if (!picture) return undefined;
-  let warped: WarpResult = { canvas: picture, px: picture.width / 2, py: picture.height / 2 };
+  // the steps took their places. A warp in steps whose flat picture was let go meanwhile starts
+  // again, and the last time without stops.
   const tiltX = degrees(layer.tiltX);
   const tiltY = degrees(layer.tiltY);
-  if (tiltY !== 0 && tiltX !== 0) {
-    turnedDevice(env, picture, tiltY);
+  for (let attempt = 0; ; attempt++) {
+    const budget = attempt < 2 ? budgetMs : Infinity;
+    const flat = () => flatDeviceSteps(env, layer, g, size, source, frame, budget);
+    if (!(yield* flat())) return undefined;
     yield;
-    picture = flat();
+    let picture = yield* flat();
     if (!picture) return undefined;
-    warped = turnedDevice(env, picture, tiltY);
-  } else if (tiltY !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltY, "y");
-  if (tiltX !== 0) warped = tiltWarp(env, warped.canvas, warped.px, warped.py, tiltX, "x");
-  const entry = { source, ...warped };
-  rememberWarp(env, key, entry);
-  return entry;
+    let warped: WarpResult | null = { canvas: picture, px: picture.width / 2, py: picture.height / 2 };
+    if (tiltY !== 0 && tiltX !== 0 && budget === Infinity) {
+      turnedDevice(env, picture, tiltY);
+      yield;
+      picture = flatDevice(env, layer, g, size, source, frame);
+      if (!picture) return undefined;
+      warped = tiltWarp(env, ...unpack(turnedDevice(env, picture, tiltY)), tiltX, "x");
+    } else if (tiltY !== 0 && tiltX !== 0) {
+      // In steps, the turn is made on a canvas of its own, which no drawing between the steps
+      // can take, and let go once the tilt is made of it.
+      const turned = yield* tiltWarpSteps(env, ...unpack(warped), tiltY, "y", undefined, budget);
+      if (!turned) continue;
+      yield;
+      warped = yield* tiltWarpSteps(env, ...unpack(turned), tiltX, "x", undefined, budget);
+      releaseCanvas(turned.canvas);
+    } else if (tiltY !== 0) warped = yield* tiltWarpSteps(env, ...unpack(warped), tiltY, "y", undefined, budget);
+    else if (tiltX !== 0) warped = yield* tiltWarpSteps(env, ...unpack(warped), tiltX, "x", undefined, budget);
+    if (!warped) continue;
+    const entry = { source, ...warped };
+    rememberWarp(env, key, entry);
+    return entry;
+  }
 }

@@ -10,7 +10,7 @@ import type { RenderEnv } from "./env";
 import type { DeviceLayer } from "../document/scene/layers";
 import type { Size } from "./types";
 import { drawFitted, screenSource } from "./deviceScreen";
-import { castShadow, drawCastingShadow, type ShadowPart } from "./tilt";
+import { castShadow, drawCastingShadow, type ShadowPart } from "./castShadow";
 
 /**
  * What of a device a drawing draws: as `ShadowPart`, or the device without its shadow in two
@@ -389,10 +389,11 @@ const tilted = (layer: DeviceLayer): boolean => degrees(layer.tiltX) !== 0 || de
  * The costly parts of drawing a device layer in the current coordinate system, done ahead in
  * steps and kept, so that `drawDevice` finds them made: the screen's picture (a sample screen is
  * drawn once), then a tilted device's warp (a step each for its flat picture, turn and tilt),
- * with a stop after each. The drawing scale is read at once; between the steps the context may
+ * with a stop after each; with `passMs`, the warp's own steps are of about that many
+ * milliseconds each too. The drawing scale is read at once; between the steps the context may
  * be the caller's again.
  */
-export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer): Iterable<void> {
+export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLayer, passMs?: number): Iterable<void> {
   if (!has(deviceModels, layer.model) || !(layer.w > 0)) return [];
   const g = tiltScale(ctx);
   return (function* () {
@@ -401,7 +402,7 @@ export function prepareDevice(ctx: DrawContext, env: RenderEnv, layer: DeviceLay
     if (!tilted(layer)) return;
     const { Wb, Hb, frame } = deviceFrame(env, layer);
     const source = screenSource(env, layer, screenAspect(layer))?.picture;
-    yield* warpSteps(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false));
+    yield* warpSteps(env, layer, g, { w: Wb, h: Hb }, source, (c) => frame(c, false), passMs);
     yield;
   })();
 }

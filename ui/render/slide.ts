@@ -52,7 +52,8 @@ export function renderSlide(drawing: SlideDrawing): void {
  * each layer, with a stop before each layer, between the steps of a layer's costly part (a
  * tilted device's warp), which is made ahead and kept for its drawing, and between a device's
  * shadow, its body and its screen; with `options.passMs`, also between the passes in which each
- * of those is drawn. Run to its end it has drawn exactly what `renderSlide` draws; between
+ * of those is drawn, and within the warp's own steps (its flat picture drawn in passes, its
+ * strips a few milliseconds' worth at a time). Run to its end it has drawn exactly what `renderSlide` draws; between
  * steps the canvas must be left alone, since its drawing state (the frame's scale) is still set.
  */
 export function* slideSteps(drawing: SlideDrawing): Generator<void, void, void> {
@@ -69,7 +70,7 @@ export function* slideSteps(drawing: SlideDrawing): Generator<void, void, void> 
   for (const layer of slide.layers ?? [])
     if (layer && typeof layer === "object") {
       yield;
-      yield* layerPreparation(ctx, env, layer);
+      yield* layerPreparation(ctx, env, layer, options.passMs);
       const draw = (part?: DevicePart): Iterable<void> => {
         if (options.passMs !== undefined) return paintPasses(ctx, options.passMs, (c) => drawLayer(c, env, layer, options.locale, part));
         drawLayer(ctx, env, layer, options.locale, part);
@@ -95,11 +96,11 @@ function placeLayer(ctx: DrawContext, layer: Layer): void {
 }
 
 // The steps of a layer's costly part, made ahead in the layer's own coordinate system.
-function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer): Iterable<void> {
+function layerPreparation(ctx: DrawContext, env: RenderEnv, layer: Layer, passMs?: number): Iterable<void> {
   if (layer.type !== "device") return [];
   ctx.save();
   placeLayer(ctx, layer);
-  const steps = prepareDevice(ctx, env, layer);
+  const steps = prepareDevice(ctx, env, layer, passMs);
   ctx.restore();
   return steps;
 }

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createRenderEnv, type RenderEnv } from "./env";
 import { RecordingContext } from "../../tests/support/recordingContext";
-import { drawCastingShadow, shadowReduction, snapStrip, warpGeometry } from "./tilt";
+import { drawCastingShadow, shadowReduction } from "./castShadow";
+import { snapStrip, warpGeometry } from "./tilt";
 
 describe("warpGeometry", () => {
   it("leaves an untilted picture where it was, strip by strip", () => {
