@@ -17,8 +17,9 @@ import { waitFor, type AppSession } from "../../tests/window/harness";
 // The web processes of the product's own window (every thread: the page, the compositor and the
 // software rasteriser) while nothing moves, over SECONDS from the moment each state is reached:
 // a field focused or a dialog opened with a real click of the X server, whose caret then blinks
-// for its first BLINK_SECONDS as GTK's entries do; a view from SETTLE_MS after it showed, its own
-// first drawing done. A focused field is compared with an empty page's one text area focused the
+// for its first BLINK_SECONDS as GTK's entries do; a view or a dialog from SETTLE_MS after it
+// showed, its own first drawing done (a dialog's blurred backdrop over the whole window takes the
+// software compositor seconds of a core: that first drawing is reported on a row of its own). A focused field is compared with an empty page's one text area focused the
 // same way in the same window and run, the engine's floor; the caret's blinking is reported on
 // its own rows the same way. Last, the resident memory of a ten-slide project open against the
 // home view.
@@ -56,6 +57,14 @@ it("CPU from the moment each state is reached against an empty page's text area,
   const app = await startProduct(tenSlideProject(), undefined, empty.origin);
   const still: [string, Stretch][] = [];
   const focused: [string, Stretch][] = [];
+  const firstDrawings: [string, number][] = [];
+  // A dialog just shown: its first SETTLE_MS are its first drawing, then it is measured.
+  const dialog = async (label: string) => {
+    const start = engineSeconds(app);
+    await pause(SETTLE_MS);
+    firstDrawings.push([label, engineShare(start, engineSeconds(app, start), 1)]);
+    still.push([label, await measure(app)]);
+  };
   const view = async (label: string, ready: string) => {
     await waitFor(app, ready, 60000);
     await pause(SETTLE_MS);
@@ -70,7 +79,7 @@ it("CPU from the moment each state is reached against an empty page's text area,
     await app.execute("document.activeElement.blur(); return null");
     await realClick(app, "button", "Create screenshots");
     await waitFor(app, "return document.querySelector('.dialog-backdrop') !== null");
-    still.push(["home view, New project dialog open", await measure(app)]);
+    await dialog("home view, New project dialog open");
     await app.execute(
       "[...document.querySelectorAll('.dialog-backdrop button')].find((x) => /cancel/i.test(x.textContent)).click(); return null",
     );
@@ -87,7 +96,7 @@ it("CPU from the moment each state is reached against an empty page's text area,
     await app.execute("document.activeElement.blur(); return null");
     await realClick(app, ".vq-top button", "Export");
     await waitFor(app, "return document.querySelector('.vq-modal') !== null");
-    still.push(["editor, Export dialog open", await measure(app)]);
+    await dialog("editor, Export dialog open");
     await app.execute("document.querySelector('.vq-modal .vq-card-head button').click(); return null");
     await waitFor(app, "return document.querySelector('.vq-modal') === null");
     for (const [label, name, root] of [
@@ -139,6 +148,15 @@ it("CPU from the moment each state is reached against an empty page's text area,
         `${percent(stretch.whole)} of a core over ${SECONDS} s (load ${stretch.load})`,
         "under 2 %",
         stretch.whole < CPU_GOAL,
+      );
+    }
+    for (const [label, coreSeconds] of firstDrawings) {
+      lines.push(`  ${label}: its first ${SETTLE_MS / 1000} s took ${coreSeconds.toFixed(2)} core-seconds`);
+      reportBench(
+        `idle: ${label}, its first drawing`,
+        `${coreSeconds.toFixed(2)} core-seconds over its first ${SETTLE_MS / 1000} s`,
+        "-",
+        null,
       );
     }
     lines.push(

@@ -20,7 +20,17 @@ export const installProbe = (startType: string, endType: string) => `
   const times = { work: [], painted: [], frame: [] };
   window.frameProbe = times;
   let began = null;
-  const post = (run) => { const channel = new MessageChannel(); channel.port1.onmessage = run; channel.port2.postMessage(0); };
+  // A message the page posts to itself runs as the task after the frame's rendering. A
+  // MessageChannel's goes through another process in WebKitGTK, and on a busy machine arrives
+  // frames later, after what the page does in the next frame (an editor's deferred drawing).
+  const token = 'frame-probe-' + Math.random().toString(36).slice(2);
+  const waiting = [];
+  addEventListener('message', (event) => {
+    if (event.source !== window || event.data !== token) return;
+    event.stopImmediatePropagation();
+    waiting.shift()?.();
+  });
+  const post = (run) => { waiting.push(run); postMessage(token, '*'); };
   window.addEventListener(${JSON.stringify(startType)}, () => { began = performance.now(); }, true);
   window.addEventListener(${JSON.stringify(endType)}, () => {
     if (began === null) return;

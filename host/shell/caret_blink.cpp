@@ -45,13 +45,20 @@ gboolean stop_blinking(gpointer data)
 gboolean on_input(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* blink = static_cast<CaretBlink*>(data);
-    if (blink->hold_timer) {
+    // Between stopping and holding, blinking is off and is turned on again with the period.
+    bool off = blink->hold_timer != 0;
+    if (off) {
         g_source_remove(blink->hold_timer);
         blink->hold_timer = 0;
     }
     if (blink->settled) {
         blink->settled = false;
-        g_object_set(blink->settings, "gtk-cursor-blink-time", blink->blink_time, "gtk-cursor-blink", TRUE, nullptr);
+        // Only what differs is set: every change of the settings has the engine draw the
+        // whole window again, which under a dialog's blurred backdrop costs seconds of a core.
+        if (off)
+            g_object_set(blink->settings, "gtk-cursor-blink-time", blink->blink_time, "gtk-cursor-blink", TRUE, nullptr);
+        else
+            g_object_set(blink->settings, "gtk-cursor-blink-time", blink->blink_time, nullptr);
     }
     gint timeout = 10;
     g_object_get(blink->settings, "gtk-cursor-blink-timeout", &timeout, nullptr);
