@@ -138,48 +138,12 @@ bool is_mark(std::string_view mark)
     return !mark.empty() && std::ranges::all_of(mark, [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
 }
 
-// Gives [text, values, version]: the record with its long plain string values set apart (see
-// record_split.h), each written in the text as the mark and its number, and the values; or null
-// when the key holds no record. Each value is copied once, from the file's mapping into its
-// string: on a machine where fresh memory costs, every further copy of tens of megabytes shows.
-JSCValue* native_read_split(GPtrArray* args, gpointer)
-{
-    JSCContext* context = jsc_context_get_current();
-    std::string key;
-    if (JSCValue* refused = refuse_call(context, args, key))
-        return refused;
-    std::string mark;
-    if (!argument_bytes(args, 1, mark) || !is_mark(mark))
-        return thrown(context, "A mark must be printable ASCII without quotes or backslashes.");
-    auto found = g_extension->writer->map(key);
-    if (found.is_error())
-        return thrown(context, found.error().message);
-    if (!found.value())
-        return jsc_value_new_null(context);
-    auto split = split_long_strings(found.value()->bytes(), mark, SET_APART);
-    GPtrArray* values = g_ptr_array_new_with_free_func(g_object_unref);
-    for (std::string_view value : split.values) {
-        // Plain ASCII, which the engine copies once into a string of one byte a character.
-        GBytes* data = g_bytes_new_static(value.data(), value.size());
-        g_ptr_array_add(values, jsc_value_new_string_from_bytes(context, data));
-        g_bytes_unref(data);
-    }
-    JSCValue* list = jsc_value_new_array_from_garray(context, values);
-    g_ptr_array_unref(values);
-    JSCValue* text = text_value(context, split.skeleton);
-    JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
-    JSCValue* result = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, list, JSC_TYPE_VALUE, version, G_TYPE_NONE);
-    g_object_unref(text);
-    g_object_unref(list);
-    g_object_unref(version);
-    return result;
-}
-
-// Gives [text, places, version]: the record with its long plain string values set apart as
-// readSplit gives it, without the values themselves: `places` holds each value's first byte and
-// length in the file, two numbers a value, for readRange to read only those that the caller
-// wants (a card shows three pictures of a listing's forty); or null when the key holds no record.
-JSCValue* native_read_apart(GPtrArray* args, gpointer)
+// The part that readSplit and readApart share: the key and the mark read from the call, the
+// record mapped and its long plain string values set apart (see record_split.h); gives
+// [text, second, version] with `second` made by `make_second` from the file's bytes and the split,
+// or null when the key holds no record.
+template<typename MakeSecond>
+JSCValue* split_record(GPtrArray* args, MakeSecond make_second)
 {
     JSCContext* context = jsc_context_get_current();
     std::string key;
@@ -195,21 +159,53 @@ JSCValue* native_read_apart(GPtrArray* args, gpointer)
         return jsc_value_new_null(context);
     std::string_view bytes = found.value()->bytes();
     auto split = split_long_strings(bytes, mark, SET_APART);
-    JSCValue* places = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, 2 * split.values.size());
-    gsize size = 0;
-    if (auto* target = static_cast<double*>(jsc_value_typed_array_get_data(places, &size)); target && size == 2 * split.values.size()) {
-        for (std::size_t i = 0; i < split.values.size(); ++i) {
-            target[2 * i] = static_cast<double>(split.values[i].data() - bytes.data());
-            target[2 * i + 1] = static_cast<double>(split.values[i].size());
-        }
-    }
+    JSCValue* second = make_second(context, bytes, split);
     JSCValue* text = text_value(context, split.skeleton);
     JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
-    JSCValue* result = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, places, JSC_TYPE_VALUE, version, G_TYPE_NONE);
+    JSCValue* result = jsc_value_new_array(context, JSC_TYPE_VALUE, text, JSC_TYPE_VALUE, second, JSC_TYPE_VALUE, version, G_TYPE_NONE);
     g_object_unref(text);
-    g_object_unref(places);
+    g_object_unref(second);
     g_object_unref(version);
     return result;
+}
+
+// Gives [text, values, version]: the record with its long plain string values set apart, each
+// written in the text as the mark and its number, and the values; or null when the key holds no
+// record. Each value is copied once, from the file's mapping into its string: on a machine where
+// fresh memory costs, every further copy of tens of megabytes shows.
+JSCValue* native_read_split(GPtrArray* args, gpointer)
+{
+    return split_record(args, [](JSCContext* context, std::string_view, auto const& split) {
+        GPtrArray* values = g_ptr_array_new_with_free_func(g_object_unref);
+        for (std::string_view value : split.values) {
+            // Plain ASCII, which the engine copies once into a string of one byte a character.
+            GBytes* data = g_bytes_new_static(value.data(), value.size());
+            g_ptr_array_add(values, jsc_value_new_string_from_bytes(context, data));
+            g_bytes_unref(data);
+        }
+        JSCValue* list = jsc_value_new_array_from_garray(context, values);
+        g_ptr_array_unref(values);
+        return list;
+    });
+}
+
+// Gives [text, places, version]: the record with its long plain string values set apart as
+// readSplit gives it, without the values themselves: `places` holds each value's first byte and
+// length in the file, two numbers a value, for readRange to read only those that the caller
+// wants (a card shows three pictures of a listing's forty); or null when the key holds no record.
+JSCValue* native_read_apart(GPtrArray* args, gpointer)
+{
+    return split_record(args, [](JSCContext* context, std::string_view bytes, auto const& split) {
+        JSCValue* places = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, 2 * split.values.size());
+        gsize size = 0;
+        if (auto* target = static_cast<double*>(jsc_value_typed_array_get_data(places, &size)); target && size == 2 * split.values.size()) {
+            for (std::size_t i = 0; i < split.values.size(); ++i) {
+                target[2 * i] = static_cast<double>(split.values[i].data() - bytes.data());
+                target[2 * i + 1] = static_cast<double>(split.values[i].size());
+            }
+        }
+        return places;
+    });
 }
 
 // Gives the bytes of the record's file from `start` on, `length` of them, as a string, when the
