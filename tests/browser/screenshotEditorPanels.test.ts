@@ -23,6 +23,32 @@ describe("modes and panels", () => {
     expect(await panelTitle(page)).toBe("Palette");
   });
 
+  it("draws the opening slide in a frame of its own, the panel and the store listing coming in a task after it", async () => {
+    const page = await open();
+    await page.click(".app-brand");
+    await page.waitForSelector(".project-open");
+    // What the page holds when the first slide of the strip is drawn.
+    await page.evaluate(() => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      const seen = window as unknown as { atFirstDraw?: { panel: boolean; listing: boolean } };
+      HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, ...args: Parameters<typeof original>) {
+        if (!seen.atFirstDraw && this.closest(".vq-stage .vq-slide-frame"))
+          seen.atFirstDraw = {
+            panel: !!document.querySelector(".vq-panel .vq-panel-head"),
+            listing: !!document.querySelector(".vq-store .vq-st"),
+          };
+        return original.apply(this, args);
+      } as typeof original;
+    });
+    await page.click(".project-open");
+    expect(await page.evaluate(() => (window as unknown as { atFirstDraw?: unknown }).atFirstDraw)).toEqual({
+      panel: false,
+      listing: false,
+    });
+    expect(await panelTitle(page)).toBe("Themes");
+    await page.waitForSelector(".vq-store .vq-st");
+  });
+
   it.each([
     [1280, true],
     [1279, false],

@@ -1,5 +1,6 @@
 // The tool rail and the side panel it opens, shared by both scene editors.
 
+import { useRef } from "react";
 import "./stage.css";
 import "./panels/cards.css";
 import { translate } from "../foundation/i18n";
@@ -15,6 +16,7 @@ import { LayoutsPanel } from "./panels/LayoutsPanel";
 import { PalettePanel } from "./panels/PalettePanel";
 import { TextPanel } from "./panels/TextPanel";
 import { ThemesPanel } from "./panels/ThemesPanel";
+import { useAfterFirstPaint } from "./useAfterFirstPaint";
 
 export interface EditorDockProps {
   api: EditorApi;
@@ -48,6 +50,10 @@ function PanelBody({ api, panel, scope, setScope }: EditorDockProps) {
 }
 
 export function EditorDock(props: EditorDockProps) {
+  // An editor that opens draws its slide in its first frame; the panel's body (the themes'
+  // gallery is hundreds of elements to make and lay out) comes in a task after that frame.
+  const panel = useRef<HTMLElement>(null);
+  const bodyShown = useAfterFirstPaint(panel);
   return (
     <div className="vq-dock">
       <nav className="vq-rail" aria-label={translate("Tools")}>
@@ -64,8 +70,8 @@ export function EditorDock(props: EditorDockProps) {
           </button>
         ))}
       </nav>
-      <aside className="vq-panel" aria-label={translate("Panel")}>
-        <PanelBody {...props} />
+      <aside ref={panel} className="vq-panel" aria-label={translate("Panel")}>
+        {bodyShown && <PanelBody {...props} />}
       </aside>
     </div>
   );

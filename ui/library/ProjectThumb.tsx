@@ -82,6 +82,10 @@ export function ProjectThumb({
       }
       if (source.kind !== "document") return live ? setShown(source) : undefined;
       setShown({ kind: "slides" });
+      // The record's reading and the card's hand-over to its drawer (which, for the first card,
+      // starts the worker with the page's faces) are tasks of their own, the page running between.
+      await turn();
+      if (!live) return;
       const picture = await drawCard(element, env, source, { drawer, encode, turn, signal: gone.signal });
       // Records changed or removed while drawing (an edit, a deleted project): keep no picture of them.
       if (picture && live && recordsFingerprint(store, id) === fingerprint) writeCardPicture(store, id, fingerprint, picture);

@@ -37,6 +37,7 @@ import { useHistory } from "../editor/useHistory";
 import { useLayerEditing } from "../editor/useLayerEditing";
 import { createSlideChannel, inFrameAfterNext } from "../editor/liveEdits";
 import { useFontCheck, useImageLoadedCallback, useStageSize, useUploadRegistry, useVersion } from "../editor/useRedrawSignals";
+import { useAfterFirstPaint } from "../editor/useAfterFirstPaint";
 import { useToast } from "../editor/useToast";
 import { useUploads } from "../editor/useUploads";
 
@@ -99,6 +100,7 @@ export function useScreenshotEditor(
   const languages = useLanguageMenu(history);
   const stage = useStageSize(stageRef, initialStageSize);
   const [version, bump] = useVersion();
+  const painted = useAfterFirstPaint(stageRef);
 
   const storageText = translate(storageFullNotice);
   const autosave = useAutosave(key, project, {
@@ -227,6 +229,8 @@ export function useScreenshotEditor(
     cardWidth: cardWidth(mode, stage, aspect),
     /** The slides wait for the stage's size, so that the first frame draws them once. */
     stageMeasured: stage.measured,
+    /** Whether the editor's first frame has been painted (see useAfterFirstPaint). */
+    painted,
   };
 }
 

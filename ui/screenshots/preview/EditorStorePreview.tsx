@@ -8,6 +8,11 @@ import { exportRules } from "./storeRules";
 export function EditorStorePreview({ editor }: { editor: ScreenshotEditorState }) {
   const { project, format, profile } = editor;
   if (!profile) return null;
+  // The listing's page comes in a task after the editor's first frame, which shows the slide
+  // without it: the first use of the stores' own font families, which a Linux system lacks, has
+  // the engine search the system's fonts for each of them at each size and weight, a good part
+  // of the opening. Its column holds its place meanwhile, so the stage keeps the size it will have.
+  if (!editor.painted) return <aside className="vq-store" aria-hidden="true" />;
   return (
     <StorePreview
       project={project}
