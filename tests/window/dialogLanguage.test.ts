@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, mkdirSync, readFileSync, watch, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { DEFAULT_LIBRARY, freshFolder, LIBRARY_KEY, shows, startApp, waitFor, type AppSession } from "./harness";
 
 // The desktop's own texts speak the app's language: the file dialogs' buttons are GTK's, in the
@@ -25,10 +25,28 @@ function shown(app: AppSession): string[][] {
     );
 }
 
-// Waits, with a generous bound, until `count` dialogs have been written down.
+// Waits until `count` dialogs have been written down: woken by each change of the record's
+// folder, and failing after a generous bound.
 async function dialogsShown(app: AppSession, count: number): Promise<void> {
-  const deadline = Date.now() + 60000;
-  while (shown(app).length < count && Date.now() < deadline) await new Promise((done) => setTimeout(done, 100));
+  if (shown(app).length >= count) return;
+  await new Promise<void>((done, fail) => {
+    const watcher = watch(dirname(app.dialogFile), () => {
+      if (shown(app).length < count) return;
+      clearTimeout(timer);
+      watcher.close();
+      done();
+    });
+    const timer = setTimeout(() => {
+      watcher.close();
+      fail(new Error(`${count} dialogs were not shown: ${JSON.stringify(shown(app))}`));
+    }, 60000);
+    // Written between the first look and the watch's start.
+    if (shown(app).length >= count) {
+      clearTimeout(timer);
+      watcher.close();
+      done();
+    }
+  });
 }
 
 // The library's export of its project (a save dialog) and the install panel's choice of a
