@@ -6,7 +6,7 @@ import { blobDataUrl } from "../foundation/blobDataUrl";
 import { jpegOfBitmap } from "../foundation/jpegOfBitmap";
 import { nextTask } from "../foundation/pageTasks";
 import { cpuCanvas, releaseCanvas, type LoadedImage, type ScratchCanvas } from "../render/context";
-import { createRenderEnv } from "../render/env";
+import { createRenderEnv, type RenderEnv } from "../render/env";
 import { forgetPictures, setUploads } from "../render/images";
 import { refuseLargeDataUrl } from "../render/pictureHeader";
 import { renderSlide } from "../render/slide";
@@ -80,8 +80,8 @@ async function loadPicture(url: string): Promise<LoadedImage> {
   }
 }
 
-// Made again in the page's language once the page has told it.
-let env = createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: loadPicture });
+// Made in the page's language when the page declares its faces, before its first card.
+let env: RenderEnv | null = null;
 // The cards asked for and not yet answered, and those of them that the page no longer wants.
 const asked = new Set<number>();
 const cancelled = new Set<number>();
@@ -104,11 +104,12 @@ type Outcome = { kind: "done"; picture: CardPicture | null } | { kind: "refused"
 
 async function draw({ id, source, ratio }: Extract<CardDrawRequest, { kind: "draw" }>): Promise<Outcome> {
   const fonts = scope.fonts;
-  if (!facesDeclared || !fonts) return { kind: "refused" };
+  const drawing = env;
+  if (!facesDeclared || !fonts || !drawing) return { kind: "refused" };
   if (cancelled.has(id)) return { kind: "done", picture: null };
   const { doc, locale } = source;
-  setUploads(env, cardUploads(source));
-  await cardInputs(env, doc, (font, sample) => fonts.load(font, sample));
+  setUploads(drawing, cardUploads(source));
+  await cardInputs(drawing, doc, (font, sample) => fonts.load(font, sample));
   if (failures > 0) return { kind: "refused" };
   const slides = cardSlides(doc);
   const width = thumbWidth(doc);
@@ -121,7 +122,7 @@ async function draw({ id, source, ratio }: Extract<CardDrawRequest, { kind: "dra
     const canvas: ScratchCanvas & OffscreenCanvas = memoryCanvas(width, THUMB_HEIGHT);
     const ctx = canvas.getContext("2d");
     if (!ctx) return { kind: "done", picture: null };
-    renderSlide({ ctx, env, width, height: THUMB_HEIGHT, doc, slide, locale, fresh: true });
+    renderSlide({ ctx, env: drawing, width, height: THUMB_HEIGHT, doc, slide, locale, fresh: true });
     placeInStrip(stripContext, canvas, index, size);
     const bitmap = canvas.transferToImageBitmap();
     scope.postMessage({ kind: "slide", id, index, bitmap }, [bitmap]);
@@ -142,7 +143,7 @@ async function drawCard(request: Extract<CardDrawRequest, { kind: "draw" }>): Pr
   } catch {
     outcome = { kind: "refused" };
   } finally {
-    forgetPictures(env);
+    if (env) forgetPictures(env);
     decoded.forEach(releaseCanvas);
     decoded = [];
     failures = 0;
