@@ -11,7 +11,7 @@ import {
   tenSlideProject,
   webProcess,
 } from "../support/productWindow";
-import { reportBench } from "../report";
+import { percentile, reportBench } from "../report";
 import { waitFor, type AppSession } from "../../tests/window/harness";
 
 // The web processes of the product's own window (every thread: the page, the compositor and the
@@ -19,13 +19,21 @@ import { waitFor, type AppSession } from "../../tests/window/harness";
 // a field focused or a dialog opened with a real click of the X server, whose caret then blinks
 // for its first BLINK_SECONDS as GTK's entries do; a view or a dialog from SETTLE_MS after it
 // showed, its own first drawing done (a dialog's blurred backdrop over the whole window takes the
-// software compositor seconds of a core: that first drawing is reported on a row of its own). A focused field is compared with an empty page's one text area focused the
-// same way in the same window and run, the engine's floor; the caret's blinking is reported on
-// its own rows the same way. Last, the resident memory of a ten-slide project open against the
-// home view.
+// software compositor seconds of a core: that first drawing is reported on a row of its own). A
+// focused field is compared with an empty page's one text area focused the same way in the same
+// window and run, the engine's floor. The caret's blinking is reported on rows of its own the
+// same way: it costs about a hundredth of a core, a few ticks of the process clock a second, and
+// one stretch of it is too short to tell a field from another. It is measured BLINKS times in
+// each place, each time from a click that restarts it after it settled, from the end of the
+// click's answer (its first CLICK_SECONDS, reported apart) to BLINK_SECONDS, and the medians are
+// compared. Last, the resident memory of a ten-slide project open against the home view.
 
 const SECONDS = Number(process.env.IDLE_SECONDS ?? 30);
 const BLINK_SECONDS = Math.min(10, SECONDS);
+const CLICK_SECONDS = 1;
+const BLINKS = Number(process.env.IDLE_BLINKS ?? 3);
+// The caret settles within BLINK_SECONDS + 1.25 s of the last input.
+const SETTLED_SECONDS = BLINK_SECONDS + 2;
 const SETTLE_MS = 3000;
 const CPU_GOAL = 0.02;
 const FLOOR_RATIO = 2;
@@ -33,9 +41,14 @@ const FLOOR_RATIO = 2;
 interface Stretch {
   /** Share of a core over the whole stretch. */
   whole: number;
-  /** Over its first BLINK_SECONDS. */
-  blinking: number;
   load: string;
+}
+
+interface FocusedStretch extends Stretch {
+  /** Share of a core over each blinking, from the end of its click's answer to BLINK_SECONDS. */
+  blinking: number[];
+  /** Core-seconds of each click's answer, its first CLICK_SECONDS. */
+  clicks: number[];
 }
 
 const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -43,12 +56,38 @@ const percent = (share: number) => `${(share * 100).toFixed(1)} %`;
 
 async function measure(app: AppSession): Promise<Stretch> {
   const start = engineSeconds(app);
-  await pause(BLINK_SECONDS * 1000);
-  const blinked = engineSeconds(app, start);
-  await pause((SECONDS - BLINK_SECONDS) * 1000);
-  const end = engineSeconds(app, blinked);
-  return { whole: engineShare(start, end, SECONDS), blinking: engineShare(start, blinked, BLINK_SECONDS), load: loadAverage() };
+  await pause(SECONDS * 1000);
+  return { whole: engineShare(start, engineSeconds(app, start), SECONDS), load: loadAverage() };
 }
+
+const until = (from: number, seconds: number) => pause(from + seconds * 1000 - Date.now());
+
+/**
+ * A real click on `selector`, then the whole stretch from it; then, once the caret settled, more
+ * clicks on the same field, each giving one more blinking.
+ */
+async function measureFocused(app: AppSession, selector: string): Promise<FocusedStretch> {
+  const blinking: number[] = [];
+  const clicks: number[] = [];
+  let whole = 0;
+  for (let time = 0; time < BLINKS; time++) {
+    await realClick(app, selector);
+    const clicked = Date.now();
+    const start = engineSeconds(app);
+    await until(clicked, CLICK_SECONDS);
+    const answered = engineSeconds(app, start);
+    await until(clicked, BLINK_SECONDS);
+    const blinked = engineSeconds(app, answered);
+    clicks.push(engineShare(start, answered, 1));
+    blinking.push(engineShare(answered, blinked, BLINK_SECONDS - CLICK_SECONDS));
+    await until(clicked, time === 0 ? SECONDS : SETTLED_SECONDS);
+    if (time === 0) whole = engineShare(start, engineSeconds(app, blinked), SECONDS);
+  }
+  return { whole, blinking, clicks, load: loadAverage() };
+}
+
+const median = (values: number[]) => percentile(values, 0.5);
+const spread = (values: number[], show: (value: number) => string) => `${show(Math.min(...values))} to ${show(Math.max(...values))}`;
 
 const nav = (label: string) => `[...document.querySelectorAll('.app-header nav button')].find((b) => b.textContent === '${label}')`;
 
@@ -56,7 +95,7 @@ it("CPU from the moment each state is reached against an empty page's text area,
   const empty = await serveEmptyPage();
   const app = await startProduct(tenSlideProject(), undefined, empty.origin);
   const still: [string, Stretch][] = [];
-  const focused: [string, Stretch][] = [];
+  const focused: [string, FocusedStretch][] = [];
   const firstDrawings: [string, number][] = [];
   // A dialog just shown: its first SETTLE_MS are its first drawing, then it is measured.
   const dialog = async (label: string) => {
@@ -74,8 +113,7 @@ it("CPU from the moment each state is reached against an empty page's text area,
     await pause(SETTLE_MS);
     const home = residentMb(webProcess(app));
     await view("home view", "return document.querySelector('.project-open') !== null");
-    await realClick(app, "input[type=search]");
-    focused.push(["home view, search focused", await measure(app)]);
+    focused.push(["home view, search focused", await measureFocused(app, "input[type=search]")]);
     await app.execute("document.activeElement.blur(); return null");
     await realClick(app, "button", "Create screenshots");
     await waitFor(app, "return document.querySelector('.dialog-backdrop') !== null");
@@ -91,8 +129,7 @@ it("CPU from the moment each state is reached against an empty page's text area,
     still.push(["editor", await measure(app)]);
     await focusTitle(app);
     await pause(1000);
-    await realClick(app, ".vq-panel textarea");
-    focused.push(["editor, title focused", await measure(app)]);
+    focused.push(["editor, title focused", await measureFocused(app, ".vq-panel textarea")]);
     await app.execute("document.activeElement.blur(); return null");
     await realClick(app, ".vq-top button", "Export");
     await waitFor(app, "return document.querySelector('.vq-modal') !== null");
@@ -109,25 +146,25 @@ it("CPU from the moment each state is reached against an empty page's text area,
     }
     await openEmptyPage(app, empty.origin);
     await pause(SETTLE_MS);
-    await realClick(app, "textarea");
-    const floor = await measure(app);
+    const floor = await measureFocused(app, "textarea");
+    const blinkLine = (stretch: FocusedStretch) =>
+      `blinking ${percent(median(stretch.blinking)).padStart(7)} (${spread(stretch.blinking, percent)})   click ${median(stretch.clicks).toFixed(2)} s`;
 
     const lines = [
-      `Share of a core of the web processes over ${SECONDS} s from the moment each state is reached (first ${BLINK_SECONDS} s: the caret blinks):`,
-      `  empty page, text area focused (the floor)    ${percent(floor.whole).padStart(7)}   first ${BLINK_SECONDS} s ${percent(floor.blinking).padStart(7)}   (load ${floor.load})`,
+      `Share of a core of the web processes over ${SECONDS} s from the moment each state is reached; for a focused field,`,
+      `the median and range of ${BLINKS} blinkings (from ${CLICK_SECONDS} s to ${BLINK_SECONDS} s after a click) and the median core-seconds of the clicks' answers:`,
+      `  empty page, text area focused (the floor)    ${percent(floor.whole).padStart(7)}   ${blinkLine(floor)}   (load ${floor.load})`,
     ];
     reportBench(
       "idle: empty page, text area focused (the engine's floor)",
-      `${percent(floor.whole)} of a core over ${SECONDS} s from the click, ${percent(floor.blinking)} while the caret blinks (load ${floor.load})`,
+      `${percent(floor.whole)} of a core over ${SECONDS} s from the click; the caret's blinking ${percent(median(floor.blinking))} (median of ${BLINKS}, ${spread(floor.blinking, percent)}; load ${floor.load})`,
       "-",
       null,
     );
     for (const [label, stretch] of focused) {
       const ratio = stretch.whole / floor.whole;
-      const blinkRatio = stretch.blinking / floor.blinking;
-      lines.push(
-        `  ${label.padEnd(44)} ${percent(stretch.whole).padStart(7)}   first ${BLINK_SECONDS} s ${percent(stretch.blinking).padStart(7)}   (load ${stretch.load})`,
-      );
+      const blinkRatio = median(stretch.blinking) / median(floor.blinking);
+      lines.push(`  ${label.padEnd(44)} ${percent(stretch.whole).padStart(7)}   ${blinkLine(stretch)}   (load ${stretch.load})`);
       reportBench(
         `idle: ${label}`,
         `${percent(stretch.whole)} of a core over ${SECONDS} s from the click = ${ratio.toFixed(1)} × the empty page's (load ${stretch.load})`,
@@ -136,9 +173,15 @@ it("CPU from the moment each state is reached against an empty page's text area,
       );
       reportBench(
         `idle: caret blinking, ${label}`,
-        `${percent(stretch.blinking)} over the first ${BLINK_SECONDS} s = ${blinkRatio.toFixed(1)} × the empty page's ${percent(floor.blinking)}`,
+        `median of ${BLINKS} ${percent(median(stretch.blinking))} (${spread(stretch.blinking, percent)}) = ${blinkRatio.toFixed(1)} × the empty page's ${percent(median(floor.blinking))}`,
         `at most ${FLOOR_RATIO} × the empty page's`,
         blinkRatio <= FLOOR_RATIO,
+      );
+      reportBench(
+        `idle: the click's answer, ${label}`,
+        `median ${median(stretch.clicks).toFixed(2)} core-seconds (${spread(stretch.clicks, (s) => s.toFixed(2))}) over its first ${CLICK_SECONDS} s; the empty page's ${median(floor.clicks).toFixed(2)} (${spread(floor.clicks, (s) => s.toFixed(2))})`,
+        "-",
+        null,
       );
     }
     for (const [label, stretch] of still) {
