@@ -11,7 +11,7 @@
 // every card for the rest of the session.
 
 import { uiLanguage, type UiLanguage } from "../foundation/i18n";
-import { pageFontFaces, type FaceSource } from "./cardFonts";
+import { pageFontFaces, type FaceSource } from "../render/pageFaces";
 import type { CardPicture } from "./cardPicture";
 import { cardSlides, cardUploads, type CardSource } from "./cardDrawing";
 
