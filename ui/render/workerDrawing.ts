@@ -97,7 +97,16 @@ export class WorkerPictures {
   }
 }
 
-/** A worker's render environment in the page's language, drawing on canvases in main memory. */
-export function workerRenderEnv(language: UiLanguage, pictures: WorkerPictures): RenderEnv {
-  return createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: pictures.load, language });
+/**
+ * A worker's render environment in the page's language, drawing on canvases in main memory; with
+ * `made`, each canvas it makes is added there, so that the caller can let them all go with the
+ * environment (a worker's collector may leave a dropped canvas's pixels for a long time).
+ */
+export function workerRenderEnv(language: UiLanguage, pictures: WorkerPictures, made?: OffscreenCanvas[]): RenderEnv {
+  const canvasFactory = (width: number, height: number) => {
+    const canvas = memoryCanvas(width, height);
+    made?.push(canvas);
+    return canvas;
+  };
+  return createRenderEnv({ canvasFactory, imageLoader: pictures.load, language });
 }

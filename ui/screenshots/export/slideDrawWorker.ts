@@ -1,7 +1,8 @@
 // Draws exported pictures away from the page's thread (see slideDrawer.ts): one at a time, each
 // on a canvas in main memory as the page draws them, held until the page has read it (its rows
 // in bands, or a bitmap of it) or lets it go. The pictures decoded for one are kept for the next
-// while it shows the same uploads, and everything is let go when an export is done with.
+// while it shows the same uploads, and an export's environment is let go when the next begins
+// (the page ends the worker once no export has used it for a while).
 
 import { releaseCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
@@ -18,46 +19,57 @@ const scope = globalThis as unknown as {
   postMessage(message: SlideDrawReply, transfer?: Transferable[]): void;
 };
 
-// How long the worker keeps an export's pictures and environment once nothing more is asked.
-const IDLE_MS = 5000;
-
 const pictures = new WorkerPictures();
 let facesDeclared = false;
 // The environment of the export being drawn, and the uploads its last picture showed.
 let env: RenderEnv | null = null;
 let session = -1;
-let shown = "";
+let shown = new Map<string, string>();
 // The pictures drawn and not yet read whole or let go.
 const held = new Map<number, OffscreenCanvas>();
-let idle: ReturnType<typeof setTimeout> | undefined;
-// Pictures asked for and not yet drawn.
-let drawing = 0;
+
+// Every canvas the environment made (its kept pictures among them), let go with it.
+let made: OffscreenCanvas[] = [];
 
 function forget(): void {
   if (env) forgetPictures(env);
   pictures.release();
-  shown = "";
+}
+
+function forgetEnv(): void {
+  forget();
+  made.forEach(releaseCanvas);
+  made = [];
+  env = null;
 }
 
 const sameCapabilities = (ours: EngineCapabilities, page: EngineCapabilities) =>
   (Object.keys(page) as (keyof EngineCapabilities)[]).every((key) => ours[key] === page[key]);
 
-async function draw(request: SlideDraw & { ask: number }): Promise<boolean> {
-  if (!facesDeclared) return false;
-  if (!env || request.session !== session) {
-    forget();
-    env = workerRenderEnv(request.language, pictures);
+// The uploads the picture shows: those sent with it and those the last picture of its export
+// showed. Pictures decoded for other uploads are let go before its own are decoded.
+function showUploads(request: SlideDraw): void {
+  if (request.session !== session) {
+    forgetEnv();
     session = request.session;
+    shown = new Map();
   }
+  const showing = new Map(request.shows.map((id) => [id, request.uploads[id] ?? shown.get(id) ?? ""]));
+  const same = showing.size === shown.size && [...showing].every(([id, url]) => shown.get(id) === url);
+  if (!same) forget();
+  shown = showing;
+}
+
+async function draw(request: SlideDraw & { ask: number }): Promise<boolean> {
+  showUploads(request);
+  // An upload that did not come (a fault of the page's count) is drawn by the page.
+  if (!facesDeclared || [...shown.values()].some((url) => !url)) return false;
+  env ??= workerRenderEnv(request.language, pictures, made);
   const drawing = env;
   if (!sameCapabilities(drawing.capabilities(), request.capabilities)) return false;
   const { doc, width, height, locale } = request;
   const slide = doc.slides[request.slide];
-  // Pictures of another upload are let go before this one's are decoded.
-  const uploads = JSON.stringify(Object.entries(request.uploads).sort());
-  if (uploads !== shown) forget();
-  shown = uploads;
-  setUploads(drawing, request.uploads);
+  setUploads(drawing, Object.fromEntries(shown));
   await Promise.all([
     loadFonts(fontsOfDoc(doc), workerFontLoader),
     waitForImages(drawing, imagesOfDoc({ ...doc, slides: slide ? [slide] : [] })),
@@ -92,7 +104,6 @@ function answer(request: SlideDrawRequest): void {
   }
   const { ask } = request;
   if (request.kind === "draw") {
-    drawing++;
     queue = queue.then(async () => {
       let drawn = false;
       try {
@@ -100,7 +111,6 @@ function answer(request: SlideDrawRequest): void {
       } catch {
         drawn = false;
       }
-      drawing--;
       scope.postMessage({ ask, kind: drawn ? "drawn" : "refused" });
     });
     return;
@@ -127,18 +137,5 @@ function answer(request: SlideDrawRequest): void {
 
 // Only inside a worker: loading the module elsewhere (tests under Node) does nothing.
 if (scope.WorkerGlobalScope !== undefined) {
-  scope.onmessage = (event) => {
-    clearTimeout(idle);
-    try {
-      answer(event.data);
-    } finally {
-      // An export done with leaves nothing behind.
-      idle = setTimeout(() => {
-        if (held.size > 0 || drawing > 0) return;
-        forget();
-        env = null;
-        session = -1;
-      }, IDLE_MS);
-    }
-  };
+  scope.onmessage = (event) => answer(event.data);
 }

@@ -10,9 +10,10 @@ type Behaviour = "draws" | "refuses" | "fails" | "stays silent" | "cannot start"
 const CAPABILITIES = { filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: false };
 
 // A worker that behaves as told: one that draws answers reads with rows of the asked size.
-function setUp(behaviour: Behaviour) {
+function setUp(behaviour: Behaviour, idleMs = 5000) {
   const posted: SlideDrawRequest[] = [];
   let terminated = false;
+  let started = 0;
   const worker: SlideDrawWorker = {
     onmessage: null,
     onerror: null,
@@ -32,13 +33,16 @@ function setUp(behaviour: Behaviour) {
   const draw = createSlideDrawer({
     startWorker: () => {
       if (behaviour === "cannot start") throw new Error("refused by the policy");
+      started++;
+      terminated = false;
       return behaviour === "is missing" ? null : worker;
     },
     faces: () => [{ family: "Inter Variable", source: 'url("http://app/inter.woff2")', descriptors: { weight: "100 900" } }],
     patienceMs: 1000,
+    idleMs,
   });
   const reply = (message: SlideDrawReply) => worker.onmessage?.({ data: message } as MessageEvent<SlideDrawReply>);
-  return { draw, posted, terminated: () => terminated };
+  return { draw, posted, terminated: () => terminated, started: () => started };
 }
 
 // Three slides whose devices show three uploads; the project holds one more that no slide shows.
@@ -80,23 +84,40 @@ describe("the export's picture drawer", () => {
     expect(page.posted.length - sent).toBe(askedAgain ? 1 : 0);
   });
 
-  it("declares the page's faces first, sends the page's language, capabilities and the slide's uploads alone, one session per export", async () => {
+  it("declares the page's faces first, sends the page's language and capabilities, and each upload a picture shows once per export", async () => {
     const page = setUp("draws");
     const first = listing();
-    await page.draw(first.env, first.doc, 1, 3, 2, "en-US");
-    await page.draw(first.env, first.doc, 2, 3, 2, "en-US");
+    for (const slide of [1, 1, 2]) (await page.draw(first.env, first.doc, slide, 3, 2, "en-US"))!.width = 0;
     const second = listing();
-    await page.draw(second.env, second.doc, 0, 3, 2, "en-US");
-    const [faces, ...draws] = page.posted;
+    await page.draw(second.env, second.doc, 2, 3, 2, "en-US");
+    const [faces, ...rest] = page.posted;
     expect(faces).toMatchObject({ kind: "faces", faces: [{ family: "Inter Variable" }] });
-    expect(
-      draws.map((request) => (request.kind === "draw" ? [request.session, request.slide, Object.keys(request.uploads)] : null)),
-    ).toEqual([
-      [1, 1, ["shot1"]],
-      [1, 2, ["shot2"]],
-      [2, 0, ["shot0"]],
+    const draws = rest.flatMap((request) => (request.kind === "draw" ? [request] : []));
+    expect(draws.map(({ session, slide, shows, uploads }) => [session, slide, shows, Object.keys(uploads)])).toEqual([
+      [1, 1, ["shot1"], ["shot1"]],
+      [1, 1, ["shot1"], []],
+      [1, 2, ["shot2"], ["shot2"]],
+      [2, 2, ["shot2"], ["shot2"]],
     ]);
     expect(draws[0]).toMatchObject({ language: "pt", capabilities: CAPABILITIES, width: 3, height: 2, locale: "en-US" });
+  });
+
+  it("ends a worker left idle once its pictures are let go, and starts another, sent the faces and uploads again, for the next", async () => {
+    vi.useFakeTimers();
+    const page = setUp("draws", 500);
+    const { doc, env } = listing();
+    const picture = (await page.draw(env, doc, 1, 3, 2, "en-US"))!;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(page.terminated()).toBe(false);
+    picture.width = 0;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(page.terminated()).toBe(true);
+    await page.draw(env, doc, 1, 3, 2, "en-US");
+    expect(page.started()).toBe(2);
+    expect(page.posted.slice(-2)).toMatchObject([
+      { kind: "faces" },
+      { kind: "draw", shows: ["shot1"], uploads: { shot1: expect.any(String) } },
+    ]);
   });
 
   it("reads a drawn picture's rows and lets it go once, when its size is set to zero as a canvas's", async () => {

@@ -30,7 +30,12 @@ export interface SlideDraw {
   width: number;
   height: number;
   locale: string;
-  /** The uploads the picture shows. */
+  /** The ids of the uploads the picture shows. */
+  shows: string[];
+  /**
+   * Those of them that the worker does not hold from the last picture of the session: a
+   * listing's uploads are megabytes each, and one that every slide shows is sent once.
+   */
   uploads: Record<string, string>;
 }
 
@@ -67,12 +72,20 @@ export interface SlideDrawerEnvironment {
   faces(): FaceSource[];
   /** How long the worker may take to answer before the page gives up on it. */
   patienceMs: number;
+  /**
+   * How long the worker is kept once it holds no picture and nothing is asked of it: ending it
+   * gives back what its thread keeps of its drawing (a hundred megabytes and more after an
+   * export), and the next export starts another.
+   */
+  idleMs: number;
 }
 
 interface Link {
   ask(request: SlideDrawRequest & { ask: number }, transfer?: Transferable[]): Promise<SlideDrawReply>;
   post(request: SlideDrawRequest): void;
   nextAsk(): number;
+  /** A picture let go by the page, or read whole by it. */
+  gone(): void;
 }
 
 /**
@@ -115,6 +128,7 @@ export class WorkerPicture implements ScratchCanvas, PictureSource {
   }
 
   async bitmap(): Promise<ImageBitmap> {
+    if (this.held) this.link.gone();
     this.held = false;
     const reply = await this.link.ask({ kind: "bitmap", ask: this.link.nextAsk(), picture: this.id });
     if (reply.kind !== "bitmap") throw new Error(reply.kind === "failed" ? reply.error : "The picture did not come.");
@@ -125,6 +139,7 @@ export class WorkerPicture implements ScratchCanvas, PictureSource {
     if (!this.held) return;
     this.held = false;
     this.link.post({ kind: "drop", picture: this.id });
+    this.link.gone();
   }
 }
 
@@ -142,12 +157,12 @@ export type SlideDrawer = (
 ) => Promise<WorkerPicture | undefined>;
 
 // The uploads that a slide of the document shows, as the page's environment resolves them.
-function shownUploads(env: RenderEnv, doc: SceneDocument, slide: number): Record<string, string> {
-  const uploads: Record<string, string> = {};
+function shownUploads(env: RenderEnv, doc: SceneDocument, slide: number): Map<string, string> {
+  const uploads = new Map<string, string>();
   const shown = doc.slides[slide];
   for (const ref of imagesOfDoc({ ...doc, slides: shown ? [shown] : [] })) {
     const url = resolveImageUrl(env, ref);
-    if (typeof ref === "string" && ref.startsWith("up:") && url) uploads[ref.slice(3)] = url;
+    if (typeof ref === "string" && ref.startsWith("up:") && url) uploads.set(ref.slice(3), url);
   }
   return uploads;
 }
@@ -157,8 +172,23 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
   let worker: SlideDrawWorker | null | undefined;
   let lastAsk = 0;
   const waiting = new Map<number, { done(reply: SlideDrawReply | null): void; timer: ReturnType<typeof setTimeout> }>();
-  const sessions = new WeakMap<RenderEnv, number>();
+  // Each export's session, with the uploads its last picture showed (which the worker holds).
+  // A worker started afresh holds no upload: each starts with sessions of its own.
+  let sessions = new WeakMap<RenderEnv, { id: number; shown: Map<string, string> }>();
   let lastSession = 0;
+  // The pictures the worker holds for the page.
+  let holding = 0;
+  let idle: ReturnType<typeof setTimeout> | undefined;
+
+  // A worker left idle is ended, not given up on: the next export starts another.
+  const rest = () => {
+    clearTimeout(idle);
+    if (!worker || holding > 0 || waiting.size > 0) return;
+    idle = setTimeout(() => {
+      worker?.terminate();
+      worker = undefined;
+    }, environment.idleMs);
+  };
 
   // A worker that failed once is not trusted again: the rest of the session draws on the page.
   const giveUp = () => {
@@ -174,6 +204,10 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
 
   const link: Link = {
     nextAsk: () => ++lastAsk,
+    gone: () => {
+      holding = Math.max(0, holding - 1);
+      rest();
+    },
     post: (request) => worker?.postMessage(request),
     ask: (request, transfer = []) =>
       new Promise((resolve, reject) => {
@@ -196,6 +230,7 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
 
   const ready = (): SlideDrawWorker | null => {
     if (worker !== undefined) return worker;
+    sessions = new WeakMap();
     try {
       worker = environment.startWorker();
       worker?.postMessage({ kind: "faces", faces: environment.faces() });
@@ -213,7 +248,9 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
         }
         clearTimeout(asked.timer);
         waiting.delete(reply.ask);
+        if (reply.kind === "drawn") holding++;
         asked.done(reply);
+        rest();
       };
       worker.onerror = (event) => {
         event.preventDefault();
@@ -224,15 +261,20 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
   };
 
   return async (env, doc, slide, width, height, locale) => {
+    clearTimeout(idle);
     if (!ready()) return undefined;
     let session = sessions.get(env);
-    if (session === undefined) sessions.set(env, (session = ++lastSession));
+    if (!session) sessions.set(env, (session = { id: ++lastSession, shown: new Map() }));
+    const shown = shownUploads(env, doc, slide);
+    const uploads: Record<string, string> = {};
+    for (const [id, url] of shown) if (session.shown.get(id) !== url) uploads[id] = url;
+    session.shown = shown;
     const ask = link.nextAsk();
     try {
       const reply = await link.ask({
         kind: "draw",
         ask,
-        session,
+        session: session.id,
         language: env.translator.language,
         capabilities: env.capabilities(),
         doc,
@@ -240,7 +282,8 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
         width,
         height,
         locale,
-        uploads: shownUploads(env, doc, slide),
+        shows: [...shown.keys()],
+        uploads,
       });
       return reply.kind === "drawn" ? new WorkerPicture(link, ask, { width, height }) : undefined;
     } catch {
@@ -258,6 +301,7 @@ const pageEnvironment: SlideDrawerEnvironment = {
   faces: pageFontFaces,
   // Far longer than a picture takes even on a machine under full load.
   patienceMs: 60000,
+  idleMs: 5000,
 };
 
 let shared: SlideDrawer | null = null;
