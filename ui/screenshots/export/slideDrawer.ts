@@ -6,7 +6,8 @@
 //
 // What the worker cannot draw as the page would (a picture it cannot decode, such as an SVG; an
 // engine whose workers have no fonts or whose canvases draw otherwise) it refuses, and the page
-// draws that picture itself. A worker that fails, stops answering or cannot start is let go, and
+// draws that picture itself; in an engine whose workers draw otherwise altogether, the page
+// draws them all. A worker that fails, stops answering or cannot start is let go, and
 // the page draws every picture for the rest of the session.
 
 import type { UiLanguage } from "../../foundation/i18n";
@@ -293,9 +294,14 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
   };
 }
 
+// WebKit's workers draw the page's very pixels; Chromium's do not (its files of the same
+// pictures differed), so there the page draws every picture.
+const drawsAsThePage =
+  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
+
 const pageEnvironment: SlideDrawerEnvironment = {
   startWorker: () =>
-    typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || typeof createImageBitmap === "undefined"
+    !drawsAsThePage || typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || typeof createImageBitmap === "undefined"
       ? null
       : (new Worker(new URL("./slideDrawWorker.ts", import.meta.url), { type: "module" }) as unknown as SlideDrawWorker),
   faces: pageFontFaces,
