@@ -11,7 +11,7 @@
 // the page draws every picture for the rest of the session.
 
 import type { UiLanguage } from "../../foundation/i18n";
-import type { ScratchCanvas } from "../../render/context";
+import { inWebKit, type ScratchCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
 import type { RenderEnv } from "../../render/env";
 import { imagesOfDoc, resolveImageUrl } from "../../render/images";
@@ -296,8 +296,7 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
 
 // WebKit's workers draw the page's very pixels; Chromium's do not (its files of the same
 // pictures differed), so there the page draws every picture.
-const drawsAsThePage =
-  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
+const drawsAsThePage = inWebKit;
 
 const pageEnvironment: SlideDrawerEnvironment = {
   startWorker: () =>
