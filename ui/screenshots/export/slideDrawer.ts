@@ -11,6 +11,7 @@
 // the page draws every picture for the rest of the session.
 
 import type { UiLanguage } from "../../foundation/i18n";
+import { startWorker, type WorkerPort } from "../../foundation/workerPort";
 import { inWebKit, type ScratchCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
 import type { RenderEnv } from "../../render/env";
@@ -59,12 +60,7 @@ export type SlideDrawReply =
   | { ask: number; kind: "failed"; error: string };
 
 /** The part of a worker the drawer uses. */
-export interface SlideDrawWorker {
-  postMessage(request: SlideDrawRequest, transfer?: Transferable[]): void;
-  onmessage: ((event: MessageEvent<SlideDrawReply>) => void) | null;
-  onerror: ((event: Event) => void) | null;
-  terminate(): void;
-}
+export type SlideDrawWorker = WorkerPort<SlideDrawRequest, SlideDrawReply>;
 
 export interface SlideDrawerEnvironment {
   /** A worker that draws pictures; null where the page has none. */
@@ -232,16 +228,9 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
   const ready = (): SlideDrawWorker | null => {
     if (worker !== undefined) return worker;
     sessions = new WeakMap();
-    try {
-      worker = environment.startWorker();
-      worker?.postMessage({ kind: "faces", faces: environment.faces() });
-    } catch {
-      worker?.terminate();
-      worker = null;
-    }
-    if (worker) {
-      worker.onmessage = (event) => {
-        const reply = event.data;
+    worker = startWorker(() => environment.startWorker(), {
+      first: { kind: "faces", faces: environment.faces() },
+      answer: (reply) => {
         const asked = waiting.get(reply.ask);
         if (!asked) {
           if (reply.kind === "bitmap") reply.bitmap.close();
@@ -252,12 +241,9 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
         if (reply.kind === "drawn") holding++;
         asked.done(reply);
         rest();
-      };
-      worker.onerror = (event) => {
-        event.preventDefault();
-        giveUp();
-      };
-    }
+      },
+      fail: giveUp,
+    });
     return worker;
   };
 
