@@ -13,6 +13,7 @@ import type { GallerySection } from "./types";
 import { benchExport, benchRender, benchDocument, timeRender } from "./bench";
 import { benchLibraryReference, benchPictureDraws } from "./libraryBench";
 import { layeredAgainstFull, steppedAgainstOneTask } from "./layeredProbe";
+import { asJpeg, workerAgainstPage } from "./exportProbe";
 import { pageEnv } from "./pageEnv";
 
 export interface EncodedFile {
@@ -145,6 +146,8 @@ export function createGalleryApi(sections: GallerySection[]) {
     benchPictureDraws,
     layeredAgainstFull,
     steppedAgainstOneTask,
+    workerAgainstPage,
+    asJpeg,
   };
 }
 

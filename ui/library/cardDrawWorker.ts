@@ -5,11 +5,11 @@
 import { blobDataUrl } from "../foundation/blobDataUrl";
 import { jpegOfBitmap } from "../foundation/jpegOfBitmap";
 import { nextTask } from "../foundation/pageTasks";
-import { cpuCanvas, releaseCanvas, type LoadedImage, type ScratchCanvas } from "../render/context";
-import { createRenderEnv, type RenderEnv } from "../render/env";
+import type { ScratchCanvas } from "../render/context";
+import type { RenderEnv } from "../render/env";
 import { forgetPictures, setUploads } from "../render/images";
-import { refuseLargeDataUrl } from "../render/pictureHeader";
 import { renderSlide } from "../render/slide";
+import { declareFaces, memoryCanvas, workerFontLoader, WorkerPictures, workerRenderEnv } from "../render/workerDrawing";
 import {
   cardInputs,
   cardSlides,
@@ -22,63 +22,15 @@ import {
 } from "./cardDrawing";
 import type { CardDrawReply, CardDrawRequest } from "./cardDrawer";
 import type { CardPicture } from "./cardPicture";
-import type { FaceSource } from "./cardFonts";
-
-interface WorkerFonts {
-  add(face: FontFace): void;
-  load(font: string, text?: string): Promise<unknown>;
-}
 
 const scope = globalThis as unknown as {
   WorkerGlobalScope?: unknown;
-  fonts?: WorkerFonts;
   onmessage: ((event: MessageEvent<CardDrawRequest>) => void) | null;
   postMessage(message: CardDrawReply, transfer?: Transferable[]): void;
 };
 
-// Canvases in main memory, as the page's card canvases are: the same drawing gives the same pixels.
-function memoryCanvas(width: number, height: number): OffscreenCanvas {
-  const canvas = new OffscreenCanvas(width, height);
-  canvas.getContext("2d", cpuCanvas);
-  return canvas;
-}
-
-// The bytes of a data URL, as the page's decoder reads them.
-function dataUrlBlob(url: string): Blob {
-  const comma = url.indexOf(",");
-  const meta = url.slice(5, comma);
-  const payload = url.slice(comma + 1);
-  const type = meta.split(";")[0] ?? "";
-  if (!/;base64$/i.test(meta)) return new Blob([decodeURIComponent(payload)], { type });
-  const binary = atob(payload);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return new Blob([bytes], { type });
-}
-
-// The pictures decoded for the card being drawn, let go once it is drawn; and whether any failed
-// to decode here (the page may decode it: an SVG, which a worker's decoder refuses).
-let decoded: OffscreenCanvas[] = [];
-let failures = 0;
-
-// A picture is drawn from a canvas in main memory, never from its bitmap: the engine reduces a
-// bitmap otherwise than the page's image elements, and a canvas as the page's images.
-async function loadPicture(url: string): Promise<LoadedImage> {
-  try {
-    refuseLargeDataUrl(url);
-    const blob = url.startsWith("data:") ? dataUrlBlob(url) : await (await fetch(url)).blob();
-    const bitmap = await createImageBitmap(blob, { imageOrientation: "from-image" });
-    const { width, height } = bitmap;
-    const canvas = memoryCanvas(width, height);
-    canvas.getContext("2d")?.drawImage(bitmap, 0, 0);
-    bitmap.close();
-    decoded.push(canvas);
-    return Object.assign(canvas, { naturalWidth: width, naturalHeight: height });
-  } catch (error) {
-    failures++;
-    throw error;
-  }
-}
+// The pictures decoded for the card being drawn, let go once it is drawn.
+const pictures = new WorkerPictures();
 
 // Made in the page's language when the page declares its faces, before its first card.
 let env: RenderEnv | null = null;
@@ -87,30 +39,17 @@ const asked = new Set<number>();
 const cancelled = new Set<number>();
 let facesDeclared = false;
 
-function declareFaces(faces: FaceSource[]): void {
-  const fonts = scope.fonts;
-  if (!fonts || typeof FontFace === "undefined") return;
-  for (const { family, source, descriptors } of faces) {
-    try {
-      fonts.add(new FontFace(family, source, descriptors));
-    } catch {
-      // A face the engine refuses here draws in its fallback, as it would on the page.
-    }
-  }
-  facesDeclared = true;
-}
-
 type Outcome = { kind: "done"; picture: CardPicture | null } | { kind: "refused" };
 
 async function draw({ id, source, ratio }: Extract<CardDrawRequest, { kind: "draw" }>): Promise<Outcome> {
-  const fonts = scope.fonts;
   const drawing = env;
-  if (!facesDeclared || !fonts || !drawing) return { kind: "refused" };
+  if (!facesDeclared || !drawing) return { kind: "refused" };
   if (cancelled.has(id)) return { kind: "done", picture: null };
   const { doc, locale } = source;
   setUploads(drawing, cardUploads(source));
-  await cardInputs(drawing, doc, (font, sample) => fonts.load(font, sample));
-  if (failures > 0) return { kind: "refused" };
+  await cardInputs(drawing, doc, workerFontLoader);
+  // A picture that the worker could not decode (the page may: an SVG) is drawn by the page.
+  if (pictures.failures > 0) return { kind: "refused" };
   const slides = cardSlides(doc);
   const width = thumbWidth(doc);
   const size = pictureSlideSize(doc, ratio);
@@ -144,9 +83,7 @@ async function drawCard(request: Extract<CardDrawRequest, { kind: "draw" }>): Pr
     outcome = { kind: "refused" };
   } finally {
     if (env) forgetPictures(env);
-    decoded.forEach(releaseCanvas);
-    decoded = [];
-    failures = 0;
+    pictures.release();
   }
   asked.delete(request.id);
   cancelled.delete(request.id);
@@ -161,8 +98,8 @@ if (scope.WorkerGlobalScope !== undefined) {
   scope.onmessage = (event) => {
     const request = event.data;
     if (request.kind === "faces") {
-      env = createRenderEnv({ canvasFactory: memoryCanvas, imageLoader: loadPicture, language: request.language });
-      declareFaces(request.faces);
+      env = workerRenderEnv(request.language, pictures);
+      facesDeclared = declareFaces(request.faces);
     } else if (request.kind === "cancel") {
       if (asked.has(request.id)) cancelled.add(request.id);
     } else {

@@ -11,7 +11,8 @@
 // every card for the rest of the session.
 
 import { uiLanguage, type UiLanguage } from "../foundation/i18n";
-import { pageFontFaces, type FaceSource } from "./cardFonts";
+import { startWorker, type WorkerPort } from "../foundation/workerPort";
+import { pageFontFaces, type FaceSource } from "../render/pageFaces";
 import type { CardPicture } from "./cardPicture";
 import { cardSlides, cardUploads, type CardSource } from "./cardDrawing";
 
@@ -29,12 +30,7 @@ export type CardDrawReply =
   | { kind: "refused"; id: number };
 
 /** The part of a worker the drawer uses. */
-export interface CardDrawWorker {
-  postMessage(request: CardDrawRequest): void;
-  onmessage: ((event: MessageEvent<CardDrawReply>) => void) | null;
-  onerror: ((event: Event) => void) | null;
-  terminate(): void;
-}
+export type CardDrawWorker = WorkerPort<CardDrawRequest, CardDrawReply>;
 
 export interface CardDrawerEnvironment {
   /** A worker that draws cards; null where the page has none. */
@@ -108,20 +104,11 @@ export function createCardDrawer(environment: CardDrawerEnvironment): CardDrawer
 
   const ready = (): CardDrawWorker | null => {
     if (worker !== undefined) return worker;
-    try {
-      worker = environment.startWorker();
-      worker?.postMessage({ kind: "faces", faces: environment.faces(), language: environment.language });
-    } catch {
-      worker?.terminate();
-      worker = null;
-    }
-    if (worker) {
-      worker.onmessage = (event) => answer(event.data);
-      worker.onerror = (event) => {
-        event.preventDefault();
-        giveUp();
-      };
-    }
+    worker = startWorker(() => environment.startWorker(), {
+      first: { kind: "faces", faces: environment.faces(), language: environment.language },
+      answer,
+      fail: giveUp,
+    });
     return worker;
   };
 

@@ -13,7 +13,7 @@ function setUp(behaviour: Behaviour) {
     onerror: null,
     postMessage(request, transfer) {
       posted.push(request);
-      transferred.push(transfer);
+      transferred.push(transfer ?? []);
       if (behaviour === "answers") queueMicrotask(() => reply(request.id, `worker ${request.quality}`));
       if (behaviour === "gives no JPEG") queueMicrotask(() => reply(request.id, null));
       if (behaviour === "fails") queueMicrotask(() => worker.onerror?.(new Event("error")));

@@ -5,6 +5,7 @@
 // answering) the page writes the picture itself, as it always could.
 
 import { blobDataUrl } from "../foundation/blobDataUrl";
+import { startWorker, type WorkerPort } from "../foundation/workerPort";
 
 export interface EncodeRequest {
   id: number;
@@ -19,12 +20,7 @@ export interface EncodeReply {
 }
 
 /** The part of a worker the encoder uses. */
-export interface EncodeWorker {
-  postMessage(request: EncodeRequest, transfer: Transferable[]): void;
-  onmessage: ((event: MessageEvent<EncodeReply>) => void) | null;
-  onerror: ((event: Event) => void) | null;
-  terminate(): void;
-}
+export type EncodeWorker = WorkerPort<EncodeRequest, EncodeReply>;
 
 export interface PictureEncoderEnvironment {
   /** A worker that writes pictures; null where the page has none. */
@@ -58,24 +54,15 @@ export function createPictureEncoder(environment: PictureEncoderEnvironment): Pi
 
   const ready = (): EncodeWorker | null => {
     if (worker !== undefined) return worker;
-    try {
-      worker = environment.startWorker();
-    } catch {
-      worker = null;
-    }
-    if (worker) {
-      worker.onmessage = (event) => {
-        const { id, picture } = event.data;
+    worker = startWorker(() => environment.startWorker(), {
+      answer: ({ id, picture }) => {
         const done = waiting.get(id);
         waiting.delete(id);
         if (picture === null) giveUp();
         done?.(picture ?? undefined);
-      };
-      worker.onerror = (event) => {
-        event.preventDefault();
-        giveUp();
-      };
-    }
+      },
+      fail: giveUp,
+    });
     return worker;
   };
 

@@ -124,11 +124,14 @@ export function releaseCanvas(canvas: ScratchCanvas): void {
   canvas.height = 0;
 }
 
+/** Whether the page runs in WebKit's own engine (Chromium's names WebKit in its user agent too). */
+export const inWebKit =
+  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
+
 // JavaScriptCore gives a buffer's memory back as soon as `transfer` detaches it. Chromium's engine
 // does not: there the peak of an export grew to three times what it was, so the buffers are left
 // to its collector.
-const freesOnTransfer =
-  typeof navigator !== "undefined" && /AppleWebKit\//.test(navigator.userAgent) && !/Chrom(e|ium)\//.test(navigator.userAgent);
+const freesOnTransfer = inWebKit;
 
 /**
  * Gives a buffer's memory back at once where the engine does so on `transfer`, instead of when

@@ -1,10 +1,15 @@
 // The store package benchmark's side of the editors' test page: a project of two languages
 // with ten iPhone 6.9" slides and the banner, every device showing one picture; the package as
-// the export writes it (into a sink that only counts), and the same images drawn alone.
+// the export writes it (into a sink that only counts), and the same images drawn alone. Both
+// draw in a render environment made for the run, as each export of the app makes its own: the
+// page's, full of what the earlier runs kept (warped devices, decoded pictures), would spare one
+// side the work that a user's export does.
 
 import { storeFormats } from "../../document/formats";
 import { newProfile, newScreenshotProject, type ScreenshotProject } from "../../document/project";
 import { fillScreens } from "../../document/screens";
+import { uiLanguage } from "../../foundation/i18n";
+import { createRenderEnv } from "../../render/env";
 import { setUploads } from "../../render/images";
 import { exportPackage, pageServices, renderSlideImage } from "../../screenshots/export/exportImages";
 import { packagePlan } from "../../screenshots/export/packagePlan";
@@ -56,8 +61,10 @@ const files = () => packagePlan(project!, "ios", "png").flatMap((step) => (step.
 /** Each image of the package drawn and dropped, one after another, nothing encoded or saved: total milliseconds. */
 export async function benchDrawOnly(): Promise<{ ms: number; count: number }> {
   const start = performance.now();
+  const env = createRenderEnv({ language: uiLanguage });
+  setUploads(env, project!.uploads);
   for (const file of files()) {
-    const canvas = await renderSlideImage(pageEnv, file.doc, file.slide, file.width, file.height, file.locale);
+    const canvas = await renderSlideImage(env, file.doc, file.slide, file.width, file.height, file.locale);
     // Reading one pixel waits for the drawing to be done, as an encoder's read would.
     (canvas.getContext("2d") as CanvasRenderingContext2D).getImageData(0, 0, 1, 1);
     canvas.width = 0;
@@ -76,7 +83,7 @@ export async function benchStorePackage(): Promise<{ ms: number; bytes: number; 
   let closed = 0;
   let lastEncoded = 0;
   const start = performance.now();
-  const services = pageServices(project!.uploads, pageEnv);
+  const services = pageServices(project!.uploads);
   const outcome = await exportPackage(project!, storeFormats["ios-iphone-69"]!, "png", () => undefined, {
     ...services,
     encode: async (canvas, format) => {

@@ -119,9 +119,34 @@ function workersReady(): Promise<boolean> {
   return ready;
 }
 
-// Waits for room at a worker and posts one request there (`send` may read the canvas only
+/** Whether the workers encode; false where the pictures are encoded on the page. */
+export async function encodeWorkersReady(): Promise<boolean> {
+  return encodeWorkerCount() > 0 && (await workersReady());
+}
+
+/**
+ * A drawn picture as the encoders read it: its rows (non-premultiplied RGBA, `count` rows from
+ * `top`) or a bitmap of it. A canvas of the page is one; a picture drawn in a worker is another.
+ */
+export interface PictureSource {
+  readonly width: number;
+  readonly height: number;
+  rows(top: number, count: number): Uint8ClampedArray | Promise<Uint8ClampedArray>;
+  bitmap(): Promise<ImageBitmap>;
+}
+
+const isSource = (picture: ExportCanvas | PictureSource): picture is PictureSource => "rows" in picture;
+
+function canvasSource(canvas: ExportCanvas): PictureSource {
+  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
+  const { width, height } = canvas;
+  return { width, height, rows: (top, count) => ctx.getImageData(0, top, width, count).data, bitmap: () => createImageBitmap(canvas) };
+}
+
+// Waits for room at a worker and posts one request there (`send` may read the picture only
 // then); gives the answer to come, and gives the place back when it comes.
-async function post(send: (worker: Worker, id: number) => void): Promise<{ answer: Promise<EncodeReply> }> {
+async function post(send: (worker: Worker, id: number) => void | Promise<void>): Promise<{ answer: Promise<EncodeReply> }> {
   const pool = places!;
   const index = await pool.take();
   const id = nextId++;
@@ -129,7 +154,7 @@ async function post(send: (worker: Worker, id: number) => void): Promise<{ answe
   try {
     const worker = workers[index];
     if (!worker) throw stopped();
-    send(worker, id);
+    await send(worker, id);
   } catch (error) {
     answers.delete(id);
     pool.give(index);
@@ -141,13 +166,11 @@ async function post(send: (worker: Worker, id: number) => void): Promise<{ answe
 // One picture is read at a time, so that it is let go as soon as possible; the next one waits.
 let reading: Promise<void> = Promise.resolve();
 
-// Reads the canvas's pixels (non-premultiplied RGBA) a band at a time, each once a worker has
-// room for it, letting the page run between bands once a task has taken its budget; gives the
-// bands' answers, in order, as they will come.
-async function postBands(canvas: ExportCanvas): Promise<Promise<PngBand>[]> {
-  const ctx = canvas.getContext("2d") as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
-  if (!ctx) throw new Error("The canvas has no 2D drawing context.");
-  const { width, height } = canvas;
+// Reads the picture's pixels a band at a time, each once a worker has room for it, letting the
+// page run between bands once a task has taken its budget; gives the bands' answers, in order,
+// as they will come.
+async function postBands(picture: PictureSource): Promise<Promise<PngBand>[]> {
+  const { width, height } = picture;
   // The reading starts in a task of its own, not at the end of the drawing's last one.
   await nextTask();
   const pause = taskBudget();
@@ -155,9 +178,9 @@ async function postBands(canvas: ExportCanvas): Promise<Promise<PngBand>[]> {
   for (let y = 0; y < height; y += BAND_ROWS) {
     await pause();
     const above = y > 0;
-    const { answer } = await post((worker, id) => {
+    const { answer } = await post(async (worker, id) => {
       const top = above ? y - 1 : y;
-      const rows = ctx.getImageData(0, top, width, Math.min(y + BAND_ROWS, height) - top).data;
+      const rows = await picture.rows(top, Math.min(y + BAND_ROWS, height) - top);
       worker.postMessage({ kind: "band", id, width, above, rows } satisfies EncodeRequest, [rows.buffer]);
     });
     const band = answer.then((reply) => {
@@ -174,12 +197,14 @@ async function postBands(canvas: ExportCanvas): Promise<Promise<PngBand>[]> {
 /**
  * The exported file of a drawn canvas, flattened on black: an RGB PNG for "png" (in pieces,
  * its compressed bands among them, so that they are not copied into one array on the page),
- * otherwise a JPEG at quality 0.94; null when the encoder gives nothing. The canvas is read as
- * the workers have room for it (its rows, or a bitmap of it) and `taken` is then called: the
- * caller may let the canvas go while the file is still being made.
+ * otherwise a JPEG at quality 0.94; null when the encoder gives nothing. The canvas (or a
+ * picture drawn elsewhere) is read as the workers have room for it (its rows, or a bitmap of
+ * it) and `taken` is then called: the caller may let it go while the file is still being made.
  */
-export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?: () => void): Promise<EncodedFile | null> {
-  if (encodeWorkerCount() === 0 || !(await workersReady())) {
+export async function encodeOffPage(canvas: ExportCanvas | PictureSource, format: string, taken?: () => void): Promise<EncodedFile | null> {
+  if (!(await encodeWorkersReady())) {
+    // A picture held elsewhere is drawn only where the workers encode it.
+    if (isSource(canvas)) throw stopped();
     const blob = await exportCanvas(canvas, format);
     taken?.();
     if (!blob) return null;
@@ -187,15 +212,16 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
     made.set(bytes, { own: [bytes] });
     return bytes;
   }
+  const picture = isSource(canvas) ? canvas : canvasSource(canvas);
   const before = reading;
   let read = () => {};
   reading = new Promise<void>((resolve) => (read = resolve));
   if (format === "png") {
-    const { width, height } = canvas;
+    const { width, height } = picture;
     let bands: Promise<PngBand>[];
     try {
       await before;
-      bands = await postBands(canvas);
+      bands = await postBands(picture);
     } finally {
       taken?.();
       read();
@@ -209,7 +235,7 @@ export async function encodeOffPage(canvas: ExportCanvas, format: string, taken?
   let reply: Promise<EncodeReply>;
   try {
     await before;
-    const bitmap = await createImageBitmap(canvas);
+    const bitmap = await picture.bitmap();
     reply = (await post((worker, id) => worker.postMessage({ kind: "jpeg", id, bitmap } satisfies EncodeRequest, [bitmap]))).answer;
   } finally {
     taken?.();

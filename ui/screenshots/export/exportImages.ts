@@ -11,7 +11,8 @@ import type { ScratchCanvas } from "../../render/context";
 import { createRenderEnv, type RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
 import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
-import { encodeOffPage, encodeWorkerCount, knownCrc32, releaseEncoded, type EncodedFile } from "./encodePool";
+import { encodeOffPage, encodeWorkerCount, encodeWorkersReady, knownCrc32, releaseEncoded, type EncodedFile } from "./encodePool";
+import { pageSlideDrawer, WorkerPicture, type SlideDrawer } from "./slideDrawer";
 import { nextTask } from "../../foundation/pageTasks";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
@@ -90,11 +91,14 @@ export interface ExportServices {
 
 /**
  * The page's services for one export of a project with these uploads, drawing in a render
- * environment of its own (or the one given).
+ * environment of its own (or the one given): each picture is drawn by the drawer's worker where
+ * it can (where the encoders are workers too, which read it there), otherwise on the page; the
+ * same pixels either way.
  */
 export function pageServices(
   uploads: Readonly<Record<string, string>>,
   env: RenderEnv = createRenderEnv({ language: uiLanguage }),
+  drawer: SlideDrawer | null = pageSlideDrawer(),
 ): ExportServices {
   setUploads(env, uploads);
   // The picture being read off its canvas: the next is drawn once it has been read, so that one
@@ -104,13 +108,15 @@ export function pageServices(
     // Drawn a step a task: a picture's drawing is not one long task of the page.
     render: async (doc, slide, width, height, locale) => {
       await reading;
-      return renderSlideImage(env, doc, slide, width, height, locale, nextTask);
+      const drawn = drawer && (await encodeWorkersReady()) ? await drawer(env, doc, slide, width, height, locale) : undefined;
+      return drawn ?? renderSlideImage(env, doc, slide, width, height, locale, nextTask);
     },
     // The canvas is let go as soon as its pixels are taken, not when its file is made.
     encode: (canvas, format) => {
       let read = () => {};
       reading = new Promise<void>((resolve) => (read = resolve));
-      return encodeOffPage(canvas as unknown as ExportCanvas, format, () => {
+      const picture = canvas instanceof WorkerPicture ? canvas : (canvas as unknown as ExportCanvas);
+      return encodeOffPage(picture, format, () => {
         canvas.width = 0;
         canvas.height = 0;
         read();

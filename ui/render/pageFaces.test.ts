@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fontFacesOf, type SheetLike, type SheetRule } from "./cardFonts";
+import { fontFacesOf, type SheetLike, type SheetRule } from "./pageFaces";
 
 const face = (properties: Record<string, string>): SheetRule => ({
   type: 5,
@@ -7,7 +7,7 @@ const face = (properties: Record<string, string>): SheetRule => ({
 });
 const sheet = (href: string | null, rules: SheetRule[]): SheetLike => ({ href, cssRules: rules });
 
-describe("the page's faces for the card drawer's worker", () => {
+describe("the page's faces for a drawing worker", () => {
   it("gives each declared face with its sources made whole, through imported sheets, past sheets that keep their rules", () => {
     const imported = sheet("http://app/assets/fonts/inter.css", [
       face({

@@ -1,7 +1,7 @@
 // The page's font faces as a worker declares them again: a worker sees none of the page's style
-// sheets, so the card drawer hands it each face's family, source and descriptors as the sheets
-// declare them, with the sources' addresses made whole (a worker would resolve them against its
-// own script's address).
+// sheets, so the page hands a drawing worker each face's family, source and descriptors as the
+// sheets declare them, with the sources' addresses made whole (a worker would resolve them
+// against its own script's address).
 
 /** One face of the page, as `new FontFace(family, source, descriptors)` takes it. */
 export interface FaceSource {
