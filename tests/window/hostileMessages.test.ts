@@ -129,7 +129,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
           requestAnimationFrame(tick);
         });
       (async () => {
-        // An idle moment first: what this machine gives without any host work.
+        // Idle moments before and after: what this machine gives without any host work.
         const idle = [];
         const until = performance.now() + 1500;
         await frames(idle, () => performance.now() < until);
@@ -142,6 +142,11 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
           const applied = await window.__quillary.invoke("apply_export", { request });
           working = false;
           await counted;
+          // As long an idle stretch after it: a busy machine's stalls come at random, and the
+          // longest of many frames is longer than the longest of a few.
+          const worked = gaps.reduce((sum, gap) => sum + gap, 0);
+          const after = performance.now() + Math.min(worked, 15000);
+          await frames(idle, () => performance.now() < after);
           done({ idle, gaps, applied });
         } catch (error) {
           working = false;
@@ -158,7 +163,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
     const idle = Math.max(...outcome.idle);
     console.log(
       `preview and apply of 200 MB: ${outcome.gaps.length} frames, longest gap ${longest.toFixed(1)} ms ` +
-        `(idle before: ${idle.toFixed(1)} ms)`,
+        `(idle before and after: ${idle.toFixed(1)} ms)`,
     );
     expect(outcome.gaps.length).toBeGreaterThan(10);
     // 100 ms, unless the machine alone already stalls the frames longer while idle.
