@@ -99,13 +99,13 @@ export class WorkerPictures {
 
 /**
  * A worker's render environment in the page's language, drawing on canvases in main memory; with
- * `made`, each canvas it makes is added there, so that the caller can let them all go with the
+ * `made`, each canvas it makes is told to it, so that the caller can let them go with the
  * environment (a worker's collector may leave a dropped canvas's pixels for a long time).
  */
-export function workerRenderEnv(language: UiLanguage, pictures: WorkerPictures, made?: OffscreenCanvas[]): RenderEnv {
+export function workerRenderEnv(language: UiLanguage, pictures: WorkerPictures, made?: (canvas: OffscreenCanvas) => void): RenderEnv {
   const canvasFactory = (width: number, height: number) => {
     const canvas = memoryCanvas(width, height);
-    made?.push(canvas);
+    made?.(canvas);
     return canvas;
   };
   return createRenderEnv({ canvasFactory, imageLoader: pictures.load, language });

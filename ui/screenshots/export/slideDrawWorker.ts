@@ -28,8 +28,10 @@ let shown = new Map<string, string>();
 // The pictures drawn and not yet read whole or let go.
 const held = new Map<number, OffscreenCanvas>();
 
-// Every canvas the environment made (its kept pictures among them), let go with it.
-let made: OffscreenCanvas[] = [];
+// Every canvas the environment made (its kept pictures among them), let go with it. Held weakly:
+// a canvas the drawing dropped on the way is the collector's, not kept to the export's end.
+let made: WeakRef<OffscreenCanvas>[] = [];
+const keep = (canvas: OffscreenCanvas) => void made.push(new WeakRef(canvas));
 
 function forget(): void {
   if (env) forgetPictures(env);
@@ -38,7 +40,10 @@ function forget(): void {
 
 function forgetEnv(): void {
   forget();
-  made.forEach(releaseCanvas);
+  for (const canvas of made) {
+    const alive = canvas.deref();
+    if (alive) releaseCanvas(alive);
+  }
   made = [];
   env = null;
 }
@@ -64,7 +69,7 @@ async function draw(request: SlideDraw & { ask: number }): Promise<boolean> {
   showUploads(request);
   // An upload that did not come (a fault of the page's count) is drawn by the page.
   if (!facesDeclared || [...shown.values()].some((url) => !url)) return false;
-  env ??= workerRenderEnv(request.language, pictures, made);
+  env ??= workerRenderEnv(request.language, pictures, keep);
   const drawing = env;
   if (!sameCapabilities(drawing.capabilities(), request.capabilities)) return false;
   const { doc, width, height, locale } = request;
