@@ -4,7 +4,7 @@
 import { ByteBoundedCache } from "./byteBoundedCache";
 import { releaseCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
-import { paintPasses } from "./paintPasses";
+import { paintPasses, runToEnd } from "./paintPasses";
 import { tiltWarp, tiltWarpSteps, type WarpResult } from "./tilt";
 import type { DeviceLayer } from "../document/scene/layers";
 import type { Size } from "./types";
@@ -117,17 +117,10 @@ function flatDevice(
   source: unknown,
   frame: (c: DrawContext) => void,
 ): ScratchCanvas | undefined {
-  return finish(flatDeviceSteps(env, layer, g, size, source, frame, Infinity));
+  return runToEnd(flatDeviceSteps(env, layer, g, size, source, frame, Infinity));
 }
 
 const unpack = ({ canvas, px, py }: WarpResult) => [canvas, px, py] as const;
-
-// The value of steps run to their end.
-function finish<T>(steps: Generator<void, T, void>): T {
-  let step = steps.next();
-  while (!step.done) step = steps.next();
-  return step.value;
-}
 
 // The turned picture is only a step on the way when a tilt follows, so one canvas serves it.
 // It is kept until another turn needs the canvas, so that while only the tilt changes (its
@@ -155,7 +148,7 @@ export function warpedDevice(
   source: unknown,
   frame: (c: DrawContext) => void,
 ): WarpEntry | undefined {
-  return finish(warpSteps(env, layer, g, size, source, frame));
+  return runToEnd(warpSteps(env, layer, g, size, source, frame));
 }
 
 /**

@@ -134,3 +134,9 @@ export function imagesOfDoc(doc: SceneDocument): ImageRef[] {
   }
   return refs;
 }
+
+/** The pictures that one slide of the document shows (the document's background among them). */
+export function imagesOfSlide(doc: SceneDocument, index: number): ImageRef[] {
+  const slide = doc.slides[index];
+  return imagesOfDoc({ ...doc, slides: slide ? [slide] : [] });
+}

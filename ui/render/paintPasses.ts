@@ -46,11 +46,16 @@ export function withWork<T>(
     passes.run(make, use, release);
     return;
   }
-  const steps = make();
+  const made = runToEnd(make());
+  use(made);
+  release(made);
+}
+
+/** The value of steps run to their end, in one go. */
+export function runToEnd<T>(steps: Iterator<void, T, void>): T {
   let step = steps.next();
   while (!step.done) step = steps.next();
-  use(step.value);
-  release(step.value);
+  return step.value;
 }
 
 const square = (m: Matrix2D): boolean => m.b === 0 && m.c === 0 && m.a !== 0 && m.d !== 0;

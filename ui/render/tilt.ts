@@ -5,6 +5,7 @@
 
 import { reuseCanvas, type ScratchCanvas } from "./context";
 import type { RenderEnv } from "./env";
+import { runToEnd } from "./paintPasses";
 
 export type TiltAxis = "x" | "y";
 
@@ -136,10 +137,7 @@ export function tiltWarp(
   axis: TiltAxis,
   target?: ScratchCanvas,
 ): WarpResult {
-  const steps = tiltWarpSteps(env, source, px, py, angle, axis, target);
-  let step = steps.next();
-  while (!step.done) step = steps.next();
-  return step.value ?? { canvas: source, px, py };
+  return runToEnd(tiltWarpSteps(env, source, px, py, angle, axis, target)) ?? { canvas: source, px, py };
 }
 
 /**

@@ -8,7 +8,7 @@ import { releaseCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
 import type { RenderEnv } from "../../render/env";
 import { fontsOfDoc, loadFonts } from "../../render/fonts";
-import { forgetPictures, imagesOfDoc, setUploads, waitForImages } from "../../render/images";
+import { forgetPictures, imagesOfSlide, setUploads, waitForImages } from "../../render/images";
 import { renderSlide } from "../../render/slide";
 import { declareFaces, memoryCanvas, workerFontLoader, WorkerPictures, workerRenderEnv } from "../../render/workerDrawing";
 import type { SlideDraw, SlideDrawReply, SlideDrawRequest } from "./slideDrawer";
@@ -75,10 +75,7 @@ async function draw(request: SlideDraw & { ask: number }): Promise<boolean> {
   const { doc, width, height, locale } = request;
   const slide = doc.slides[request.slide];
   setUploads(drawing, Object.fromEntries(shown));
-  await Promise.all([
-    loadFonts(fontsOfDoc(doc), workerFontLoader),
-    waitForImages(drawing, imagesOfDoc({ ...doc, slides: slide ? [slide] : [] })),
-  ]);
+  await Promise.all([loadFonts(fontsOfDoc(doc), workerFontLoader), waitForImages(drawing, imagesOfSlide(doc, request.slide))]);
   // A picture that the worker could not decode (the page may: an SVG) is drawn by the page.
   if (pictures.failures > 0) return false;
   const canvas = memoryCanvas(width, height);

@@ -15,7 +15,7 @@ import { startWorker, type WorkerPort } from "../../foundation/workerPort";
 import { inWebKit, type ScratchCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
 import type { RenderEnv } from "../../render/env";
-import { imagesOfDoc, resolveImageUrl } from "../../render/images";
+import { imagesOfSlide, resolveImageUrl } from "../../render/images";
 import { pageFontFaces, type FaceSource } from "../../render/pageFaces";
 import type { SceneDocument } from "../../render/types";
 import type { PictureSource } from "./encodePool";
@@ -156,8 +156,7 @@ export type SlideDrawer = (
 // The uploads that a slide of the document shows, as the page's environment resolves them.
 function shownUploads(env: RenderEnv, doc: SceneDocument, slide: number): Map<string, string> {
   const uploads = new Map<string, string>();
-  const shown = doc.slides[slide];
-  for (const ref of imagesOfDoc({ ...doc, slides: shown ? [shown] : [] })) {
+  for (const ref of imagesOfSlide(doc, slide)) {
     const url = resolveImageUrl(env, ref);
     if (typeof ref === "string" && ref.startsWith("up:") && url) uploads.set(ref.slice(3), url);
   }
