@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config git python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   libsecret-1-dev libicu-dev libcurl4-openssl-dev ca-certificates iproute2 util-linux openssl curl
-  libzip-dev libx11-dev libxtst-dev libgtest-dev googletest
+  libzip-dev libx11-dev libxtst-dev libxdamage-dev libgtest-dev googletest
   chromium webkit2gtk-driver xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-color-emoji pngcheck clang-format procps unzip libdbus-1-dev
 )

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 #include "shell/caret_blink.h"
+#include "shell/compositing.h"
 
 #include "app/commands.h"
 #include "core/config.h"
@@ -221,7 +222,7 @@ Handle<WebKitWebView> create_web_view(Shell& shell)
     g_signal_connect(view.get(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
     g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
     settle_caret_when_idle(GTK_WIDGET(view.get()));
-    composite_only_what_changed(view.get());
+    choose_compositing(view.get());
     return view;
 }
 

@@ -1,7 +1,6 @@
 #include "shell/caret_blink.h"
 
 #include <climits>
-#include <string_view>
 
 namespace quillary::shell {
 
@@ -89,23 +88,6 @@ void settle_caret_when_idle(GtkWidget* view)
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_input), blink);
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_input), blink);
     on_input(view, nullptr, blink);
-}
-
-void composite_only_what_changed(WebKitWebView* view)
-{
-    WebKitSettings* settings = webkit_web_view_get_settings(view);
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); i++) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        std::string_view name = webkit_feature_get_identifier(feature);
-        // Rectangles far apart (a field and the slide it edits) would otherwise be joined into
-        // the one rectangle around both.
-        if (name == "UseDamagingInformationForCompositing")
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-        else if (name == "UnifyDamagedRegions")
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-    webkit_feature_list_unref(features);
 }
 
 }

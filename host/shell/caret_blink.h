@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 namespace quillary::shell {
 
@@ -12,12 +11,5 @@ namespace quillary::shell {
 // a frame at the display's rate for as long as a field has the focus. The caret is held instead
 // by a blink period longer than any session, on a desktop without blinking too.
 void settle_caret_when_idle(GtkWidget* view);
-
-// The engine composites only the parts of the window that changed since its last frame, each
-// as its own rectangle: by default it draws the whole window again for every frame, which with
-// the software rasteriser (no GPU) costs a share of a core for each blink of a caret, each step
-// of an overlay scroll bar's fade and each key, whatever their size. Left as it is on an engine
-// without the choice.
-void composite_only_what_changed(WebKitWebView* view);
 
 }
