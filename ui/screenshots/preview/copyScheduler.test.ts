@@ -4,14 +4,25 @@ import { createCopyScheduler } from "./copyScheduler";
 describe("the copy scheduler", () => {
   function fakeClock() {
     let now = 0;
+    const soon: Array<() => void> = [];
     const frames: Array<() => void> = [];
     const timers: Array<{ at: number; run: () => void }> = [];
     return {
       clock: {
         now: () => now,
+        soon: (run: () => void) => void soon.push(run),
         frame: (run: () => void) => void frames.push(run),
-        wait: (run: () => void, ms: number) => void timers.push({ at: now + ms, run }),
+        wait: (run: () => void, ms: number) => {
+          const timer = { at: now + ms, run };
+          timers.push(timer);
+          return () => {
+            const at = timers.indexOf(timer);
+            if (at >= 0) timers.splice(at, 1);
+          };
+        },
       },
+      /** Ends the task that asked. */
+      endTask: () => soon.splice(0).forEach((run) => run()),
       /** Advances the time, firing due timers, then paints one frame. */
       step(ms: number) {
         now += ms;
@@ -24,7 +35,7 @@ describe("the copy scheduler", () => {
     };
   }
 
-  it("runs at the next frame after a quiet time, once per job, and at most every interval while asked again", () => {
+  it("copies with the edit's own task, at most every interval, and the last edit once the edits pause", () => {
     const fake = fakeClock();
     const scheduler = createCopyScheduler(fake.clock, 250);
     const runs: number[] = [];
@@ -32,19 +43,24 @@ describe("the copy scheduler", () => {
     scheduler.schedule(job);
     scheduler.schedule(job);
     expect(runs).toEqual([]);
-    fake.step(16);
-    expect(runs).toEqual([16]);
-    // Keys every 40 ms: the copy follows 250 ms after the previous one, not at every key.
-    for (let t = 0; t < 10; t++) {
+    fake.endTask();
+    expect(runs).toEqual([0]);
+    // Keys every 100 ms: each copy is made in the task of a key's drawing, never on a clock of its own.
+    for (let t = 0; t < 6; t++) {
+      fake.step(100);
       scheduler.schedule(job);
-      fake.step(40);
+      fake.endTask();
     }
-    expect(runs).toEqual([16, 296]);
-    // The last key (at 376 ms) is copied 250 ms after the copy at 296 ms.
-    fake.step(129);
-    expect(runs).toEqual([16, 296]);
+    expect(runs).toEqual([0, 300, 600]);
+    // The edits pause: the last one (at 600 ms) was copied at once; one more at 700 ms waits for
+    // a quiet interval after it.
+    fake.step(100);
+    scheduler.schedule(job);
+    fake.endTask();
+    fake.step(249);
+    expect(runs).toEqual([0, 300, 600]);
     fake.step(1);
-    expect(runs).toEqual([16, 296, 546]);
+    expect(runs).toEqual([0, 300, 600, 950]);
   });
 
   it("drops a cancelled job", () => {
@@ -54,7 +70,8 @@ describe("the copy scheduler", () => {
     const job = () => void (ran = true);
     scheduler.schedule(job);
     scheduler.cancel(job);
-    fake.step(16);
+    fake.endTask();
+    fake.step(300);
     expect(ran).toBe(false);
   });
 });
