@@ -1,6 +1,7 @@
 import { it } from "vitest";
 import { openEmptyPage, returnToProduct, serveEmptyPage } from "../support/emptyPage";
 import { installProbe, readProbe, type FrameTimes } from "../support/frameProbe";
+import { watchScreen, type ScreenChanges, type ScreenRect } from "../support/screenChanges";
 import { bareRender, focusTitle, injectBareRender, loadAverage, openEditor, startProduct, tenSlideProject } from "../support/productWindow";
 import type { AppSession } from "../../tests/window/harness";
 import { percentile, reportBench } from "../report";
@@ -9,9 +10,11 @@ import { percentile, reportBench } from "../report";
 // project, with the platform's key events, against the same keys typed into an empty page that
 // holds one text area, shown in the same window: the engine's own floor, which no work of the
 // editor can go below. The two take turns in ROUNDS rounds of KEYS keys each, so that a change of
-// the machine's load falls on both. For each key: the page's work (to the end of its commit), the
-// time to the painted frame, and the frame's own cost (style, layout and paint of the change);
-// beside them a bare renderSlide of the slide at the strip's drawing size in the same page.
+// the machine's load falls on both. For each key: the time to the screen (the first change of the
+// screen over the field, after the engine's compositing and the window's drawing), the page's
+// work (to the end of its commit), the time to the end of the page's frame, and that frame's own
+// cost (style, layout and paint of the change); beside them a bare renderSlide of the slide at
+// the strip's drawing size in the same page.
 
 const ROUNDS = 3;
 const KEYS = 40;
@@ -23,14 +26,29 @@ const FRAME_MARGIN_MS = 5;
 
 const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
-async function typeKeys(app: AppSession, count: number): Promise<FrameTimes> {
+// The field's place on the screen (the window sits at the screen's origin when it has no frame
+// of its own) and the wall-clock time at which each key reached the page.
+const installKeyClock = (field: string) => `
+  window.keysAt = [];
+  addEventListener('keydown', () => window.keysAt.push(performance.timeOrigin + performance.now()), true);
+  const box = document.querySelector(${JSON.stringify(field)}).getBoundingClientRect();
+  return [box.left + window.screenX, box.top + window.screenY, box.width, box.height];`;
+
+interface Typed extends FrameTimes {
+  screen: number[];
+}
+
+async function typeKeys(app: AppSession, screen: ScreenChanges, field: string, count: number): Promise<Typed> {
   await app.execute(installProbe("keydown", "input"));
+  const rect = await app.execute<ScreenRect>(installKeyClock(field));
   for (let i = 0; i < count; i++) {
     await app.actions(key("abcdefghij"[i % 10]!));
     await pause(SETTLE_MS);
   }
   await pause(500);
-  return app.execute<FrameTimes>(readProbe);
+  const keysAt = await app.execute<number[]>("return window.keysAt");
+  const shown = keysAt.map((at) => screen.firstOver(rect, at)).filter((ms) => ms !== undefined);
+  return { ...(await app.execute<FrameTimes>(readProbe)), screen: shown };
 }
 
 const key = (value: string) => [
@@ -44,7 +62,8 @@ const key = (value: string) => [
   },
 ];
 
-const gather = (into: FrameTimes, times: FrameTimes) => {
+const gather = (into: Typed, times: Typed) => {
+  into.screen.push(...times.screen);
   into.work.push(...times.work);
   into.painted.push(...times.painted);
   into.frame.push(...times.frame);
@@ -52,18 +71,19 @@ const gather = (into: FrameTimes, times: FrameTimes) => {
 
 it("typing a title in the product window against an empty page's text area", async () => {
   const empty = await serveEmptyPage();
+  const screen = await watchScreen();
   const app = await startProduct(tenSlideProject(), undefined, empty.origin);
   try {
     const product = await app.execute<string>("return location.href");
-    const editor: FrameTimes = { work: [], painted: [], frame: [] };
-    const floor: FrameTimes = { work: [], painted: [], frame: [] };
+    const editor: Typed = { screen: [], work: [], painted: [], frame: [] };
+    const floor: Typed = { screen: [], work: [], painted: [], frame: [] };
     let bare: number[] = [];
     for (let round = 0; round < ROUNDS; round++) {
       if (round > 0) await returnToProduct(app, product);
       await openEditor(app);
       await focusTitle(app);
       await pause(1500);
-      gather(editor, await typeKeys(app, KEYS));
+      gather(editor, await typeKeys(app, screen, ".vq-panel textarea", KEYS));
       if (round === 0) {
         await injectBareRender(app);
         bare = await bareRender(app, 0, 120);
@@ -71,28 +91,31 @@ it("typing a title in the product window against an empty page's text area", asy
       await openEmptyPage(app, empty.origin);
       await app.execute("document.querySelector('textarea').focus(); return null");
       await pause(1000);
-      gather(floor, await typeKeys(app, KEYS));
+      gather(floor, await typeKeys(app, screen, "textarea", KEYS));
     }
     const load = loadAverage();
     const p = (values: number[], q: number) => percentile(values, q);
     const pair = (values: number[]) => `${p(values, 0.5).toFixed(1)} / ${p(values, 0.95).toFixed(1)}`;
     const within = editor.work.filter((ms) => ms <= 16).length / editor.work.length;
-    const painted = p(editor.painted, 0.95) / p(floor.painted, 0.95);
+    const painted = p(editor.screen, 0.95) / p(floor.screen, 0.95);
+    const pagePainted = p(editor.painted, 0.95) / p(floor.painted, 0.95);
     const frameExtra = p(editor.frame, 0.5) - p(floor.frame, 0.5);
     console.log(
       [
         `Typing ${editor.work.length} keys into slide 1's title and ${floor.work.length} into an empty page's text area, in turns`,
         `of ${KEYS} (load ${load}), milliseconds p50 / p95:             title          empty page`,
+        `  key to the screen (${editor.screen.length} and ${floor.screen.length} keys seen)              ${pair(editor.screen).padEnd(14)} ${pair(floor.screen)}`,
         `  key to end of commit                                 ${pair(editor.work).padEnd(14)} ${pair(floor.work)}`,
-        `  key to painted frame                                 ${pair(editor.painted).padEnd(14)} ${pair(floor.painted)}`,
+        `  key to the end of the page's frame                   ${pair(editor.painted).padEnd(14)} ${pair(floor.painted)}`,
         `  the frame's own cost                                 ${pair(editor.frame).padEnd(14)} ${pair(floor.frame)}`,
         `  bare renderSlide of the slide                        ${pair(bare)}`,
-        `  keys within 16 ms of page work: ${(within * 100).toFixed(0)} %; painted p95: ${painted.toFixed(2)} × the empty page's`,
+        `  keys within 16 ms of page work: ${(within * 100).toFixed(0)} %; on screen p95: ${painted.toFixed(2)} × the empty page's`,
+        `  (the end of the page's frame p95: ${pagePainted.toFixed(2)} × the empty page's)`,
       ].join("\n"),
     );
     reportBench(
-      "typing in the product window, key to painted frame",
-      `p95 ${p(editor.painted, 0.95).toFixed(1)} ms = ${painted.toFixed(2)} × the empty page's ${p(floor.painted, 0.95).toFixed(1)} ms (p50 ${p(editor.painted, 0.5).toFixed(1)} against ${p(floor.painted, 0.5).toFixed(1)}; load ${load})`,
+      "typing in the product window, key to painted frame on screen",
+      `p95 ${p(editor.screen, 0.95).toFixed(1)} ms = ${painted.toFixed(2)} × the empty page's ${p(floor.screen, 0.95).toFixed(1)} ms (p50 ${p(editor.screen, 0.5).toFixed(1)} against ${p(floor.screen, 0.5).toFixed(1)}; load ${load})`,
       `p95 at most ${PAINTED_RATIO} × the empty page's`,
       painted <= PAINTED_RATIO,
     );
@@ -111,5 +134,6 @@ it("typing a title in the product window against an empty page's text area", asy
   } finally {
     await app.close();
     await empty.close();
+    screen.stop();
   }
 });
