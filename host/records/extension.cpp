@@ -15,6 +15,7 @@
 namespace {
 
 using quillary::records::FileStore;
+using quillary::records::is_plain;
 using quillary::records::RecordWriter;
 using quillary::records::split_long_strings;
 using quillary::records::TextCheck;
@@ -241,7 +242,8 @@ JSCValue* native_read_range(GPtrArray* args, gpointer)
     if (start + length > static_cast<double>(bytes.size()))
         return jsc_value_new_null(context);
     std::string_view range = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    if (!g_utf8_validate_len(range.data(), range.size(), nullptr))
+    // A value set apart is plain ASCII, which is told far sooner than UTF-8 is checked.
+    if (!is_plain(range) && !g_utf8_validate_len(range.data(), range.size(), nullptr))
         return jsc_value_new_null(context);
     GBytes* data = g_bytes_new_static(range.data(), range.size());
     JSCValue* value = jsc_value_new_string_from_bytes(context, data);

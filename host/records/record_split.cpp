@@ -2,11 +2,9 @@
 
 namespace quillary::records {
 
-namespace {
-
-// Printable ASCII and no backslash: the literal's text is its value. Checked in blocks of a
-// fixed length without early exit inside them, which the compiler turns into wide compares.
-bool plain(std::string_view bytes)
+// Checked in blocks of a fixed length without early exit inside them, which the compiler turns
+// into wide compares.
+bool is_plain(std::string_view bytes)
 {
     constexpr std::size_t BLOCK = 64;
     auto bad = [](unsigned char byte) { return static_cast<unsigned char>(byte - 0x20) > 0x5e || byte == '\\'; };
@@ -25,6 +23,8 @@ bool plain(std::string_view bytes)
     }
     return true;
 }
+
+namespace {
 
 // The end quote of the literal that opens at `open`, or npos when the text ends inside it.
 std::size_t literal_end(std::string_view text, std::size_t open)
@@ -64,7 +64,7 @@ SplitText split_long_strings(std::string_view text, std::string_view mark, std::
         if (close == std::string_view::npos)
             break;
         std::string_view value = text.substr(open + 1, close - open - 1);
-        if (value.size() >= min_length && !is_key(text, close + 1) && plain(value)) {
+        if (value.size() >= min_length && !is_key(text, close + 1) && is_plain(value)) {
             split.skeleton.append(text.substr(copied, open - copied));
             split.skeleton += '"';
             split.skeleton.append(mark);

@@ -17,6 +17,9 @@ struct SplitText {
     std::vector<std::string_view> values;
 };
 
+// Whether the bytes are printable ASCII without a backslash: as a string literal's text, its value.
+bool is_plain(std::string_view bytes);
+
 // Sets apart every string value of `text` of at least `min_length` bytes that holds only
 // printable ASCII without a backslash, whose text is therefore its value. Keys stay in place.
 // Parsing the skeleton and putting each value back where its mark stands gives what parsing
