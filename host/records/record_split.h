@@ -17,7 +17,8 @@ struct SplitText {
     std::vector<std::string_view> values;
 };
 
-// Whether the bytes are printable ASCII without a backslash: as a string literal's text, its value.
+// Whether the bytes are printable ASCII without a backslash or a quote: as a string literal's
+// text, its value.
 bool is_plain(std::string_view bytes);
 
 // Sets apart every string value of `text` of at least `min_length` bytes that holds only
