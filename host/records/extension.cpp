@@ -15,8 +15,10 @@
 namespace {
 
 using quillary::records::FileStore;
+using quillary::records::is_plain;
 using quillary::records::RecordWriter;
 using quillary::records::split_long_strings;
+using quillary::records::TextCheck;
 
 struct Extension {
     std::string origin;
@@ -139,7 +141,9 @@ bool is_mark(std::string_view mark)
 }
 
 // The part that readSplit and readApart share: the key and the mark read from the call, the
-// record mapped and its long plain string values set apart (see record_split.h); gives
+// record mapped and its long plain string values set apart (see record_split.h), and only what is
+// left checked to be UTF-8 text: the values set apart are printable ASCII, so the file is text
+// exactly when the rest is, and a listing's pictures are not scanned once more for it; gives
 // [text, second, version] with `second` made by `make_second` from the file's bytes and the split,
 // or null when the key holds no record.
 template<typename MakeSecond>
@@ -152,13 +156,15 @@ JSCValue* split_record(GPtrArray* args, MakeSecond make_second)
     std::string mark;
     if (!argument_bytes(args, 1, mark) || !is_mark(mark))
         return thrown(context, "A mark must be printable ASCII without quotes or backslashes.");
-    auto found = g_extension->writer->map(key);
+    auto found = g_extension->writer->map(key, TextCheck::Caller);
     if (found.is_error())
         return thrown(context, found.error().message);
     if (!found.value())
         return jsc_value_new_null(context);
     std::string_view bytes = found.value()->bytes();
     auto split = split_long_strings(bytes, mark, SET_APART);
+    if (auto checked = g_extension->writer->check_text(split.skeleton); checked.is_error())
+        return thrown(context, checked.error().message);
     JSCValue* second = make_second(context, bytes, split);
     JSCValue* text = text_value(context, split.skeleton);
     JSCValue* version = jsc_value_new_string(context, found.value()->version().c_str());
@@ -210,7 +216,8 @@ JSCValue* native_read_apart(GPtrArray* args, gpointer)
 
 // Gives the bytes of the record's file from `start` on, `length` of them, as a string, when the
 // file is still of `version`, holds that range and the range is UTF-8; else null (the record was
-// replaced since its places were read).
+// replaced since its places were read). Only the range is checked: the places came from a
+// reading of the file of that version, which checked the rest.
 JSCValue* native_read_range(GPtrArray* args, gpointer)
 {
     JSCContext* context = jsc_context_get_current();
@@ -226,7 +233,7 @@ JSCValue* native_read_range(GPtrArray* args, gpointer)
     double const length = number(3);
     if (!argument_bytes(args, 1, version) || !(start >= 0) || !(length >= 0))
         return thrown(context, "A range is read by the record's version, its start and its length.");
-    auto found = g_extension->writer->map(key);
+    auto found = g_extension->writer->map(key, TextCheck::Caller);
     if (found.is_error())
         return thrown(context, found.error().message);
     if (!found.value() || found.value()->version() != version)
@@ -235,7 +242,8 @@ JSCValue* native_read_range(GPtrArray* args, gpointer)
     if (start + length > static_cast<double>(bytes.size()))
         return jsc_value_new_null(context);
     std::string_view range = bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    if (!g_utf8_validate_len(range.data(), range.size(), nullptr))
+    // A value set apart is plain ASCII, which is told far sooner than UTF-8 is checked.
+    if (!is_plain(range) && !g_utf8_validate_len(range.data(), range.size(), nullptr))
         return jsc_value_new_null(context);
     GBytes* data = g_bytes_new_static(range.data(), range.size());
     JSCValue* value = jsc_value_new_string_from_bytes(context, data);

@@ -200,7 +200,7 @@ Result<std::optional<std::string>> FileStore::read(std::string_view key) const
     return std::optional<std::string> { std::string(mapped->bytes()) };
 }
 
-Result<std::optional<MappedRecord>> FileStore::map(std::string_view key) const
+Result<std::optional<MappedRecord>> FileStore::map(std::string_view key, TextCheck check) const
 {
     auto opened = TRY(open_record(key));
     if (!opened)
@@ -215,11 +215,18 @@ Result<std::optional<MappedRecord>> FileStore::map(std::string_view key) const
     if (data == MAP_FAILED)
         return failure("read a record", errno);
     MappedRecord record(data, size, version_of(info));
+    if (check == TextCheck::Whole)
+        TRY(check_text(record.bytes()));
+    return std::optional<MappedRecord> { std::move(record) };
+}
+
+Result<void> FileStore::check_text(std::string_view bytes) const
+{
     // The page writes UTF-8, with a lone surrogate of a text that is not well-formed as its
     // three bytes; anything else would reach the page altered and be saved back so.
-    if (!is_valid_utf8(record.bytes(), Surrogates::Allowed))
+    if (!is_valid_utf8(bytes, Surrogates::Allowed))
         return refusal("read a record", "it is not UTF-8 text.");
-    return std::optional<MappedRecord> { std::move(record) };
+    return {};
 }
 
 Result<std::optional<std::string>> FileStore::version(std::string_view key) const

@@ -54,6 +54,13 @@ private:
     std::string m_version;
 };
 
+// How much of a record's file `FileStore::map` checks to be UTF-8 text.
+enum class TextCheck {
+    Whole,
+    // None of it: the caller reads only part of the file, or checks what it reads (`check_text`).
+    Caller,
+};
+
 // One file per record in one folder (0700, files 0600). A record is replaced whole or not at
 // all: its bytes go to a temporary file in the same folder, which is synced and renamed over
 // the record, and then the folder is synced. Temporary files left by a process that died are
@@ -68,7 +75,10 @@ public:
     // unreadable.
     Result<std::optional<std::string>> read(std::string_view key) const;
     // The same without copying, with the record's version (see `commit`).
-    Result<std::optional<MappedRecord>> map(std::string_view key) const;
+    Result<std::optional<MappedRecord>> map(std::string_view key, TextCheck check = TextCheck::Whole) const;
+    // The refusal that a read gives when `bytes` are not UTF-8 text (a lone surrogate may stand
+    // as its three bytes), for a caller of `map` that checks the file itself.
+    Result<void> check_text(std::string_view bytes) const;
     // The record's version (see `commit`), or nothing when the key holds no record; an
     // unreadable record has one too.
     Result<std::optional<std::string>> version(std::string_view key) const;

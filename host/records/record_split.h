@@ -17,11 +17,16 @@ struct SplitText {
     std::vector<std::string_view> values;
 };
 
+// Whether the bytes are printable ASCII without a backslash or a quote: as a string literal's
+// text, its value.
+bool is_plain(std::string_view bytes);
+
 // Sets apart every string value of `text` of at least `min_length` bytes that holds only
 // printable ASCII without a backslash, whose text is therefore its value. Keys stay in place.
 // Parsing the skeleton and putting each value back where its mark stands gives what parsing
-// `text` gives, and a text that is no JSON leaves a skeleton that is none either. `mark` must
-// be printable ASCII without a quote or a backslash; the values are views into `text`.
+// `text` gives, a text that is no JSON leaves a skeleton that is none either, and the skeleton
+// is UTF-8 text exactly when `text` is. `mark` must be printable ASCII without a quote or a
+// backslash; the values are views into `text`.
 SplitText split_long_strings(std::string_view text, std::string_view mark, std::size_t min_length);
 
 }

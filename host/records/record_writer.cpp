@@ -69,13 +69,13 @@ Result<std::optional<std::string>> RecordWriter::read(std::string const& key)
     return std::optional<std::string> { std::string(mapped->bytes()) };
 }
 
-Result<std::optional<MappedRecord>> RecordWriter::map(std::string const& key)
+Result<std::optional<MappedRecord>> RecordWriter::map(std::string const& key, TextCheck check)
 {
     {
         std::unique_lock lock(m_mutex);
         m_progress.wait(lock, [&] { return !waits_for_commit(key); });
     }
-    return m_store->map(key);
+    return m_store->map(key, check);
 }
 
 Result<std::optional<std::string>> RecordWriter::version(std::string const& key)

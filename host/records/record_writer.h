@@ -32,7 +32,9 @@ public:
     // The record as the page last wrote it: a whole write still under way is answered from its
     // bytes, and a write in parts that is finished is waited for.
     Result<std::optional<std::string>> read(std::string const& key);
-    Result<std::optional<MappedRecord>> map(std::string const& key);
+    Result<std::optional<MappedRecord>> map(std::string const& key, TextCheck check = TextCheck::Whole);
+    // See FileStore::check_text.
+    Result<void> check_text(std::string_view bytes) const { return m_store->check_text(bytes); }
     Result<std::optional<std::string>> version(std::string const& key);
     Result<void> write(std::string const& key, std::string bytes);
     Result<void> remove(std::string const& key);

@@ -225,6 +225,37 @@ describe("record files that the app could not have written", () => {
     }
   }, 300000);
 
+  it("refuses a record read with its long values apart where a whole read refuses it, bad bytes in its structure or in a long value", async () => {
+    const picture = "Q".repeat(70000);
+    const bytes = (...parts: (string | number[])[]) => Buffer.concat(parts.map((part) => Buffer.from(part)));
+    const dataHome = dataHomeWith({
+      valid: `{"a":"${picture}","b":"é"}`,
+      structure: bytes(`{"a":"${picture}","b":"`, [0xff], '"}'),
+      value: bytes(`{"a":"${picture}`, [0xc3], `${picture}"}`),
+    });
+    const app = await startApp({ dataHome });
+    const refusals = await app.execute<Record<string, (string | null)[]>>(`
+      const refusal = (read) => {
+        try {
+          read();
+          return null;
+        } catch (error) {
+          return String(error);
+        }
+      };
+      const store = window.__quillaryRecords;
+      return Object.fromEntries(["valid", "structure", "value"].map((key) => [
+        key,
+        [refusal(() => store.read(key)), refusal(() => store.readSplit(key)), refusal(() => store.readApart(key))],
+      ]));`);
+    expect(refusals["valid"]).toEqual([null, null, null]);
+    for (const key of ["structure", "value"]) {
+      expect(refusals[key]![0], key).toMatch(/not UTF-8 text/);
+      expect(refusals[key], key).toEqual(Array(3).fill(refusals[key]![0]));
+    }
+    await app.close();
+  }, 300000);
+
   it("refuses a 200 MB record with one bad byte as quickly as it reads a valid one", async () => {
     const valid = Buffer.alloc(200 * 1024 * 1024, "x");
     const bad = Buffer.from(valid);

@@ -1,6 +1,12 @@
 // The part of a worker that the page's drawers and encoders use, and the one way each starts its
 // worker: lazily, told first what it needs before any work, and given up on when it fails.
 
+/**
+ * A page worker that stopped, or was given up on, before its work was done: its message says
+ * which for the logs, and the user is shown the failure without a reason.
+ */
+export class WorkerStopped extends Error {}
+
 /** A worker as the page uses it: what it is told and what it answers. Tests pass stand-ins. */
 export interface WorkerPort<Request, Reply> {
   postMessage(request: Request, transfer?: Transferable[]): void;

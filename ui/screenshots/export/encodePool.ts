@@ -8,6 +8,7 @@
 
 import { exportCanvas, pngPieces, releaseBuffer, type ExportCanvas, type PngBand } from "../../render/png";
 import { nextTask, taskBudget } from "../../foundation/pageTasks";
+import { WorkerStopped } from "../../foundation/workerPort";
 import { WorkerPlaces } from "./workerPlaces";
 
 /**
@@ -70,7 +71,7 @@ export function encodeWorkerCount(): number {
   return Math.max(1, Math.min(MAX_WORKERS, cores - 1));
 }
 
-const stopped = () => new Error("The picture encoder stopped.");
+const stopped = () => new WorkerStopped("The picture encoder stopped.");
 let workers: Worker[] = [];
 let places: WorkerPlaces | null = null;
 let ready: Promise<boolean> | null = null;

@@ -1,11 +1,13 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { storeFormats } from "../../document/formats";
 import type { ScratchCanvas } from "../../render/context";
+import { createRenderEnv } from "../../render/env";
 import { entryNamesOf } from "../../render/zipArchive";
 import { zipEntries } from "../../../tests/support/zipEntries";
 import { SAMPLE, setOf, storeProject, uploads } from "../../../tests/support/storeProjects";
 import { exportPackage, exportSingle, ExportError, type ExportServices } from "./exportImages";
 import { packagePlan } from "./packagePlan";
+import type { SlideDrawReply, SlideDrawWorker } from "./slideDrawer";
 
 /** Stand-ins that draw nothing: each image's bytes name its size; `log` records the calls. */
 function fakeServices(options: { failEncodeAt?: number; saveError?: unknown; pieces?: boolean } = {}) {
@@ -87,6 +89,53 @@ describe("exportPackage", () => {
     const { services, log } = fakeServices({ saveError });
     expect(await exportPackage(input, iphone, "png", () => undefined, services)).toEqual({ ok: false, notice });
     expect(log).toHaveLength(drawn);
+  });
+});
+
+describe("exportPackage with the interface in Portuguese", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.resetModules();
+  });
+
+  // A picture drawn by the drawer's worker, which then fails before the picture is read.
+  async function stranded(drawer: typeof import("./slideDrawer")) {
+    const worker: SlideDrawWorker = {
+      onmessage: null,
+      onerror: null,
+      terminate: () => undefined,
+      postMessage(request) {
+        if (request.kind === "draw")
+          queueMicrotask(() => worker.onmessage?.({ data: { ask: request.ask, kind: "drawn" } } as MessageEvent<SlideDrawReply>));
+      },
+    };
+    const draw = drawer.createSlideDrawer({ startWorker: () => worker, faces: () => [], patienceMs: 60000, idleMs: 60000 });
+    const capabilities = { filterBlur: false, letterSpacing: true, shadowBlur: true, seamlessStrips: false };
+    const picture = await draw(createRenderEnv({ language: "pt", capabilities }), project().profiles["ios-phone"]!, 0, 1, 1, "pt-BR");
+    worker.onerror?.(new Event("error"));
+    return picture!;
+  }
+
+  it.each([
+    [
+      "encoder",
+      (pool: typeof import("./encodePool")) =>
+        pool.encodeOffPage(
+          { width: 1, height: 1, rows: () => new Uint8ClampedArray(4), bitmap: () => Promise.reject(new Error("none")) },
+          "png",
+        ),
+    ],
+    ["drawer", async (_: unknown, drawer: typeof import("./slideDrawer")) => (await stranded(drawer)).rows(0, 1).then(() => null)],
+  ])("shows the failure without a reason when the picture %s stops", async (_, stop) => {
+    vi.resetModules();
+    vi.stubGlobal("window", { localStorage: { getItem: () => "pt" } });
+    const [images, pool, drawer] = await Promise.all([import("./exportImages"), import("./encodePool"), import("./slideDrawer")]);
+    const { services } = fakeServices();
+    services.encode = () => stop(pool, drawer);
+    expect(await images.exportPackage(project(), iphone, "png", () => undefined, services)).toEqual({
+      ok: false,
+      notice: "Não foi possível exportar o pacote.",
+    });
   });
 });
 

@@ -14,6 +14,7 @@ import { imagesOfDoc, setUploads, waitForImages } from "../../render/images";
 import { encodeOffPage, encodeWorkerCount, encodeWorkersReady, knownCrc32, releaseEncoded, type EncodedFile } from "./encodePool";
 import { pageSlideDrawer, WorkerPicture, type SlideDrawer } from "./slideDrawer";
 import { nextTask } from "../../foundation/pageTasks";
+import { WorkerStopped } from "../../foundation/workerPort";
 import { type ExportCanvas } from "../../render/png";
 import { renderSlide, slideSteps } from "../../render/slide";
 import type { SceneDocument } from "../../render/types";
@@ -129,9 +130,13 @@ export function pageServices(
   };
 }
 
-/** The shown text of a failure: the export's own message, a host sentence or an error's message; null without one. */
+/**
+ * The shown text of a failure: the export's own message, a host sentence or an error's message;
+ * null without one, as for a worker that stopped.
+ */
 export function failureMessage(error: unknown): string | null {
   if (error instanceof ExportError) return error.failure ? failureText(error.failure) : null;
+  if (error instanceof WorkerStopped) return null;
   if (typeof error === "string") return error ? translateHostMessage(error) : null;
   if (error instanceof Error && error.message) return translate(error.message);
   return null;

@@ -11,7 +11,7 @@
 // the page draws every picture for the rest of the session.
 
 import type { UiLanguage } from "../../foundation/i18n";
-import { startWorker, type WorkerPort } from "../../foundation/workerPort";
+import { startWorker, WorkerStopped, type WorkerPort } from "../../foundation/workerPort";
 import { inWebKit, type ScratchCanvas } from "../../render/context";
 import type { EngineCapabilities } from "../../render/engine";
 import type { RenderEnv } from "../../render/env";
@@ -208,10 +208,10 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
     ask: (request, transfer = []) =>
       new Promise((resolve, reject) => {
         if (!worker) {
-          reject(new Error("The picture drawer stopped."));
+          reject(new WorkerStopped("The picture drawer stopped."));
           return;
         }
-        const done = (reply: SlideDrawReply | null) => (reply ? resolve(reply) : reject(new Error("The picture drawer stopped.")));
+        const done = (reply: SlideDrawReply | null) => (reply ? resolve(reply) : reject(new WorkerStopped("The picture drawer stopped.")));
         const timer = setTimeout(giveUp, environment.patienceMs);
         waiting.set(request.ask, { done, timer });
         try {
