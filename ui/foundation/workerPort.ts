@@ -2,8 +2,8 @@
 // worker: lazily, told first what it needs before any work, and given up on when it fails.
 
 /**
- * A page worker that stopped, or was given up on, before its work was done: its message says
- * which for the logs, and the user is shown the failure without a reason.
+ * A page worker that stopped, failed its work or was given up on before its work was done: its
+ * message says which for the logs, and the user is shown the failure without a reason.
  */
 export class WorkerStopped extends Error {}
 

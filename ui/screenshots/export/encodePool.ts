@@ -185,7 +185,7 @@ async function postBands(picture: PictureSource): Promise<Promise<PngBand>[]> {
       worker.postMessage({ kind: "band", id, width, above, rows } satisfies EncodeRequest, [rows.buffer]);
     });
     const band = answer.then((reply) => {
-      if (reply.error || !reply.bytes) throw new Error(reply.error ?? "The picture encoder gave nothing.");
+      if (reply.error || !reply.bytes) throw new WorkerStopped(reply.error ?? "The picture encoder gave nothing.");
       return { bytes: reply.bytes, crc: reply.crc!, length: reply.length!, adler: reply.adler! };
     });
     // Answers after a failure end unheard.

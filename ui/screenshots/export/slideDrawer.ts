@@ -120,7 +120,7 @@ export class WorkerPicture implements ScratchCanvas, PictureSource {
 
   async rows(top: number, count: number): Promise<Uint8ClampedArray> {
     const reply = await this.link.ask({ kind: "rows", ask: this.link.nextAsk(), picture: this.id, top, count });
-    if (reply.kind !== "rows") throw new Error(reply.kind === "failed" ? reply.error : "The picture's rows did not come.");
+    if (reply.kind !== "rows") throw new WorkerStopped(reply.kind === "failed" ? reply.error : "The picture's rows did not come.");
     return reply.rows;
   }
 
