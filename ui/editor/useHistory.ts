@@ -1,11 +1,11 @@
 // The undo history of one editor view. The pure rules live in history.ts; this hook keeps the
 // state between renders, moves `ref` at commit time (so operations that run between renders
 // read the latest value) and re-renders after every commit, undo and redo; a quiet commit's
-// render waits for the frame after the next paint, and is made there at once so that it shows
-// in that frame, or for a tenth of a second while frames are scarce.
+// render waits for the frame after the next paint, or for a tenth of a second while frames are
+// scarce, and is then made as a transition: in slices that a key in between goes ahead of, so
+// that on a busy machine the next key is not held up by the editor's render of the last one.
 
-import { useCallback, useRef, useState, type RefObject } from "react";
-import { flushSync } from "react-dom";
+import { startTransition, useCallback, useRef, useState, type RefObject } from "react";
 import { commitHistory, createHistory, redoHistory, undoHistory, type HistoryState } from "./history";
 import { afterPaintWithin, createCoalescer } from "./liveEdits";
 
@@ -23,9 +23,10 @@ export interface EditorHistory<T> {
    */
   commit(change: (value: T) => T, key?: string, at?: number): void;
   /**
-   * Commits like `commit`, at once and under the same rules, but the render follows in the frame
+   * Commits like `commit`, at once and under the same rules, but the render starts in the frame
    * after the next paint or within a tenth of a second, whichever comes first (once for every
-   * quiet commit before it): the views that must show the change sooner are told by the caller.
+   * quiet commit before it), and gives way to input: the views that must show the change sooner
+   * are told by the caller.
    */
   commitQuiet(change: (value: T) => T, key?: string): void;
   undo(): void;
@@ -63,7 +64,7 @@ export function useHistory<T>(initial: T): EditorHistory<T> {
     (change: (value: T) => T, key?: string, at = Date.now()) => move(commitHistory(stateRef.current, change, key, at)),
     [move],
   );
-  const [later] = useState(() => createCoalescer<null>(afterPaintWithin(QUIET_RENDER_MS), () => flushSync(rerender)));
+  const [later] = useState(() => createCoalescer<null>(afterPaintWithin(QUIET_RENDER_MS), () => startTransition(rerender)));
   const commitQuiet = useCallback(
     (change: (value: T) => T, key?: string) => {
       if (advance(commitHistory(stateRef.current, change, key, Date.now()))) later.push(null);
