@@ -7,6 +7,9 @@
  *                               never sees) larger than a pixel
  *   x11_windows click X Y BUTTON
  *                               a real click of the pointer's BUTTON (1 to 3) at X, Y of the screen
+ *   x11_windows picture WIDTH HEIGHT
+ *                               what the screen shows from its top left corner, as a binary PPM
+ *                               on standard output (as the X server has it, whatever draws it)
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -76,12 +79,32 @@ static int ignore_errors(Display* display, XErrorEvent* error)
     return 0;
 }
 
+static int write_picture(Display* display, unsigned int width, unsigned int height)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return 1;
+    printf("P6\n%u %u\n255\n", width, height);
+    for (unsigned int y = 0; y < height; y++)
+        for (unsigned int x = 0; x < width; x++) {
+            unsigned long pixel = XGetPixel(image, (int)x, (int)y);
+            unsigned char rgb[3] = { (unsigned char)((pixel & image->red_mask) >> 16), (unsigned char)((pixel & image->green_mask) >> 8),
+                (unsigned char)(pixel & image->blue_mask) };
+            fwrite(rgb, 1, 3, stdout);
+        }
+    XDestroyImage(image);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     int popups = argc == 2 && strcmp(argv[1], "popups") == 0;
     int click = argc == 5 && strcmp(argv[1], "click") == 0;
-    if (!popups && !click && (argc != 3 || (strcmp(argv[1], "count") != 0 && strcmp(argv[1], "close") != 0))) {
-        fprintf(stderr, "usage: x11_windows count|close TITLE, x11_windows popups, or x11_windows click X Y BUTTON\n");
+    int picture = argc == 4 && strcmp(argv[1], "picture") == 0;
+    if (!popups && !click && !picture && (argc != 3 || (strcmp(argv[1], "count") != 0 && strcmp(argv[1], "close") != 0))) {
+        fprintf(stderr,
+            "usage: x11_windows count|close TITLE, x11_windows popups, x11_windows click X Y BUTTON, or x11_windows picture WIDTH "
+            "HEIGHT\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -90,6 +113,11 @@ int main(int argc, char** argv)
         return 2;
     }
     XSetErrorHandler(ignore_errors);
+    if (picture) {
+        int failed = write_picture(display, (unsigned int)atoi(argv[2]), (unsigned int)atoi(argv[3]));
+        XCloseDisplay(display);
+        return failed;
+    }
     if (click) {
         unsigned int button = (unsigned int)atoi(argv[4]);
         XTestFakeMotionEvent(display, -1, atoi(argv[2]), atoi(argv[3]), CurrentTime);

@@ -3,6 +3,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { PNG } from "pngjs";
 import { REPOSITORY, serveFolder, type StaticServer } from "../support/staticServer";
 import { MINIBROWSER, startSession as startDriverSession, type DrivenPage } from "../support/webdriver";
 
@@ -11,6 +12,20 @@ export type { DrivenPage } from "../support/webdriver";
 export const AUTOMATION_BINARY = join(REPOSITORY, "build/quillary-automation");
 export const PRODUCT_BINARY = join(REPOSITORY, "build/quillary");
 export const WINDOWS_TOOL = join(REPOSITORY, "build/x11_windows");
+
+/**
+ * A PNG of what the screen shows of the window (at the screen's top left corner, as it is without
+ * a window manager), taken from the X server: the engine's own snapshot for WebDriver does not
+ * answer while it paints the page without compositing.
+ */
+export async function windowPicture(page: DrivenPage): Promise<Buffer> {
+  const [width, height] = await page.execute<[number, number]>("return [window.outerWidth, window.outerHeight]");
+  const ppm = execFileSync(WINDOWS_TOOL, ["picture", String(width), String(height)], { maxBuffer: 64 * 1024 * 1024 });
+  const pixels = ppm.subarray(ppm.length - width * height * 3);
+  const png = new PNG({ width, height });
+  for (let i = 0; i < width * height; i++) png.data.set([pixels[3 * i]!, pixels[3 * i + 1]!, pixels[3 * i + 2]!, 255], 4 * i);
+  return PNG.sync.write(png);
+}
 
 // The processes of this binary that run on the given data folder: other tests' instances, on
 // other displays side by side, have folders of their own.

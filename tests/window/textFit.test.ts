@@ -8,7 +8,7 @@ import { ZipArchive } from "../../ui/render/zipArchive";
 import { fakeCodex } from "../support/fakeCodex";
 import { webKitTarget } from "../support/inPage";
 import { textFitProbe, type TextFitFinding } from "../support/textFit";
-import { freshFolder, press, shows, startApp, waitFor, type AppSession } from "./harness";
+import { freshFolder, press, shows, startApp, waitFor, windowPicture, type AppSession } from "./harness";
 
 // Every view, dialog, panel and menu of the real window, in both languages, at the smallest
 // window the program allows and at a common one: no text of the interface may be cut off,
@@ -42,7 +42,7 @@ async function check(walk: Walk, view: string): Promise<void> {
   if (SHOTS) {
     const file = join(SHOTS, walk.language, `${view.replace(/[^\w]+/g, "-")}-${walk.size}.png`);
     mkdirSync(dirname(file), { recursive: true });
-    writeFileSync(file, await walk.app.screenshot());
+    writeFileSync(file, await windowPicture(walk.app));
   }
 }
 
