@@ -27,7 +27,7 @@ const PICTURE = { picture: "data:image/jpeg;base64,/9j/", slides: 3, width: 63, 
 
 // A queue that gives each card its turn when the test says so, and a drawer whose worker draws
 // when the test says so: each slide, then the picture.
-function setUp(options: { written?: () => boolean } = {}) {
+function setUp(options: { written?: () => boolean; version?: (key: string) => string | null } = {}) {
   const turns: QueuedDraw[] = [];
   const queue: DrawQueue = { add: (_, draw) => (turns.push(draw), () => undefined), pending: 0 };
   const asked: { drawing: CardDrawing; finish(): void }[] = [];
@@ -43,9 +43,11 @@ function setUp(options: { written?: () => boolean } = {}) {
     });
   const memory = createMemoryStore({ [projectKeys("p")[1]]: JSON.stringify(newScreenshotProject()) });
   // A store that tells of a write under way until `written` says it is over.
-  const store = options.written
-    ? { ...memory, readApart: (key: string) => (options.written!() ? apartRecord(wholeRecord(memory.read(key))) : undefined) }
-    : memory;
+  const store = {
+    ...memory,
+    ...(options.written && { readApart: (key: string) => (options.written!() ? apartRecord(wholeRecord(memory.read(key))) : undefined) }),
+    ...(options.version && { version: options.version }),
+  };
   const encode = async () => {
     throw new Error("the page wrote a picture that the worker made");
   };
@@ -84,6 +86,18 @@ describe("a card without a stored picture", () => {
     await act(async () => asked[0]!.finish());
     await act(() => turn);
     expect(JSON.parse(store.entries.get(cardPictureKey("p"))!).fingerprint).toBe(recordsFingerprint(store, "p"));
+  });
+
+  it("keeps its picture under the records' name once a write that ended as they were read is over", async () => {
+    // The write is under way when the card names the records, and over when it reads them.
+    const versions = ["~write", "v2"];
+    const version = (key: string) => (key === projectKeys("p")[1] ? (versions.length > 1 ? versions.shift()! : versions[0]!) : null);
+    const { turns, asked, store } = setUp({ version });
+    const turn = turns[0]!(async () => undefined);
+    await act(() => vi.waitFor(() => expect(asked).toHaveLength(1)));
+    await act(async () => asked[0]!.finish());
+    await act(() => turn);
+    expect(JSON.parse(store.entries.get(cardPictureKey("p"))!).fingerprint).toBe('v["v2",null]');
   });
 
   it("has the worker stop drawing it once it has gone, and keeps nothing", async () => {

@@ -70,11 +70,14 @@ export function ProjectThumb({
     if (!element) return;
     let live = true;
     const gone = new AbortController();
-    const drawAfresh = async (turn: () => Promise<void>, fingerprint: string) => {
+    const drawAfresh = async (turn: () => Promise<void>) => {
+      // The records are named before and after they are read, and read again when the two differ:
+      // a write that ends in between (an editor just left writes its last changes) would leave a
+      // picture of the new records under the name of the write, which no later reading matches.
+      // Records still being written are read once the write is over.
+      let fingerprint = recordsFingerprint(store, id);
       let source = chooseThumbSource(store, id);
-      // Records being written (an editor just left writes its last changes) are read once the
-      // write is over, and named as they are then.
-      while (source.kind === "later") {
+      while (source.kind === "later" || recordsFingerprint(store, id) !== fingerprint) {
         await new Promise((resolve) => setTimeout(resolve, WRITE_WAIT_MS));
         if (!live) return;
         fingerprint = recordsFingerprint(store, id);
@@ -104,7 +107,7 @@ export function ProjectThumb({
         () => {
           if (!live || mine !== showing) return;
           withdraw();
-          withdraw = queue.add(element, (turn) => drawAfresh(turn, recordsFingerprint(store, id)));
+          withdraw = queue.add(element, drawAfresh);
         },
       );
     };
@@ -121,7 +124,7 @@ export function ProjectThumb({
         element.querySelectorAll(".project-slide").forEach((image) => image.remove());
       }
       const stored = readCardPicture(store, id, fingerprint, pictureRatio());
-      return stored ? show(stored, false) : drawAfresh(turn, fingerprint);
+      return stored ? show(stored, false) : drawAfresh(turn);
     });
     return () => {
       live = false;
