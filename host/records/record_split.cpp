@@ -45,10 +45,11 @@ std::size_t skip_plain(std::string_view bytes, std::size_t at)
     return at;
 }
 
-// The end quote of the literal that opens at `open`, or npos when the text ends inside it.
-std::size_t literal_end(std::string_view text, std::size_t open)
+// The end quote of the literal that opens at `open`, or npos when the text ends inside it; its
+// bytes before `from` are known to hold no quote.
+std::size_t literal_end(std::string_view text, std::size_t open, std::size_t from)
 {
-    for (std::size_t from = open + 1;;) {
+    for (;;) {
         std::size_t quote = text.find('"', from);
         if (quote == std::string_view::npos)
             return quote;
@@ -76,7 +77,7 @@ Literal literal_at(std::string_view text, std::size_t open)
         if (byte == '"')
             return { at, true };
         if (stops(byte))
-            return { literal_end(text, open), false };
+            return { literal_end(text, open, at), false };
     }
     return { std::string_view::npos, false };
 }

@@ -153,6 +153,8 @@ export type SlideDrawer = (
   locale: string,
 ) => Promise<WorkerPicture | undefined>;
 
+const stopped = () => new WorkerStopped("The picture drawer stopped.");
+
 // The uploads that a slide of the document shows, as the page's environment resolves them.
 function shownUploads(env: RenderEnv, doc: SceneDocument, slide: number): Map<string, string> {
   const uploads = new Map<string, string>();
@@ -208,10 +210,10 @@ export function createSlideDrawer(environment: SlideDrawerEnvironment): SlideDra
     ask: (request, transfer = []) =>
       new Promise((resolve, reject) => {
         if (!worker) {
-          reject(new WorkerStopped("The picture drawer stopped."));
+          reject(stopped());
           return;
         }
-        const done = (reply: SlideDrawReply | null) => (reply ? resolve(reply) : reject(new WorkerStopped("The picture drawer stopped.")));
+        const done = (reply: SlideDrawReply | null) => (reply ? resolve(reply) : reject(stopped()));
         const timer = setTimeout(giveUp, environment.patienceMs);
         waiting.set(request.ask, { done, timer });
         try {
