@@ -8,13 +8,13 @@
 // the same first steps, and is copied one to one onto the cleared canvas.
 //
 // When the canvas still shows the previous draw and the changed layers leave paint only within
-// part of it, only that part is drawn again: cleared, the picture copied into it, and the
-// layers from the picture up drawn clipped to it, leaving out those whose reach lies wholly
-// outside it. A layer's reach is its turned box grown by what may spill over it (shadows,
+// part of it, only that part is drawn again, on a canvas of its own: the picture's part, and the
+// layers from the picture up, leaving out those whose reach lies wholly outside it; the part of
+// the shown canvas is then cleared and the drawing copied into it. A layer's reach is its turned box grown by what may spill over it (shadows,
 // glyphs above and below their lines, a word wider than its box, a tilt's perspective).
 
 import { paintBackgroundCached } from "./background";
-import type { DrawContext, ScratchCanvas } from "./context";
+import { releaseCanvas, reuseCanvas, type DrawContext, type ScratchCanvas } from "./context";
 import { envSlot, type RenderEnv } from "./env";
 import { drawLayer, measureLayer, renderSlide, type RenderOptions } from "./slide";
 import type { Layer } from "../document/scene/layers";
@@ -31,9 +31,11 @@ export interface LayeredCache {
   below: readonly Layer[];
   /** The context whose canvas shows the last draw, unchanged since. */
   shown: DrawContext | null;
+  /** Where a changed part is drawn before it is copied onto the shown canvas. */
+  part: ScratchCanvas | null;
 }
 
-export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [], shown: null });
+export const layeredCache = (): LayeredCache => ({ key: null, last: [], picture: null, below: [], shown: null, part: null });
 
 // What an environment keeps for its layered drawings: the caches whose canvases hold pictures,
 // oldest use first (only the few slides being worked on keep one), and the layers' measures and
@@ -64,11 +66,9 @@ export function releaseLayered(env: RenderEnv, cache: LayeredCache): void {
   const holders = env.state(kept).holders;
   const at = holders.indexOf(cache);
   if (at >= 0) holders.splice(at, 1);
-  if (cache.picture) {
-    cache.picture.width = 0;
-    cache.picture.height = 0;
-  }
+  for (const canvas of [cache.picture, cache.part]) if (canvas) releaseCanvas(canvas);
   cache.picture = null;
+  cache.part = null;
   cache.below = [];
 }
 
@@ -292,26 +292,39 @@ export function renderSlideLayered(
     return;
   }
   const { x0, y0, x1, y1 } = part;
+  const w = x1 - x0;
+  const h = y1 - y0;
   const partInFrame: Area = {
     x0: (x0 - frame.dx) / frame.m,
     y0: (y0 - frame.dy) / frame.m,
     x1: (x1 - frame.dx) / frame.m,
     y1: (y1 - frame.dy) / frame.m,
   };
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(x0, y0, x1 - x0, y1 - y0);
-  ctx.clip();
-  ctx.clearRect(x0, y0, x1 - x0, y1 - y0);
-  ctx.drawImage(picture, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
-  ctx.beginPath();
-  ctx.translate(frame.dx, frame.dy);
-  ctx.scale(frame.m, frame.m);
+  // The part is drawn on a canvas of its own size and copied in. Drawn on the shown canvas under
+  // a clip, it has the same pixels, but the engine repaints all that each draw would have
+  // touched without the clip: a device reaching down the slide had the page repaint the whole
+  // slide for each key typed in a title.
+  cache.part = cache.part ? reuseCanvas(cache.part, w, h) : env.createCanvas(w, h);
+  const partCtx = cache.part?.getContext("2d");
+  if (!cache.part || !partCtx) {
+    releaseLayered(env, cache);
+    renderSlide({ ctx, env, width, height, doc, slide, ...options });
+    cache.shown = ctx;
+    return;
+  }
+  partCtx.save();
+  partCtx.drawImage(picture, x0, y0, w, h, 0, 0, w, h);
+  partCtx.translate(frame.dx - x0, frame.dy - y0);
+  partCtx.scale(frame.m, frame.m);
   for (let i = cache.below.length; i < layers.length; i++) {
     const layer = layers[i]!;
     if (layer === before[i] && !meets(reachOf(env, layer, options.locale, token), partInFrame)) continue;
-    drawLayer(ctx, env, layer, options.locale);
+    drawLayer(partCtx, env, layer, options.locale);
   }
+  partCtx.restore();
+  ctx.save();
+  ctx.clearRect(x0, y0, w, h);
+  ctx.drawImage(cache.part, x0, y0);
   ctx.restore();
   cache.shown = ctx;
 }
