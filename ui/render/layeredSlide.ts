@@ -247,24 +247,20 @@ export function renderSlideLayered(
   const shown = cache.shown === ctx;
   cache.shown = null;
   cache.last = layers;
-  if (!sameKey || changed === 0) {
+  // Without a picture to reuse (nothing kept, or no canvas for it), the slide is drawn whole.
+  const drawWhole = () => {
     releaseLayered(env, cache);
     renderSlide({ ctx, env, width, height, doc, slide, ...options });
     cache.shown = ctx;
-    return;
-  }
+  };
+  if (!sameKey || changed === 0) return drawWhole();
   const frame = frameOf(width, height, doc);
   const kept = cache.picture ? commonStart(layers, cache.below) : 0;
   if (!cache.picture || kept < cache.below.length) {
     // No picture yet, or a layer inside it changed: make it of what lies under the change.
     cache.picture ??= env.createCanvas(width, height);
     const pictureCtx = cache.picture?.getContext("2d");
-    if (!cache.picture || !pictureCtx) {
-      releaseLayered(env, cache);
-      renderSlide({ ctx, env, width, height, doc, slide, ...options });
-      cache.shown = ctx;
-      return;
-    }
+    if (!cache.picture || !pictureCtx) return drawWhole();
     if (cache.picture.width !== width) cache.picture.width = width;
     if (cache.picture.height !== height) cache.picture.height = height;
     pictureCtx.save();
@@ -306,12 +302,7 @@ export function renderSlideLayered(
   // slide for each key typed in a title.
   cache.part = cache.part ? reuseCanvas(cache.part, w, h) : env.createCanvas(w, h);
   const partCtx = cache.part?.getContext("2d");
-  if (!cache.part || !partCtx) {
-    releaseLayered(env, cache);
-    renderSlide({ ctx, env, width, height, doc, slide, ...options });
-    cache.shown = ctx;
-    return;
-  }
+  if (!cache.part || !partCtx) return drawWhole();
   partCtx.save();
   partCtx.drawImage(picture, x0, y0, w, h, 0, 0, w, h);
   partCtx.translate(frame.dx - x0, frame.dy - y0);
