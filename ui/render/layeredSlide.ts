@@ -10,8 +10,9 @@
 // When the canvas still shows the previous draw and the changed layers leave paint only within
 // part of it, only that part is drawn again, on a canvas of its own: the picture's part, and the
 // layers from the picture up, leaving out those whose reach lies wholly outside it; the part of
-// the shown canvas is then cleared and the drawing copied into it. A layer's reach is its turned box grown by what may spill over it (shadows,
-// glyphs above and below their lines, a word wider than its box, a tilt's perspective).
+// the shown canvas is then cleared and the drawing copied into it. A layer's reach is its turned
+// box grown by what may spill over it (shadows, glyphs above and below their lines, a word wider
+// than its box, a tilt's perspective).
 
 import { paintBackgroundCached } from "./background";
 import { releaseCanvas, reuseCanvas, type DrawContext, type ScratchCanvas } from "./context";
