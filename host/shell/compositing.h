@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 #include <webkit2/webkit2.h>
 
 namespace quillary::shell {
