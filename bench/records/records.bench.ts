@@ -6,6 +6,7 @@ import { promisify } from "node:util";
 import { REPOSITORY } from "../../tests/support/staticServer";
 import { freshFolder, startApp, waitFor, type AppSession } from "../../tests/window/harness";
 import { percentile, reportBench } from "../report";
+import { openEmptyPage, returnToProduct, serveEmptyPage } from "../support/emptyPage";
 import { homeProbe, type HomeLoad } from "../support/homeProbe";
 import { TASK_PROBE } from "../support/taskProbe";
 
@@ -157,19 +158,48 @@ const TYPE = `
 
 // Goes home from the editor and waits until the card of the project `name` shows its preview
 // again (drawn from the records just edited), and one second more: the page's longest task
-// meanwhile, and when the card's preview came.
+// meanwhile, when the card's preview came, and when the home view's first frame began (the
+// click's task, the switch of view, runs until then).
 const GO_HOME = `${TASK_PROBE}
   const [name, done] = arguments;
   const card = () => [...document.querySelectorAll('.project-card')].find((c) => c.textContent.includes(name));
   measureTasks(async () => {
     const began = performance.now();
+    let switched = null;
+    requestAnimationFrame(() => (switched = performance.now() - began));
     document.querySelector('.app-brand').click();
     const end = began + 60000;
     while (!card()?.querySelector('.project-thumb [data-painted]') && performance.now() < end) await new Promise((r) => setTimeout(r, 10));
     const drawn = performance.now() - began;
     await new Promise((r) => setTimeout(r, 1000));
-    return drawn;
+    return { drawn, switched };
   }).then(done, (error) => done({ error: String(error) }));`;
+
+// The whole window drawn again, the median of 15 times: a veil over the view changes its shade,
+// so that the engine paints every pixel of the window once more (the floor under any switch of
+// view). Each time is the page's longest task in the 80 ms after the change: the engine may paint
+// in a task of its own after the frame.
+const REPAINT = `${TASK_PROBE}
+  const done = arguments[arguments.length - 1];
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  (async () => {
+    const veil = document.createElement('div');
+    veil.style.cssText = 'position: fixed; inset: 0; pointer-events: none';
+    document.body.append(veil);
+    const times = [];
+    for (let i = 0; i < 15; i++) {
+      await frame();
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      const { longestTaskMs } = await measureTasks(async () => {
+        veil.style.background = i % 2 ? 'rgba(128, 128, 128, 0.02)' : 'rgba(128, 128, 128, 0.04)';
+        await new Promise((resolve) => setTimeout(resolve, 80));
+      });
+      times.push(longestTaskMs);
+    }
+    veil.remove();
+    times.sort((a, b) => a - b);
+    return times[7];
+  })().then(done, (error) => done({ error: String(error) }));`;
 
 async function openProject(app: AppSession, index: number): Promise<{ ms: number; started: number }> {
   await app.execute("document.querySelector('.app-brand').click(); return null");
@@ -213,7 +243,9 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   const one = project(1);
   const listing = (id: string, name: string, updated: number) => ({ ...entry, id, name, updated });
 
+  const emptyPage = await serveEmptyPage();
   const app = await startApp({
+    visitableOrigin: emptyPage.origin,
     dataHome: dataFolder({
       [LIBRARY_KEY]: JSON.stringify([listing("forty", "Forty", 2), listing("one", "One", 1)]),
       [shotsKey("forty")]: big,
@@ -234,11 +266,16 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   );
   const pictureVersion = `__quillaryRecords.version("vesk-card-picture-v1:forty")`;
   const drawnBefore = await app.execute<string>(`return ${pictureVersion}`);
-  const home = await app.executeAsync<{ result: number; longestTaskMs: number }>(GO_HOME, "Forty");
+  const home = await app.executeAsync<{ result: { drawn: number; switched: number }; longestTaskMs: number }>(GO_HOME, "Forty");
   // Its card's new picture stored, then the same opening after a restart, from a home view whose
   // cards all show their stored pictures (the page has drawn no slide before it opens the
   // project), as a project is mostly opened.
   await waitFor(app, `return ${pictureVersion} !== ${JSON.stringify(drawnBefore)}`);
+  const homeRepaint = await app.executeAsync<number>(REPAINT);
+  const product = await openEmptyPage(app, emptyPage.origin);
+  const emptyRepaint = await app.executeAsync<number>(REPAINT);
+  await returnToProduct(app, product);
+  await emptyPage.close();
   await app.execute("__quillaryRecords.flush(); return null");
   await app.closeWindow();
   const restarted = await startApp({ dataHome: app.dataHome });
@@ -264,7 +301,9 @@ it("a listing of 40 screenshots kept in the record files", async () => {
       `record of the 40-screenshot project: ${(big.length / 1e6).toFixed(1)} M characters`,
       `typing p50/p95: 40 screenshots ${percentile(forty.ms, 0.5).toFixed(1)}/${p95(forty.ms).toFixed(1)} ms, one upload ${percentile(single.ms, 0.5).toFixed(1)}/${p95(single.ms).toFixed(1)} ms`,
       `longest stall around the autosave: 40 screenshots ${forty.stall.toFixed(1)} ms, one upload ${single.stall.toFixed(1)} ms`,
-      `going home from it: its card drawn again after ${home.result.toFixed(0)} ms, longest task ${home.longestTaskMs.toFixed(0)} ms`,
+      `going home from it: its card drawn again after ${home.result.drawn.toFixed(0)} ms, longest task ${home.longestTaskMs.toFixed(0)} ms`,
+      `  its first frame began ${home.result.switched.toFixed(0)} ms after the click`,
+      `  the whole window drawn again (median): home view ${homeRepaint.toFixed(0)} ms, empty page ${emptyRepaint.toFixed(0)} ms`,
       `open to the first drawn slide ${open.toFixed(0)} ms (its drawing began at ${openStarted.toFixed(0)} ms); JSON.parse ${parse.toFixed(0)} ms + one slide redraw ${bare.toFixed(1)} ms`,
       `open after a restart, the cards from their stored pictures: ${reopen.toFixed(0)} ms`,
     ].join("\n"),
@@ -293,6 +332,12 @@ it("a listing of 40 screenshots kept in the record files", async () => {
     `${home.longestTaskMs.toFixed(0)} ms`,
     "≤ 50 ms",
     home.longestTaskMs <= 50,
+  );
+  reportBench(
+    "going home: the click to the home view's first frame; the whole window drawn again, home view against the empty page",
+    `${home.result.switched.toFixed(0)} ms; ${homeRepaint.toFixed(0)} ms against ${emptyRepaint.toFixed(0)} ms`,
+    "-",
+    null,
   );
 
   // Start-up: ten projects of 40 screenshots against an empty library, alternating, to the first
