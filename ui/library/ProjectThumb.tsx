@@ -70,12 +70,13 @@ export function ProjectThumb({
     if (!element) return;
     let live = true;
     const gone = new AbortController();
-    const drawAfresh = async (turn: () => Promise<void>) => {
+    // `named`: the records' name taken just before, which spares naming them again.
+    const drawAfresh = async (turn: () => Promise<void>, named?: string) => {
       // The records are named before and after they are read, and read again when the two differ:
       // a write that ends in between (an editor just left writes its last changes) would leave a
       // picture of the new records under the name of the write, which no later reading matches.
       // Records still being written are read once the write is over.
-      let fingerprint = recordsFingerprint(store, id);
+      let fingerprint = named ?? recordsFingerprint(store, id);
       let source = chooseThumbSource(store, id);
       while (source.kind === "later" || recordsFingerprint(store, id) !== fingerprint) {
         await new Promise((resolve) => setTimeout(resolve, WRITE_WAIT_MS));
@@ -107,7 +108,7 @@ export function ProjectThumb({
         () => {
           if (!live || mine !== showing) return;
           withdraw();
-          withdraw = queue.add(element, drawAfresh);
+          withdraw = queue.add(element, (turn) => drawAfresh(turn));
         },
       );
     };
@@ -124,7 +125,7 @@ export function ProjectThumb({
         element.querySelectorAll(".project-slide").forEach((image) => image.remove());
       }
       const stored = readCardPicture(store, id, fingerprint, pictureRatio());
-      return stored ? show(stored, false) : drawAfresh(turn);
+      return stored ? show(stored, false) : drawAfresh(turn, fingerprint);
     });
     return () => {
       live = false;
