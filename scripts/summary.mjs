@@ -29,7 +29,13 @@ function vitest(name) {
   for (const file of report.testResults) {
     if (file.status === "failed" && file.assertionResults.length === 0) {
       failed += 1;
-      timings.push({ layer: name, name: `${relative(process.cwd(), file.name)} (did not load)`, seconds: 0, failed: true });
+      timings.push({
+        layer: name,
+        name: `${relative(process.cwd(), file.name)} (did not load)`,
+        seconds: 0,
+        failed: true,
+        why: file.message ?? "",
+      });
     }
     for (const test of file.assertionResults) {
       const where = relative(process.cwd(), file.name);
@@ -38,6 +44,7 @@ function vitest(name) {
         name: `${where}: ${test.fullName ?? test.title}`,
         seconds: (test.duration ?? 0) / 1000,
         failed: test.status === "failed",
+        why: (test.failureMessages ?? []).join("\n"),
       });
     }
   }
@@ -49,6 +56,7 @@ function unescapeXml(text) {
     .replace(/&apos;/g, "'")
     .replace(/&lt;/g, "<")
     .replace(/&gt;/g, ">")
+    .replace(/&#(\d+);/g, (_, code) => String.fromCodePoint(Number(code)))
     .replace(/&amp;/g, "&");
 }
 
@@ -73,7 +81,12 @@ function junit(file) {
     if (group && !name.startsWith(group)) name = `${group}.${name}`;
     const seconds = Number(/\btime="([^"]*)"/.exec(testcase)?.[1] ?? 0);
     const failed = /<(failure|error)\b/.test(body ?? "") || /\bstatus="fail/.test(testcase);
-    timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds, failed });
+    // ctest's report says only "Failed" and keeps the test's output beside it, where GoogleTest
+    // wrote the failure from its "file:line: Failure" on.
+    const output = unescapeXml(/<system-out>([\s\S]*?)<\/system-out>/.exec(body ?? "")?.[1] ?? "");
+    const said = unescapeXml(/<(?:failure|error)\b[^>]*?\bmessage="([^"]*)"/.exec(body ?? "")?.[1] ?? "");
+    const why = /^.*: Failure$[\s\S]*/m.exec(output)?.[0] ?? said;
+    timings.push({ layer: "host", name: unescapeXml(name).replace(/\s+#.*$/, ""), seconds, failed, why });
   }
 }
 
@@ -107,11 +120,28 @@ console.log("== the slowest five tests");
 for (const test of timings.sort((a, b) => b.seconds - a.seconds).slice(0, 5))
   console.log(`  ${seconds(test.seconds).padStart(8)}  ${test.layer}  ${test.name}`);
 
+// The first lines of why a test failed: its assertion and where in the test it stands.
+function firstLines(why) {
+  const lines = why
+    .replace(/\x1b\[[0-9;]*m/g, "")
+    .split("\n")
+    .map((line) => line.trimEnd())
+    .filter((line) => line.trim() !== "");
+  const frame = (line) => /^\s*at /.test(line);
+  const message = lines.slice(0, 3).filter((line, index) => !lines.slice(0, index + 1).some(frame));
+  const where = lines.find((line) => frame(line) && !line.includes("node_modules"));
+  if (where) message.push(where);
+  return message.map((line) => (line.length > 240 ? `${line.slice(0, 240)}…` : line));
+}
+
 // The failed tests come last, where the tail of a long log is still read.
 const failures = timings.filter((test) => test.failed);
 if (failures.length > 0) {
   console.log("== failed");
-  for (const test of failures) console.log(`  ${test.layer}  ${test.name}`);
+  for (const test of failures) {
+    console.log(`  ${test.layer}  ${test.name}`);
+    for (const line of firstLines(test.why ?? "")) console.log(`      ${line}`);
+  }
 }
 for (const name of exitedBadly) {
   console.log(`the ${name} layer failed outside its tests (see its log)`);
