@@ -58,10 +58,13 @@ describe("card pictures", () => {
     await expect.poll(() => painted(page, "Alpha"), { timeout: 30000 }).toBe(2);
     expect((await pictureOf(page, "a"))!.slides).toBe(2);
 
+    // The other card's picture (drawn after Alpha's, in its turn) stays when Alpha is deleted.
+    await expect.poll(() => pictureOf(page, "b"), { timeout: 30000 }).not.toBeNull();
+    const other = await pictureOf(page, "b");
     await page.locator(".project-card", { hasText: "Alpha" }).locator("button", { hasText: "Delete" }).click();
     await saveDialog(page);
     await expect.poll(async () => Object.keys(await storage(page)).filter((key) => key.endsWith(":a"))).toEqual([]);
-    expect(await pictureOf(page, "b")).not.toBeNull();
+    expect(await pictureOf(page, "b")).toEqual(other);
     expect(opened.errors).toEqual([]);
   });
 
