@@ -128,7 +128,8 @@ function firstLines(why) {
     .map((line) => line.trimEnd())
     .filter((line) => line.trim() !== "");
   const frame = (line) => /^\s*at /.test(line);
-  const message = lines.slice(0, 3).filter((line, index) => !lines.slice(0, index + 1).some(frame));
+  const firstFrame = lines.findIndex(frame);
+  const message = lines.slice(0, firstFrame < 0 ? 3 : Math.min(3, firstFrame));
   const where = lines.find((line) => frame(line) && !line.includes("node_modules"));
   if (where) message.push(where);
   return message.map((line) => (line.length > 240 ? `${line.slice(0, 240)}…` : line));
