@@ -257,6 +257,18 @@ void paint_on_cpu_without_gpu()
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
 }
 
+// The page's script engine compiles a function again in its top tier once it has run long enough.
+// The interface's rendering code gets there within the first few dozen keys typed after the page
+// loads: the compiler's thread then takes about a second of a core over forty keys, and the
+// page's thread a third more time, so that on a busy machine some keys reached the screen several
+// times later than the others. At about fifteen times the engine's threshold (64,000) that code
+// stays in the tier below, which runs it as fast; the long loops of an export still reach the top
+// tier within their first call. A value the user set is kept.
+void tier_up_later()
+{
+    g_setenv("JSC_thresholdForFTLOptimizeAfterWarmUp", "1000000", FALSE);
+}
+
 // The title bar follows the desktop's colour scheme; without a preference it keeps the
 // theme's own choice.
 void follow_color_scheme(ColorSchemeWatcher& watcher)
@@ -341,6 +353,7 @@ int run_application(ShellOptions options)
     follow_color_scheme(*color_scheme);
 
     paint_on_cpu_without_gpu();
+    tier_up_later();
     shell->view = create_web_view(*shell);
     if (!shell->view) {
         std::fprintf(stderr, "failed to start Quillary: the web view could not be created\n");
