@@ -262,8 +262,8 @@ void paint_on_cpu_without_gpu()
 // loads: the compiler's thread then takes about a second of a core over forty keys, and the
 // page's thread a third more time, so that on a busy machine some keys reached the screen several
 // times later than the others. At about fifteen times the engine's threshold (64,000) that code
-// stays in the tier below, which runs it as fast; the long loops of an export still reach the top
-// tier within their first call. A value the user set is kept.
+// stays in the tier below, which runs it as fast once warm, and an export takes as long as
+// before. A value the user set is kept.
 void tier_up_later()
 {
     g_setenv("JSC_thresholdForFTLOptimizeAfterWarmUp", "1000000", FALSE);
