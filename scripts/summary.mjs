@@ -141,7 +141,7 @@ if (failures.length > 0) {
   console.log("== failed");
   for (const test of failures) {
     console.log(`  ${test.layer}  ${test.name}`);
-    for (const line of firstLines(test.why ?? "")) console.log(`      ${line}`);
+    for (const line of firstLines(test.why)) console.log(`      ${line}`);
   }
 }
 for (const name of exitedBadly) {
