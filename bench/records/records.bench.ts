@@ -259,11 +259,6 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   await app.execute("__quillaryRecords.flush(); return null");
   const { ms: open, started: openStarted } = await openProject(app, 0);
   const forty = await app.executeAsync<{ ms: number[]; stall: number }>(TYPE, KEYS);
-  const parse = await app.execute<number>(
-    // The record as its file holds it: a save still under way would hand back its text in parts.
-    "__quillaryRecords.flush(); const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
-    shotsKey("forty"),
-  );
   const pictureVersion = `__quillaryRecords.version("vesk-card-picture-v1:forty")`;
   const drawnBefore = await app.execute<string>(`return ${pictureVersion}`);
   const home = await app.executeAsync<{ result: { drawn: number; switched: number }; longestTaskMs: number }>(GO_HOME, "Forty");
@@ -276,6 +271,13 @@ it("a listing of 40 screenshots kept in the record files", async () => {
   const emptyRepaint = await app.executeAsync<number>(REPAINT);
   await returnToProduct(app, product);
   await emptyPage.close();
+  // The reference parse of the record as its file holds it (a save still under way would hand back
+  // its text in parts), last in this window: the garbage of its 34 M characters would otherwise be
+  // collected while the page goes home.
+  const parse = await app.execute<number>(
+    "__quillaryRecords.flush(); const text = __quillaryRecords.read(arguments[0]); const began = performance.now(); JSON.parse(text); return performance.now() - began;",
+    shotsKey("forty"),
+  );
   await app.execute("__quillaryRecords.flush(); return null");
   await app.closeWindow();
   const restarted = await startApp({ dataHome: app.dataHome });
