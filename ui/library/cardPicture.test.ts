@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createMemoryStore } from "../foundation/storage";
-import { cardPictureKey, readCardPicture, recordsFingerprint, writeCardPicture } from "./cardPicture";
+import { cardPictureKey, readCardPicture, recordsFingerprint, withoutColourProfile, writeCardPicture } from "./cardPicture";
 import { createProject, deleteProject, initialLibraryState, libraryKey, projectKeys, type LibraryEnv } from "./library";
 
 const PICTURE = { picture: "data:image/jpeg;base64,/9j/", slides: 3, width: 138, height: 300 };
@@ -82,5 +82,38 @@ describe("a card's stored picture", () => {
     refuse = false;
     deleteProject(state, state.entries[0]!, env);
     expect(store.keys()).toEqual([libraryKey]);
+  });
+
+  describe("its JPEG without the colour profile", () => {
+    // A JPEG's segments as the engine writes them: each a marker and a length that counts itself.
+    const segment = (marker: number, body: string) =>
+      "\xff" + String.fromCharCode(marker, (body.length + 2) >> 8, (body.length + 2) & 255) + body;
+    const jfif = segment(0xe0, "JFIF\0\x01\x01\0\0\x01\0\x01\0\0");
+    const profile = (part: number) => segment(0xe2, "ICC_PROFILE\0" + String.fromCharCode(part, 2) + "mntrRGB XYZ ".repeat(3));
+    const tables = segment(0xdb, "\0" + "\x10".repeat(64));
+    // The scan's data may hold bytes that look like markers; they are never read as segments.
+    const scan = segment(0xda, "\x01\x01\0\0\x3f\0") + "\xff\0\xe2\x12\x34\xff\xd9";
+    const url = (...parts: string[]) => "data:image/jpeg;base64," + btoa("\xff\xd8" + parts.join(""));
+
+    it.each([
+      ["drops a profile, every other byte kept", url(jfif, profile(1), tables, scan), url(jfif, tables, scan)],
+      ["drops a profile written in two parts", url(jfif, profile(1), profile(2), tables, scan), url(jfif, tables, scan)],
+      ["keeps a JPEG without one as it is", url(jfif, tables, scan), url(jfif, tables, scan)],
+      ["keeps a picture that is not a JPEG", "data:image/png;base64,iVBORw0KGgo=", "data:image/png;base64,iVBORw0KGgo="],
+      ["keeps a JPEG whose segment runs past its end", url(jfif, profile(1).slice(0, 20)), url(jfif, profile(1).slice(0, 20))],
+      ["keeps text that is not base64", "data:image/jpeg;base64,%%%", "data:image/jpeg;base64,%%%"],
+    ])("%s", (_, picture, expected) => {
+      expect(withoutColourProfile(picture)).toBe(expected);
+    });
+
+    it("is how a picture is kept, and how one kept with its profile is shown", () => {
+      const withProfile = { ...PICTURE, picture: url(jfif, profile(1), tables, scan) };
+      const store = createMemoryStore();
+      writeCardPicture(store, "p", "f", withProfile);
+      expect(JSON.parse(store.entries.get(cardPictureKey("p"))!).picture).toBe(url(jfif, tables, scan));
+
+      store.write(cardPictureKey("p"), JSON.stringify({ fingerprint: "f", ...withProfile }));
+      expect(readCardPicture(store, "p", "f")).toEqual({ ...PICTURE, picture: url(jfif, tables, scan) });
+    });
   });
 });

@@ -59,7 +59,7 @@ export function readCardPicture(store: RecordStore, id: string, fingerprint: str
     if (drawnFrom !== fingerprint || typeof picture !== "string" || !picture.startsWith("data:image/")) return null;
     if (!size(slides, 3) || !size(width, 4096) || !size(height, 4096)) return null;
     if (typeof madeFor !== "number" || !(madeFor >= ratio)) return null;
-    return { picture, slides: slides as number, width: width as number, height: height as number };
+    return { picture: withoutColourProfile(picture), slides: slides as number, width: width as number, height: height as number };
   } catch {
     return null;
   }
@@ -67,7 +67,38 @@ export function readCardPicture(store: RecordStore, id: string, fingerprint: str
 
 /** Stores the picture; a store that refuses it only costs a drawing next time. */
 export function writeCardPicture(store: RecordStore, id: string, fingerprint: string, picture: CardPicture): void {
-  store.write(cardPictureKey(id), JSON.stringify({ fingerprint, ...picture }));
+  store.write(cardPictureKey(id), JSON.stringify({ fingerprint, ...picture, picture: withoutColourProfile(picture.picture) }));
+}
+
+const JPEG_URL = "data:image/jpeg;base64,";
+
+/**
+ * The JPEG without the colour profile that the engine writes into a picture of its canvases.
+ * The profile only names the sRGB space that a picture without one is read in anyway, to the same
+ * pixels, but reading it costs a colour transform of every pixel: 2 to 3 ms more for one card's
+ * picture, in the frame that shows it. Anything that is not such a JPEG is given back as it is.
+ */
+export function withoutColourProfile(picture: string): string {
+  if (!picture.startsWith(JPEG_URL)) return picture;
+  let bytes: string;
+  try {
+    bytes = atob(picture.slice(JPEG_URL.length));
+  } catch {
+    return picture;
+  }
+  if (bytes.charCodeAt(0) !== 0xff || bytes.charCodeAt(1) !== 0xd8) return picture;
+  // The segments before the image data: a marker, then a length that counts its own two bytes.
+  let kept = bytes.slice(0, 2);
+  let at = 2;
+  let dropped = false;
+  while (at + 4 <= bytes.length && bytes.charCodeAt(at) === 0xff && bytes.charCodeAt(at + 1) !== 0xda) {
+    const end = at + 2 + ((bytes.charCodeAt(at + 2) << 8) | bytes.charCodeAt(at + 3));
+    if (end > bytes.length) return picture;
+    if (bytes.charCodeAt(at + 1) === 0xe2 && bytes.startsWith("ICC_PROFILE\0", at + 4)) dropped = true;
+    else kept += bytes.slice(at, end);
+    at = end;
+  }
+  return dropped ? JPEG_URL + btoa(kept + bytes.slice(at)) : picture;
 }
 
 export function removeCardPicture(store: RecordStore, id: string): void {
