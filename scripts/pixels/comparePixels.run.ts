@@ -6,7 +6,7 @@ import { afterAll, it } from "vitest";
 import { chromiumTarget, webKitTarget, type InPage, type ProbeTarget } from "../../tests/support/inPage";
 import { REPOSITORY, serveFolder, type StaticServer } from "../../tests/support/staticServer";
 import { startSession, type DrivenPage } from "../../tests/support/webdriver";
-import { AUTOMATION_BINARY, freshFolder, waitFor } from "../../tests/window/harness";
+import { AUTOMATION_BINARY, freshFolder, waitFor, windowPicture } from "../../tests/window/harness";
 
 // Renders two builds of the interface (QUILLARY_PIXELS_BEFORE and QUILLARY_PIXELS_AFTER, each a
 // checkout with dist/ and dist-gallery/ built) in both engines and compares them: the built page,
@@ -221,7 +221,9 @@ function windowSide(side: string): Side {
         return {
           target: webKitTarget(session),
           until: (condition) => waitFor(session, `return ${condition}`),
-          screenshot: () => session.screenshot(),
+          // From the X server: the engine's own snapshot never answers where it paints the page
+          // itself, as it does without a GPU.
+          screenshot: () => windowPicture(session),
           close: async () => undefined,
         };
       });

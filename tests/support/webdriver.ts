@@ -12,7 +12,6 @@ export interface DrivenPage {
   switchToFrame(index: number | null): Promise<void>;
   /** Sets the window's outer size in CSS pixels. */
   resize(width: number, height: number): Promise<void>;
-  screenshot(): Promise<Buffer>;
   /** Presses each key in turn as the user would (WebDriver key codes such as "\uE00C" for Escape). */
   pressKeys(keys: string[]): Promise<void>;
   /** Performs W3C input actions (keys, pointer moves) as the platform's own input events. */
@@ -170,7 +169,6 @@ async function drivenPage(
     navigate: async (url) => void (await command(base, "POST", `${at}/url`, { url })),
     switchToFrame: async (index) => void (await command(base, "POST", `${at}/frame`, { id: index })),
     resize: async (width, height) => void (await command(base, "POST", `${at}/window/rect`, { width, height })),
-    screenshot: async () => Buffer.from(await command<string>(base, "GET", `${at}/screenshot`), "base64"),
     async pressKeys(keys) {
       const actions = keys.flatMap((value) => [
         { type: "keyDown", value },
