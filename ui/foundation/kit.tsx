@@ -1,11 +1,12 @@
-import type { ChangeEvent, ReactNode } from "react";
+import { memo, type ChangeEvent, type ReactNode } from "react";
 import { iconPath } from "./icons";
 
 // Stateless controls of the editors' panels and tool bars. Each shows what its owner passes
 // and reports the user's action through a callback; the owner stores the value and renders
 // again. They translate nothing: owners pass texts already in the interface language.
 
-export function Icon({ name, size = 18 }: { name: string; size?: number }) {
+// An icon depends on its name and size alone: a tool bar's render leaves its icons as they are.
+export const Icon = memo(function Icon({ name, size = 18 }: { name: string; size?: number }) {
   return (
     <svg
       className="vq-icon"
@@ -22,7 +23,7 @@ export function Icon({ name, size = 18 }: { name: string; size?: number }) {
       <path d={iconPath(name)} />
     </svg>
   );
-}
+});
 
 export function PanelHead({ title, note }: { title: string; note?: string }) {
   return (

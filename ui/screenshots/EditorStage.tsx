@@ -1,6 +1,6 @@
 // The stage: the set / banner tabs with the info line, and the strip of slide canvases.
 
-import { useLayoutEffect, type RefObject } from "react";
+import { memo, useLayoutEffect, type RefObject } from "react";
 import { translate } from "../foundation/i18n";
 import { Icon } from "../foundation/kit";
 import { EditorFoot } from "./EditorFoot";
@@ -25,14 +25,25 @@ function StageTop({ editor }: { editor: ScreenshotEditorState }) {
   );
 }
 
-function CellBar({ editor, index, count }: { editor: ScreenshotEditorState; index: number; count: number }) {
-  const { operations } = editor;
+// A slide's bar renders again only when its place, the slide count or the mode changes: a key
+// typed on one slide leaves every bar as it is.
+const CellBar = memo(function CellBar({
+  operations,
+  mode,
+  index,
+  count,
+}: {
+  operations: ScreenshotEditorState["operations"];
+  mode: ScreenshotEditorState["mode"];
+  index: number;
+  count: number;
+}) {
   const move = translate("Move left");
   const right = translate("Move right");
   return (
     <div className="vq-cell-bar">
       <b>{String(index + 1).padStart(2, "0")}</b>
-      {editor.mode === "set" && (
+      {mode === "set" && (
         <div className="vq-cell-ops">
           <button type="button" title={move} aria-label={move} disabled={index === 0} onClick={() => operations.moveSlide(index, -1)}>
             ‹
@@ -67,7 +78,7 @@ function CellBar({ editor, index, count }: { editor: ScreenshotEditorState; inde
       )}
     </div>
   );
-}
+});
 
 export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorState; stageRef: RefObject<HTMLElement | null> }) {
   const { api, doc, mode, sel, aspect, cardWidth, project, version, operations, format } = editor;
@@ -89,7 +100,7 @@ export function EditorStage({ editor, stageRef }: { editor: ScreenshotEditorStat
         {editor.stageMeasured &&
           doc.slides.map((slide, index) => (
             <div key={slide.id} className="vq-cell">
-              <CellBar editor={editor} index={index} count={count} />
+              <CellBar operations={operations} mode={mode} index={index} count={count} />
               <SlideCanvas
                 doc={doc}
                 slide={slide}
