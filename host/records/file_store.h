@@ -26,8 +26,11 @@ std::string file_name_for_key(std::string_view key);
 struct StagedRecord {
     PendingFile file;
     std::string target_name;
-    // The bytes written so far; the file may hold more room than that.
+    // The bytes given so far; the file may hold more room than that.
     std::size_t size { 0 };
+    // The end of what was given, short of a whole block, that the file takes with the next block
+    // or at the commit (see `FileStore::append`).
+    std::string unwritten;
 };
 
 // A record's file mapped into memory for reading. The record's text stays as it was read even

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quillary;
 using namespace quillary::records;
@@ -135,6 +136,40 @@ TEST_F(FileStoreTest, replaces_whole_records_and_removes_them)
     EXPECT_EQ(store->read("shot").value(), std::nullopt);
     ASSERT_FALSE(store->remove("never there").is_error());
     EXPECT_EQ(names(m_root / "records"), std::set<std::string> {});
+}
+
+TEST_F(FileStoreTest, a_record_given_in_pieces_of_any_size_is_read_back_whole_and_reaches_its_file_in_whole_blocks)
+{
+    constexpr std::size_t MB = 1024 * 1024;
+    std::vector<std::vector<std::size_t>> cases {
+        { 5 },
+        { MB, MB - 1, 1 },
+        { 2 * MB },
+        { 1, 2 * MB, 3 },
+        { 300 * 1024, 5 * MB + 3, 7, 2 * MB - 10, 4 * MB },
+    };
+    auto store = open_store();
+    ASSERT_TRUE(store);
+    for (auto const& sizes : cases) {
+        auto staged = store->open_staged("pieces", 0);
+        ASSERT_FALSE(staged.is_error());
+        std::string whole;
+        for (std::size_t size : sizes) {
+            std::string piece(size, static_cast<char>('a' + whole.size() % 26));
+            piece.back() = '|';
+            ASSERT_FALSE(store->append(staged.value(), piece).is_error());
+            whole += piece;
+            struct stat info { };
+            ASSERT_EQ(::fstat(staged.value().file.fd(), &info), 0);
+            EXPECT_EQ(static_cast<std::size_t>(info.st_size), whole.size() - whole.size() % (2 * MB));
+        }
+        ASSERT_FALSE(store->commit(staged.release_value()).is_error());
+        EXPECT_EQ(store->read("pieces").value(), whole) << sizes.size() << " pieces";
+        auto mapped = store->map("pieces");
+        ASSERT_FALSE(mapped.is_error());
+        EXPECT_EQ(mapped.value()->bytes(), whole);
+    }
+    EXPECT_EQ(names(m_root / "records"), std::set<std::string> { "pieces" });
 }
 
 TEST_F(FileStoreTest, removes_leftover_temporary_files_at_open_and_never_reads_them)
