@@ -272,6 +272,13 @@ Result<StagedRecord> FileStore::open_staged(std::string_view key, std::size_t re
     return staged;
 }
 
+Result<void> FileStore::write_staged(StagedRecord& staged, std::string_view bytes) const
+{
+    if (auto appended = staged.file.append(bytes); appended.is_error())
+        return failure("save a record", appended.error().code);
+    return {};
+}
+
 Result<void> FileStore::append(StagedRecord& staged, std::string_view bytes)
 {
     staged.size += bytes.size();
@@ -279,21 +286,16 @@ Result<void> FileStore::append(StagedRecord& staged, std::string_view bytes)
         staged.unwritten.append(bytes);
         return {};
     }
-    auto write = [&](std::string_view block) -> Result<void> {
-        if (auto appended = staged.file.append(block); appended.is_error())
-            return failure("save a record", appended.error().code);
-        return {};
-    };
     // The block begun is filled up and written, then the whole blocks of `bytes` as they stand.
     if (!staged.unwritten.empty()) {
         std::size_t filling = BLOCK - staged.unwritten.size();
         staged.unwritten.append(bytes.substr(0, filling));
         bytes.remove_prefix(filling);
-        TRY(write(staged.unwritten));
+        TRY(write_staged(staged, staged.unwritten));
         staged.unwritten.clear();
     }
     std::size_t whole = bytes.size() - bytes.size() % BLOCK;
-    TRY(write(bytes.substr(0, whole)));
+    TRY(write_staged(staged, bytes.substr(0, whole)));
     staged.unwritten.assign(bytes.substr(whole));
     return {};
 }
@@ -312,8 +314,7 @@ Result<std::string> FileStore::commit(StagedRecord staged)
         staged.file.discard();
         return refusal("save a record", "a record cannot be empty.");
     }
-    if (auto appended = staged.file.append(staged.unwritten); appended.is_error())
-        return failure("save a record", appended.error().code);
+    TRY(write_staged(staged, staged.unwritten));
     staged.unwritten.clear();
     // The version is taken before the rename: the file's identity, size and time stay with it.
     struct stat info { };

@@ -112,6 +112,8 @@ private:
     // A file that the store will not read, or a record that it will not write, and why.
     Error refusal(std::string_view what, std::string_view why) const;
     Result<void> sync_folder() const;
+    // Writes `bytes` at the end of the staged file itself, past what waits in memory.
+    Result<void> write_staged(StagedRecord& staged, std::string_view bytes) const;
     // The record's file, open for reading, and its status; nothing when the key holds none.
     Result<std::optional<std::pair<UniqueFd, struct stat>>> open_record(std::string_view key) const;
 
