@@ -23,17 +23,18 @@ import { waitFor, type AppSession } from "../../tests/window/harness";
 // focused field is compared with an empty page's one text area focused the same way in the same
 // window and run, the engine's floor. The caret's blinking is reported on rows of its own the
 // same way: it costs about a hundredth of a core, a few ticks of the process clock a second, and
-// one stretch of it is too short to tell a field from another. It is measured BLINKS times in
-// each place, each time from a click that restarts it after it settled, from the end of the
-// click's answer (its first CLICK_SECONDS, reported apart) to BLINK_SECONDS, and the medians are
-// compared. Last, the resident memory of a ten-slide project open against the home view.
+// one stretch of it is too short to tell a field from another. A focused field is measured BLINKS
+// times in each place, each time from a click that restarts the caret after it settled, and the
+// medians are compared: the whole stretch, and its blinking from the end of the click's answer
+// (its first CLICK_SECONDS, reported apart) to BLINK_SECONDS. One stretch holds some ten ticks of
+// the process clock, and a single collection of the page's garbage or a timer of the engine in
+// one of them doubles it. Last, the resident memory of a ten-slide project open against the home
+// view.
 
 const SECONDS = Number(process.env.IDLE_SECONDS ?? 30);
 const BLINK_SECONDS = Math.min(10, SECONDS);
 const CLICK_SECONDS = 1;
 const BLINKS = Number(process.env.IDLE_BLINKS ?? 3);
-// The caret settles within BLINK_SECONDS + 1.25 s of the last input.
-const SETTLED_SECONDS = BLINK_SECONDS + 2;
 const SETTLE_MS = 3000;
 const CPU_GOAL = 0.02;
 const FLOOR_RATIO = 2;
@@ -44,7 +45,10 @@ interface Stretch {
   load: string;
 }
 
-interface FocusedStretch extends Stretch {
+interface FocusedStretch {
+  /** Share of a core over each whole stretch, from its click. */
+  whole: number[];
+  load: string;
   /** Share of a core over each blinking, from the end of its click's answer to BLINK_SECONDS. */
   blinking: number[];
   /** Core-seconds of each click's answer, its first CLICK_SECONDS. */
@@ -62,14 +66,11 @@ async function measure(app: AppSession): Promise<Stretch> {
 
 const until = (from: number, seconds: number) => pause(from + seconds * 1000 - Date.now());
 
-/**
- * A real click on `selector`, then the whole stretch from it; then, once the caret settled, more
- * clicks on the same field, each giving one more blinking.
- */
+/** Real clicks on `selector`, each the start of a whole stretch with its caret's blinking. */
 async function measureFocused(app: AppSession, selector: string): Promise<FocusedStretch> {
+  const whole: number[] = [];
   const blinking: number[] = [];
   const clicks: number[] = [];
-  let whole = 0;
   for (let time = 0; time < BLINKS; time++) {
     await realClick(app, selector);
     const clicked = Date.now();
@@ -80,8 +81,8 @@ async function measureFocused(app: AppSession, selector: string): Promise<Focuse
     const blinked = engineSeconds(app, answered);
     clicks.push(engineShare(start, answered, 1));
     blinking.push(engineShare(answered, blinked, BLINK_SECONDS - CLICK_SECONDS));
-    await until(clicked, time === 0 ? SECONDS : SETTLED_SECONDS);
-    if (time === 0) whole = engineShare(start, engineSeconds(app, blinked), SECONDS);
+    await until(clicked, SECONDS);
+    whole.push(engineShare(start, engineSeconds(app, blinked), SECONDS));
   }
   return { whole, blinking, clicks, load: loadAverage() };
 }
@@ -147,27 +148,28 @@ it("CPU from the moment each state is reached against an empty page's text area,
     await openEmptyPage(app, empty.origin);
     await pause(SETTLE_MS);
     const floor = await measureFocused(app, "textarea");
+    const wholeLine = (stretch: FocusedStretch) => `${percent(median(stretch.whole)).padStart(7)} (${spread(stretch.whole, percent)})`;
     const blinkLine = (stretch: FocusedStretch) =>
       `blinking ${percent(median(stretch.blinking)).padStart(7)} (${spread(stretch.blinking, percent)})   click ${median(stretch.clicks).toFixed(2)} s`;
 
     const lines = [
       `Share of a core of the web processes over ${SECONDS} s from the moment each state is reached; for a focused field,`,
-      `the median and range of ${BLINKS} blinkings (from ${CLICK_SECONDS} s to ${BLINK_SECONDS} s after a click) and the median core-seconds of the clicks' answers:`,
-      `  empty page, text area focused (the floor)    ${percent(floor.whole).padStart(7)}   ${blinkLine(floor)}   (load ${floor.load})`,
+      `the median and range of ${BLINKS} stretches from a click, of their blinkings (from ${CLICK_SECONDS} s to ${BLINK_SECONDS} s after the click) and the median core-seconds of the clicks' answers:`,
+      `  empty page, text area focused (the floor)    ${wholeLine(floor)}   ${blinkLine(floor)}   (load ${floor.load})`,
     ];
     reportBench(
       "idle: empty page, text area focused (the engine's floor)",
-      `${percent(floor.whole)} of a core over ${SECONDS} s from the click; the caret's blinking ${percent(median(floor.blinking))} (median of ${BLINKS}, ${spread(floor.blinking, percent)}; load ${floor.load})`,
+      `median of ${BLINKS} ${percent(median(floor.whole))} (${spread(floor.whole, percent)}) of a core over ${SECONDS} s from a click; the caret's blinking ${percent(median(floor.blinking))} (median of ${BLINKS}, ${spread(floor.blinking, percent)}; load ${floor.load})`,
       "-",
       null,
     );
     for (const [label, stretch] of focused) {
-      const ratio = stretch.whole / floor.whole;
+      const ratio = median(stretch.whole) / median(floor.whole);
       const blinkRatio = median(stretch.blinking) / median(floor.blinking);
-      lines.push(`  ${label.padEnd(44)} ${percent(stretch.whole).padStart(7)}   ${blinkLine(stretch)}   (load ${stretch.load})`);
+      lines.push(`  ${label.padEnd(44)} ${wholeLine(stretch)}   ${blinkLine(stretch)}   (load ${stretch.load})`);
       reportBench(
         `idle: ${label}`,
-        `${percent(stretch.whole)} of a core over ${SECONDS} s from the click = ${ratio.toFixed(1)} × the empty page's (load ${stretch.load})`,
+        `median of ${BLINKS} ${percent(median(stretch.whole))} (${spread(stretch.whole, percent)}) of a core over ${SECONDS} s from a click = ${ratio.toFixed(1)} × the empty page's (load ${stretch.load})`,
         `at most ${FLOOR_RATIO} × the empty page's`,
         ratio <= FLOOR_RATIO,
       );
